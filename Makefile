@@ -1,0 +1,73 @@
+# Velkaro: set-up, build and tests. `make run` and `make check` work on a fresh Debian 12 machine.
+.PHONY: all deps build run check unit asan fuzz bench ide clean
+
+BUILD      ?= build
+JOBS       ?= $(shell nproc)
+FUZZ_TIME  ?= 60
+CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+# Debian packages the build and the tests need (zlib is a test oracle only).
+APT_PACKAGES = cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev \
+               zlib1g-dev chromium fp-compiler
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+all: build
+
+deps:
+	@missing=""; \
+	for p in $(APT_PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	command -v node >/dev/null 2>&1 || missing="$$missing nodejs"; \
+	command -v npm >/dev/null 2>&1 || missing="$$missing npm"; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+	@if [ -f player/package-lock.json ] && [ ! -d player/node_modules ]; then \
+	  echo "Installing the player's npm packages"; \
+	  cd player && npm ci --no-audit --no-fund --loglevel=error; \
+	fi
+
+build: deps
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BUILD)/velkaro run examples/hello/hello.pas
+
+# Every test: the unit and script tests, the same tests under ASan and UBSan, the bounded fuzz runs.
+check: unit asan fuzz
+	@echo "make check: all passed"
+
+unit: build
+	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
+
+asan: deps
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKARO_SANITIZE=ON
+	cmake --build build-asan -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir build-asan -j $(JOBS) --output-on-failure -LE player
+
+# Each tests/fuzz/NAME_fuzz.cpp runs for FUZZ_TIME seconds over its seeds in tests/fuzz/NAME_fuzz/
+# (inputs that once failed are kept there); the compile fuzzer also starts from the test programs.
+fuzz: deps
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DVELKARO_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS)
+	@set -e; for f in build-fuzz/*_fuzz; do \
+	  name=$$(basename $$f); corpus=build-fuzz/corpus-$$name; mkdir -p $$corpus; \
+	  seeds=""; [ -d tests/fuzz/$$name ] && seeds="tests/fuzz/$$name"; \
+	  if [ $$name = compile_fuzz ]; then seeds="$$seeds tests/programs examples/hello"; fi; \
+	  echo "== $$name for $(FUZZ_TIME) s"; \
+	  $$f -max_total_time=$(FUZZ_TIME) -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+	      -artifact_prefix=build-fuzz/ $$corpus $$seeds 2>build-fuzz/$$name.log || \
+	    { tail -50 build-fuzz/$$name.log; echo "$$name failed: input kept as build-fuzz/crash-*"; exit 1; }; \
+	  grep -E 'stat::number_of_executed_units|Done' build-fuzz/$$name.log | tail -2; \
+	done
+
+bench: build
+	cmake --build $(BUILD) --target velkaro_bench
+	$(BUILD)/velkaro_bench
+
+clean:
+	rm -rf build build-asan build-fuzz
