@@ -1,0 +1,21 @@
+// The subcommands of the velkaro command line. Each answers the process exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace velkaro::cli {
+
+struct PlayOptions {
+    int milliseconds = 2000;     // play at most this long
+    std::string screenshot;      // save the stage as PNG here when not empty
+};
+
+// Plays a movie headless in Ruffle, printing its trace lines on stdout as they come.
+// Player errors go to stderr; answers 0 when the movie played without error.
+int PlayMovie(const std::string& swfPath, const PlayOptions& options);
+
+// `velkaro dump FILE.swf`: lists the movie and verifies it; 1 when a fault was found.
+int DumpCommand(const std::vector<std::string>& args);
+
+} // namespace velkaro::cli
