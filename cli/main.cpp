@@ -1,0 +1,172 @@
+// The velkaro command: compile, check, run and dump movies.
+#include "cli/Commands.h"
+#include "compiler/Compiler.h"
+
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+using namespace velkaro;
+
+namespace {
+
+constexpr const char* Usage =
+    "usage: velkaro compile FILE.pas [-o OUT.swf] [--units DIR]...\n"
+    "       velkaro check FILE.pas [--units DIR]...\n"
+    "       velkaro run FILE.pas|FILE.swf [--ms N] [--screenshot OUT.png] [--units DIR]...\n"
+    "       velkaro dump FILE.swf\n"
+    "       velkaro --help | --version\n";
+
+struct Arguments {
+    std::string command;
+    std::string file;
+    std::string output;
+    std::string screenshot;
+    std::vector<std::string> units;
+    int milliseconds = 2000;
+};
+
+int BadUsage(const std::string& why) {
+    std::cerr << "velkaro: " << why << "\n" << Usage;
+    return 2;
+}
+
+// Reads the options after the command; answers false (with a message) on bad usage.
+bool ParseOptions(int argc, char** argv, Arguments& args, std::string& why) {
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) {
+                why = a + " needs a value";
+                return false;
+            }
+            into = argv[++i];
+            return true;
+        };
+        if (a == "-o" && args.command == "compile") {
+            if (!value(args.output)) return false;
+        } else if (a == "--units" && args.command != "dump") {
+            std::string dir;
+            if (!value(dir)) return false;
+            args.units.push_back(dir);
+        } else if (a == "--ms" && args.command == "run") {
+            std::string ms;
+            if (!value(ms)) return false;
+            auto [end, ec] = std::from_chars(ms.data(), ms.data() + ms.size(), args.milliseconds);
+            if (ec != std::errc() || end != ms.data() + ms.size() || args.milliseconds <= 0) {
+                why = "--ms needs a positive number of milliseconds";
+                return false;
+            }
+        } else if (a == "--screenshot" && args.command == "run") {
+            if (!value(args.screenshot)) return false;
+        } else if (!a.empty() && a[0] == '-') {
+            why = "unknown option " + a;
+            return false;
+        } else if (args.file.empty()) {
+            args.file = a;
+        } else {
+            why = "more than one file given";
+            return false;
+        }
+    }
+    if (args.file.empty()) {
+        why = "no file given";
+        return false;
+    }
+    return true;
+}
+
+// The source line of an error, for the caret display.
+std::string SourceLine(const std::string& fileName, int line) {
+    std::ifstream in(fileName, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int current = 1;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size() && current < line; ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        if (text[i] == '\r' || text[i] == '\n') {
+            ++current;
+            start = i + 1;
+        }
+    }
+    if (current != line || start > text.size()) return std::string();
+    size_t end = text.find_first_of("\r\n", start);
+    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+void ReportCompileError(const CompilerException& e) {
+    std::cerr << e.FileName << ":" << e.Line << ":" << e.Column << ": error: " << e.what() << "\n";
+    std::string line = SourceLine(e.FileName, e.Line);
+    if (line.empty() && e.Column <= 1) return;
+    std::cerr << "  " << line << "\n  ";
+    for (int i = 1; i < e.Column; ++i)
+        std::cerr << (i - 1 < static_cast<int>(line.size()) && line[i - 1] == '\t' ? '\t' : ' ');
+    std::cerr << "^\n";
+}
+
+bool EndsWith(const std::string& s, const std::string& suffix) {
+    return s.size() >= suffix.size() &&
+           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// Compiles args.file; answers the exit status, or -1 when the movie was built.
+int Build(const Arguments& args, bool write, std::string* movieFile) {
+    CompileOptions options;
+    options.UnitFolders = args.units;
+    options.OutputPath = args.output;
+    try {
+        CompileResult result = CompileFile(args.file, write, options);
+        if (movieFile) *movieFile = result.OutputFile;
+        return -1;
+    } catch (const CompilerException& e) {
+        if (std::string(e.what()) == "Unit is ok") {
+            std::cout << e.FileName << ": Unit is ok\n";
+            return 0;
+        }
+        ReportCompileError(e);
+    } catch (const GeneralError& e) {
+        std::cerr << "velkaro: error: " << e.what() << "\n";
+    } catch (const std::exception& e) {
+        std::cerr << "velkaro: error: " << e.what() << "\n";
+    }
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return BadUsage("no command given");
+    Arguments args;
+    args.command = argv[1];
+    if (args.command == "--help" || args.command == "-h" || args.command == "help") {
+        std::cout << "Velkaro: a Pascal compiler that writes Flash movies.\n\n" << Usage;
+        return 0;
+    }
+    if (args.command == "--version") {
+        std::cout << "velkaro " << VELKARO_VERSION << "\n";
+        return 0;
+    }
+    if (args.command != "compile" && args.command != "check" && args.command != "run" &&
+        args.command != "dump")
+        return BadUsage("unknown command " + args.command);
+    std::string why;
+    if (!ParseOptions(argc, argv, args, why)) return BadUsage(why);
+
+    if (args.command == "dump") return cli::DumpCommand({args.file});
+    if (args.command == "check") {
+        int status = Build(args, false, nullptr);
+        return status < 0 ? 0 : status;
+    }
+    std::string movie = args.file;
+    if (args.command == "compile" || !EndsWith(args.file, ".swf")) {
+        int status = Build(args, true, &movie);
+        if (status >= 0) return status;
+    }
+    if (args.command == "compile") return 0;
+    cli::PlayOptions play;
+    play.milliseconds = args.milliseconds;
+    play.screenshot = args.screenshot;
+    return cli::PlayMovie(movie, play);
+}

@@ -1,0 +1,100 @@
+// The state of one compilation: the symbol lists, the scope chain, the chain of compilers,
+// the movie settings, the embedded assets and the constant pool. Every compiler of the chain
+// refers to the one compilation it belongs to; nothing outlives it.
+#pragma once
+
+#include "compiler/OpenSources.h"
+#include "compiler/Symbols.h"
+#include "swf/Actions.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velkaro {
+
+class TCompiler;
+
+struct CompileOptions {
+    std::vector<std::string> UnitFolders; // searched after the main source's folder
+    std::string ExecutablePath;           // locates the units folder; empty: this process
+    const OpenSources* Sources = nullptr; // the editor's tabs, when there is an editor
+    std::string OutputPath;               // the movie file; empty: beside the main source
+};
+
+class Compilation {
+  public:
+    explicit Compilation(const CompileOptions& options);
+    Compilation(const Compilation&) = delete;
+    Compilation& operator=(const Compilation&) = delete;
+
+    // Creates a symbol owned by this compilation.
+    template <class T> T* New() {
+        auto owned = std::make_unique<T>();
+        T* symbol = owned.get();
+        owned_.push_back(std::move(owned));
+        return symbol;
+    }
+
+    TBaseType* AddBaseType(const std::string& name);
+    TBaseTypeAlias* AddAlias(const std::string& name, TSymbol* type);
+    TParameter* CopyParameter(const TParameter& parameter);
+
+    // Type predicates.
+    bool IsNumeric(const TSymbol* type) const;
+    bool IsDouble(const TSymbol* type) const;
+    bool SameBaseType(const TSymbol* a, const TSymbol* b) const;
+    bool IsClassType(const TSymbol* type) const;
+
+    // Candidate paths of a unit file, in search order.
+    std::vector<std::string> UnitPaths(const std::string& fileName) const;
+
+    // Symbol lists and scopes.
+    TSymbol* Symbols = nullptr; // global list, newest first
+    TSymbol* Arrays = nullptr;  // every array type
+    TScopeNode GlobalScope;
+    TScopeNode* Scope = &GlobalScope;
+    TSymbol* LastSymbol = nullptr;
+    TSymbol* BaseMark = nullptr; // list head right after the base types
+
+    // The six base types.
+    TBaseType* CharType = nullptr;
+    TBaseType* StringType = nullptr;
+    TBaseType* IntegerType = nullptr;
+    TBaseType* DoubleType = nullptr;
+    TBaseType* BooleanType = nullptr;
+    TBaseType* ObjectType = nullptr;
+
+    // Where units are found.
+    std::string SourcePath;         // folder of the main source, with trailing '/', or empty
+    std::string UnitsPath;          // the units folder beside the executable, with trailing '/'
+    std::string InstalledUnitsPath; // <prefix>/share/velkaro/units/
+    std::vector<std::string> UnitFolders;
+    const OpenSources* Sources = nullptr;
+    std::string OutputPath;
+
+    // The chain of compilers.
+    TCompiler* FirstCompiler = nullptr;
+    TCompiler* MainCompiler = nullptr;
+    TCompiler* LastCompiler = nullptr;
+
+    // Movie settings, changed by compiler directives.
+    uint8_t SwfVersion = 9;
+    uint16_t FrameWidth = 800;
+    uint16_t FrameHeight = 600;
+    uint8_t FrameRate = 32;
+    uint32_t BackgroundColor = 0xFFFFFF;
+
+    // Embedded assets.
+    std::string DefinitionTags;
+    std::string ExportEntries;
+    int32_t ExportCount = 0;
+
+    swf::ConstantPool Pool;
+
+  private:
+    std::vector<std::unique_ptr<TSymbol>> owned_;
+};
+
+} // namespace velkaro

@@ -1,0 +1,281 @@
+#include "compiler/Compiler.h"
+
+#include "swf/Actions.h"
+#include "swf/Movie.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velkaro {
+
+namespace fs = std::filesystem;
+
+TCompiler::TCompiler(Compilation& compilation, std::unique_ptr<TSourceProvider> provider)
+    : TParser(compilation, std::move(provider)) {}
+
+// The chain is freed iteratively so that a long chain of units needs no deep recursion.
+TCompiler::~TCompiler() {
+    std::unique_ptr<TCompiler> next = std::move(NextCompiler);
+    while (next)
+        next = std::move(next->NextCompiler);
+}
+
+// Reads the next token and carries out the compiler directives met on the way.
+void TCompiler::NextToken() {
+    TParser::NextToken();
+    while (Current == Token::Directive) {
+        CompilerSwitch();
+        TParser::NextToken();
+    }
+}
+
+std::unique_ptr<TCompiler> TCompiler::UnitSource(const std::string&) {
+    return nullptr;
+}
+
+// A unit open in the editor: asked for by the name in the uses clause, then by each path the
+// unit would have on disk.
+std::unique_ptr<TCompiler> TIDECompiler::UnitSource(const std::string& fileName) {
+    if (!C.Sources) return nullptr;
+    std::vector<std::string> names{fileName};
+    for (auto& path : C.UnitPaths(fileName))
+        names.push_back(path);
+    for (const auto& name : names)
+        if (auto provider = C.Sources->FindSource(name))
+            return std::make_unique<TIDECompiler>(C, std::move(provider));
+    return nullptr;
+}
+
+static std::string WithoutExtension(const std::string& fileName) {
+    auto slash = fileName.find_last_of('/');
+    auto dot = fileName.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return fileName;
+    return fileName.substr(0, dot);
+}
+
+// program Name; [uses ...;] declarations begin statements end.
+// or, for checking a unit on its own: unit Name; interface ... implementation
+void TCompiler::Compile() {
+    if (C.MainCompiler) Error("Sources not null");
+    GlobalSetupCode.clear();
+    Context = 0;
+    NextToken();
+    if (SkipToken(Token::UNIT)) {
+        UnitName = GetIdent();
+        DropToken(Token::Semicolon);
+        C.FirstCompiler = C.LastCompiler = this;
+        UnitInterface();
+        Error("Unit is ok");
+    }
+    DropToken(Token::PROGRAM);
+    OutputBaseName = WithoutExtension(FileName());
+    UnitName = GetIdent();
+    C.FirstCompiler = C.MainCompiler = C.LastCompiler = this;
+    DropToken(Token::Semicolon);
+    if (SkipToken(Token::USES)) UsesClause();
+
+    ProgramCode.clear();
+    while (Current != Token::BEGIN)
+        if (!DeclarationSection(false)) Error("Unexpected token");
+    ProgramCode += GlobalSetupCode;
+    CheckClasses();
+
+    Context = 6;
+    NextToken();
+    while (!SkipToken(Token::END)) {
+        ProgramCode += Statement();
+        if (Current != Token::END) DropToken(Token::Semicolon);
+    }
+    if (Current != Token::Dot) Error(". expected");
+    AssembleMovie();
+}
+
+// One declaration section of a program or of a unit's interface; false when the current
+// token starts none.
+bool TCompiler::DeclarationSection(bool /*inUnit*/) {
+    switch (Current) {
+    case Token::VAR:
+    case Token::TYPE:
+    case Token::CONST:
+    case Token::PROCEDURE:
+    case Token::FUNCTION:
+        Error(std::string(KeywordText(Current)) + " declarations are not supported yet");
+    case Token::CONSTRUCTOR: Error("CONSTRUCTOR declarations are not supported yet");
+    default: return false;
+    }
+}
+
+std::string TCompiler::Statement() {
+    Error("Statements are not supported yet");
+}
+
+// uses A, B in 'path/B.pas', C;
+void TCompiler::UsesClause() {
+    do {
+        std::string unitName = Value;
+        std::string fileName = RawText + ".pas";
+        GetIdent();
+        if (C.MainCompiler == this && SkipToken(Token::IN)) {
+            fileName = Value;
+            DropToken(Token::String);
+        }
+        CompileUnit(unitName, fileName);
+    } while (SkipToken(Token::Comma));
+    DropToken(Token::Semicolon);
+}
+
+static bool IsFile(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+// A unit is compiled at most once per compilation: one found on the chain is reused, which
+// also ends circular uses.
+void TCompiler::CompileUnit(const std::string& unitName, const std::string& fileName) {
+    for (TCompiler* used : Uses)
+        if (used->UnitName == unitName) Error("What happens here?");
+    TCompiler* unit = nullptr;
+    for (TCompiler* c = C.FirstCompiler; c; c = c->NextCompiler.get())
+        if (c->UnitName == unitName) {
+            if (c == C.MainCompiler) Error("Can't use main program");
+            unit = c;
+            break;
+        }
+    if (!unit) {
+        std::unique_ptr<TCompiler> compiler = UnitSource(fileName);
+        if (!compiler)
+            for (const auto& path : C.UnitPaths(fileName))
+                if (IsFile(path)) {
+                    compiler =
+                        std::make_unique<TCompiler>(C, std::make_unique<TFileProvider>(path));
+                    break;
+                }
+        if (!compiler)
+            Error("Unit not found " + fileName + ". File and unit names are case sensitive!");
+        unit = compiler.get();
+        unit->UnitHeader(unitName, std::move(compiler));
+    }
+    Uses.push_back(unit);
+}
+
+// unit Name; interface ...   (self is this compiler, handed to the chain)
+void TCompiler::UnitHeader(const std::string& unitName, std::unique_ptr<TCompiler> self) {
+    C.LastCompiler->NextCompiler = std::move(self);
+    C.LastCompiler = this;
+    Context = 0;
+    NextToken();
+    DropToken(Token::UNIT);
+    DropIdent(unitName);
+    DropToken(Token::Semicolon);
+    UnitInterface();
+}
+
+// interface [uses ...;] declarations implementation   (the implementation is not read)
+void TCompiler::UnitInterface() {
+    DropToken(Token::INTERFACE);
+    if (SkipToken(Token::USES)) UsesClause();
+    while (!SkipToken(Token::IMPLEMENTATION))
+        if (!DeclarationSection(true)) Error("Unexpected token " + RawText);
+}
+
+// Every method of a user class needs a body by the time the main block starts.
+void TCompiler::CheckClasses() {
+    for (TSymbol* s = C.Symbols; s; s = s->Next)
+        if (auto cls = As<TUserClass>(s)) CheckClass(cls);
+}
+
+void TCompiler::CheckClass(TUserClass* cls) {
+    if (auto parent = As<TUserClass>(cls->Parent)) CheckClass(parent);
+    for (TSymbol* m = cls->Members; m; m = m->Next)
+        if (auto method = As<TMethod>(m); method && method->BodyCode.empty())
+            Error("Declaration not solved " + cls->FlashName + "." + method->FlashName);
+}
+
+// FileAttributes, background, assets, exports, the program's actions, ShowFrame, End.
+void TCompiler::AssembleMovie() {
+    std::string tags = swf::FileAttributesTag(0);
+    tags += swf::SetBackgroundColorTag(static_cast<uint8_t>(C.BackgroundColor >> 16),
+                                       static_cast<uint8_t>(C.BackgroundColor >> 8),
+                                       static_cast<uint8_t>(C.BackgroundColor));
+    tags += C.DefinitionTags;
+    if (C.ExportCount > 0)
+        tags += swf::LongTag(56, swf::EncodeU16(C.ExportCount) + C.ExportEntries);
+    tags += swf::DoActionTag(C.Pool, ProgramCode + '\0');
+    tags += swf::ShowFrameTag();
+    tags += swf::EndTag();
+    Movie = swf::CompressedMovie(C.SwfVersion, C.FrameWidth, C.FrameHeight, C.FrameRate, 1, tags);
+}
+
+// Writes the movie to a temporary file beside the target and renames it over the target, so
+// a failed write never leaves a truncated movie in place of the old one.
+void TCompiler::Save() {
+    std::string target = C.OutputPath.empty() ? OutputBaseName + ".swf" : C.OutputPath;
+    std::string temp = target + ".XXXXXX";
+    std::vector<char> name(temp.begin(), temp.end());
+    name.push_back('\0');
+    int fd = mkstemp(name.data());
+    bool ok = fd >= 0;
+    if (ok) {
+        const char* p = Movie.data();
+        size_t left = Movie.size();
+        while (ok && left > 0) {
+            ssize_t n = write(fd, p, left);
+            if (n < 0)
+                ok = false;
+            else {
+                p += n;
+                left -= static_cast<size_t>(n);
+            }
+        }
+        ok = (fchmod(fd, 0644) == 0) && ok;
+        ok = (close(fd) == 0) && ok;
+        ok = ok && std::rename(name.data(), target.c_str()) == 0;
+        if (!ok) std::remove(name.data());
+    }
+    if (!ok) throw GeneralError("Cannot write file " + target);
+}
+
+namespace {
+
+std::string FolderOf(const std::string& fileName) {
+    auto slash = fileName.find_last_of('/');
+    return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
+}
+
+template <class MakeProvider>
+CompileResult Run(const std::string& fileName, bool write, const CompileOptions& options,
+                  MakeProvider makeProvider) {
+    Compilation compilation(options);
+    compilation.SourcePath = FolderOf(fileName);
+    auto main = std::make_unique<TIDECompiler>(compilation, makeProvider());
+    main->Compile();
+    if (write) main->Save();
+    CompileResult result;
+    result.OutputFile =
+        compilation.OutputPath.empty() ? main->OutputBaseName + ".swf" : compilation.OutputPath;
+    result.Movie = std::move(main->Movie);
+    return result;
+}
+
+} // namespace
+
+CompileResult CompileMovie(const std::string& fileName, const std::vector<std::string>& lines,
+                           bool write, const CompileOptions& options) {
+    return Run(fileName, write, options,
+               [&] { return std::make_unique<TStringsProvider>(fileName, lines); });
+}
+
+CompileResult CompileText(const std::string& fileName, std::string text, bool write,
+                          const CompileOptions& options) {
+    return Run(fileName, write, options,
+               [&] { return std::make_unique<TStringProvider>(fileName, std::move(text)); });
+}
+
+CompileResult CompileFile(const std::string& fileName, bool write, const CompileOptions& options) {
+    return Run(fileName, write, options, [&] { return std::make_unique<TFileProvider>(fileName); });
+}
+
+} // namespace velkaro

@@ -1,0 +1,66 @@
+// Compiler directives: {$NAME arguments} between any two tokens sets a movie setting or
+// embeds an asset.
+#include "compiler/Compiler.h"
+
+#include <array>
+#include <string_view>
+
+namespace velkaro {
+
+namespace {
+
+constexpr std::array<std::string_view, 9> SwitchNames = {
+    "FRAME_WIDTH", "FRAME_HEIGHT", "FRAME_RATE", "BACKGROUND", "VERSION",
+    "BITMAP",      "JPEG",         "FONT",       "NOTE"};
+
+bool IsNameChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+} // namespace
+
+// Entered with the look-ahead right after {$; leaves the closing } as the current token.
+void TCompiler::CompilerSwitch() {
+    std::string name;
+    while (IsNameChar(LookAhead)) {
+        char c = ReadChar();
+        name += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    bool known = false;
+    for (auto n : SwitchNames)
+        known = known || n == name;
+    if (!known) Error("Unknown switch " + name);
+    if (name == "NOTE") {
+        while (LookAhead != '}')
+            ReadChar();
+        ReadToken();
+    } else if (name == "BITMAP" || name == "JPEG" || name == "FONT") {
+        Error("The " + name + " directive is not supported yet");
+    } else {
+        NumericSwitch(name);
+    }
+    if (Current != Token::RBrace) Error("Unexpected token");
+}
+
+// {$FRAME_WIDTH n} and the other settings that take one unsigned number.
+void TCompiler::NumericSwitch(const std::string& name) {
+    ReadToken();
+    if (Current != Token::Number) Error("Integer expected");
+    int bits = BitsCount(Value);
+    if ((name == "FRAME_RATE" || name == "VERSION") && bits > 8) Error("Byte overflow");
+    if ((name == "FRAME_WIDTH" || name == "FRAME_HEIGHT") && bits > 16) Error("Word overflow");
+    int32_t value = StrToInt(Value);
+    if (name == "FRAME_WIDTH")
+        C.FrameWidth = static_cast<uint16_t>(value);
+    else if (name == "FRAME_HEIGHT")
+        C.FrameHeight = static_cast<uint16_t>(value);
+    else if (name == "FRAME_RATE")
+        C.FrameRate = static_cast<uint8_t>(value);
+    else if (name == "VERSION")
+        C.SwfVersion = static_cast<uint8_t>(value);
+    else
+        C.BackgroundColor = static_cast<uint32_t>(value);
+    ReadToken();
+}
+
+} // namespace velkaro

@@ -1,0 +1,313 @@
+#include "compiler/Lexer.h"
+
+#include "compiler/Compilation.h"
+#include "compiler/Symbols.h"
+#include "swf/Actions.h"
+
+namespace velkaro {
+
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool IsHexDigit(char c) {
+    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+char Upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool IsUtf8(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        auto c = static_cast<unsigned char>(s[i]);
+        size_t extra = 0;
+        if (c >= 0xC2 && c < 0xE0)
+            extra = 1;
+        else if (c >= 0xE0 && c < 0xF0)
+            extra = 2;
+        else if (c >= 0xF0 && c < 0xF5)
+            extra = 3;
+        else if (c >= 0x80)
+            return false;
+        if (i + extra >= s.size() && extra > 0) return false;
+        for (size_t k = 1; k <= extra; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+// Windows-1252 code points of the bytes 0x80 to 0x9F (0 where the code page has none).
+constexpr uint16_t Cp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Text of a double-quoted string as UTF-8. Sources are normally UTF-8 already and stay as
+// they are; 8-bit text in the Windows code page (1252) is converted.
+std::string ToUtf8(const std::string& text) {
+    if (IsUtf8(text)) return text;
+    std::string out;
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        uint32_t cp = c;
+        if (c >= 0x80 && c < 0xA0) cp = Cp1252High[c - 0x80] ? Cp1252High[c - 0x80] : c;
+        AppendUtf8(out, cp);
+    }
+    return out;
+}
+
+} // namespace
+
+TParser::TParser(Compilation& compilation, std::unique_ptr<TSourceProvider> provider)
+    : TSource(std::move(provider)), C(compilation) {}
+
+// Reads the next token without skipping comments or carrying out directives.
+void TParser::ReadToken() {
+    while (static_cast<unsigned char>(LookAhead) <= 32)
+        ReadChar();
+    BeginToken();
+    char c = LookAhead;
+    if (c == '"')
+        UTF8Token();
+    else if (c == '#' || c == '\'')
+        StringToken();
+    else if (c == '$')
+        HexaToken();
+    else if (IsDigit(c))
+        NumberToken();
+    else if (IsLetter(c) || c == '_')
+        WordToken();
+    else
+        SymbolToken();
+}
+
+void TParser::WordToken() {
+    Current = Token::Identifier;
+    while (IsLetter(LookAhead) || IsDigit(LookAhead) || LookAhead == '_')
+        Value += Upper(ReadChar());
+    for (Token k : KeywordSet(Context))
+        if (Value == KeywordText(k)) {
+            Current = k;
+            return;
+        }
+    if (Context == 0)
+        for (Token k : KeywordSet(1))
+            if (Value == KeywordText(k)) {
+                Current = k;
+                return;
+            }
+    ResolveWord();
+}
+
+// A word that is not a keyword: the scope chain from the innermost node, then the globals.
+void TParser::ResolveWord() {
+    for (TScopeNode* node = C.Scope; node; node = node->Outer)
+        if (CheckScope(node->Owner)) return;
+    FindSymbol(C.Symbols);
+}
+
+void TParser::SetSymbolKind(TSymbol* s) {
+    if (Is<TVariable>(s))
+        Current = Token::VariableName;
+    else if (Is<TConstant>(s))
+        Current = Token::ConstantName;
+    else if (Is<TParameter>(s))
+        Current = Token::ParameterName;
+    else if (Is<TProperty>(s))
+        Current = Token::PropertyName;
+    else if (Is<TClass>(s))
+        Current = Token::ClassName;
+    else if (Is<TMethod>(s))
+        Current = Token::MethodName;
+    else
+        Current = Token::TypeName;
+}
+
+bool TParser::FindSymbol(TSymbol* list) {
+    C.LastSymbol = FindName(list, Value);
+    if (!C.LastSymbol) return false;
+    SetSymbolKind(C.LastSymbol);
+    return true;
+}
+
+bool TParser::CheckScope(TSymbol* owner) {
+    if (!owner) return false;
+    if (auto cls = As<TClass>(owner)) {
+        for (TClass* c = cls; c; c = c->Parent)
+            if (FindSymbol(c->Members)) return true;
+        return false;
+    }
+    if (auto routine = As<TMethod>(owner))
+        return FindSymbol(routine->Locals) || FindSymbol(routine->Parameters);
+    return false;
+}
+
+// Decimal digits only: a '.' after them belongs to the operand reader.
+void TParser::NumberToken() {
+    Current = Token::Number;
+    while (IsDigit(LookAhead))
+        Value += ReadChar();
+}
+
+void TParser::HexaToken() {
+    Current = Token::Number;
+    Value += ReadChar();
+    while (IsHexDigit(LookAhead))
+        Value += Upper(ReadChar());
+    if (Value.size() > 9) Error("Ordinal overflow");
+}
+
+// Quoted pieces and # codes written together form one string: 'a'#13#10'b'.
+void TParser::StringToken() {
+    Current = Token::String;
+    while (LookAhead == '#' || LookAhead == '\'')
+        Value += LookAhead == '#' ? AsciiChar() : StringConst();
+}
+
+void TParser::UTF8Token() {
+    Current = Token::String;
+    ReadChar();
+    std::string text;
+    for (;;) {
+        char c = LookAhead;
+        if (c == '\r' || c == '\n') Error("Open string");
+        if (c == '"') {
+            ReadChar();
+            if (LookAhead != '"') break;
+            text += ReadChar();
+        } else {
+            text += ReadChar();
+        }
+    }
+    Value = ToUtf8(text);
+}
+
+void TParser::SymbolToken() {
+    char c = ReadChar();
+    switch (c) {
+    case '(': Current = AcceptChar('*') ? Token::LParenStar : Token::LParen; break;
+    case ')': Current = Token::RParen; break;
+    case '*': Current = Token::Star; break;
+    case '+': Current = Token::Plus; break;
+    case ',': Current = Token::Comma; break;
+    case '-': Current = Token::Minus; break;
+    case ';': Current = Token::Semicolon; break;
+    case '=': Current = Token::Equal; break;
+    case '[': Current = Token::LBracket; break;
+    case ']': Current = Token::RBracket; break;
+    case '}': Current = Token::RBrace; break;
+    case '.': Current = AcceptChar('.') ? Token::DotDot : Token::Dot; break;
+    case '/': Current = AcceptChar('/') ? Token::LineComment : Token::Slash; break;
+    case ':': Current = AcceptChar('=') ? Token::Assign : Token::Colon; break;
+    case '<':
+        Current = AcceptChar('<')   ? Token::ShiftLeft
+                  : AcceptChar('=') ? Token::LessEqual
+                  : AcceptChar('>') ? Token::NotEqual
+                                    : Token::Less;
+        break;
+    case '>':
+        if (AcceptChar('>'))
+            Current = AcceptChar('>') ? Token::ShiftRightUnsigned : Token::ShiftRight;
+        else
+            Current = AcceptChar('=') ? Token::GreaterEqual : Token::Greater;
+        break;
+    case '{': Current = AcceptChar('$') ? Token::Directive : Token::LBrace; break;
+    default: Error(std::string("Unknown symbol ") + c);
+    }
+}
+
+// Reads the next token, skipping comments. Comments do not nest.
+void TParser::NextToken() {
+    for (;;) {
+        ReadToken();
+        switch (Current) {
+        case Token::LineComment:
+            for (char c = ReadChar(); c != '\r' && c != '\n'; c = ReadChar()) {
+            }
+            continue;
+        case Token::LBrace:
+            while (ReadChar() != '}') {
+            }
+            continue;
+        case Token::LParenStar:
+            while (!(ReadChar() == '*' && LookAhead == ')')) {
+            }
+            ReadChar();
+            continue;
+        default: return;
+        }
+    }
+}
+
+bool TParser::SkipToken(Token t) {
+    if (Current != t) return false;
+    NextToken();
+    return true;
+}
+
+void TParser::DropToken(Token t) {
+    if (!SkipToken(t)) Error("Unexpected token");
+}
+
+void TParser::DropIdent(const std::string& word) {
+    if (Value != word) Error(word + " expected");
+    NextToken();
+}
+
+std::string TParser::GetIdent() {
+    std::string value = Value;
+    NextToken();
+    return value;
+}
+
+int32_t TParser::GetInteger() {
+    int32_t value = 0;
+    if (Current == Token::ConstantName) {
+        auto* constant = As<TConstant>(C.LastSymbol);
+        if (!constant || !swf::IsPushInteger(constant->ValueCode, &value))
+            Error("Integer expected");
+    } else if (Current == Token::Number) {
+        value = StrToInt(Value);
+    } else {
+        Error("Integer expected");
+    }
+    NextToken();
+    return value;
+}
+
+TSymbol* TParser::SkipName(TSymbol* list) {
+    TSymbol* found = FindName(list, Value);
+    if (found) NextToken();
+    return found;
+}
+
+TSymbol* TParser::InheritedSymbol(TClass* cls) {
+    for (TClass* c = cls->Parent; c; c = c->Parent)
+        if (TSymbol* s = SkipName(c->Members)) return s;
+    Error("Unknown member");
+}
+
+TSymbol* TParser::SkipMember(TClass* cls) {
+    if (TSymbol* s = SkipName(cls->Members)) return s;
+    return InheritedSymbol(cls);
+}
+
+} // namespace velkaro

@@ -1,0 +1,65 @@
+// The lexer: turns a source's characters into tokens, one token of look-ahead, with
+// reserved words that depend on the parser context and words classified by symbol lookup.
+#pragma once
+
+#include "compiler/Source.h"
+#include "compiler/Tokens.h"
+
+#include <cstdint>
+
+namespace velkaro {
+
+class Compilation;
+class TSymbol;
+class TClass;
+
+class TParser : public TSource {
+  public:
+    TParser(Compilation& compilation, std::unique_ptr<TSourceProvider> provider);
+
+    virtual void NextToken();
+    void ReadToken();
+    bool SkipToken(Token t);
+    void DropToken(Token t);
+    void DropIdent(const std::string& word);
+    std::string GetIdent();
+    int32_t GetInteger();
+
+    // Symbol lookups over the current token's value text.
+    bool FindSymbol(TSymbol* list);
+    bool CheckScope(TSymbol* owner);
+    TSymbol* SkipName(TSymbol* list);
+    TSymbol* InheritedSymbol(TClass* cls);
+    TSymbol* SkipMember(TClass* cls);
+
+    // Sets the keyword context for the lifetime of the guard, then restores the previous one.
+    class ContextGuard {
+      public:
+        ContextGuard(TParser& parser, uint8_t context) : parser_(parser), saved_(parser.Context) {
+            parser.Context = context;
+        }
+        ~ContextGuard() { parser_.Context = saved_; }
+        ContextGuard(const ContextGuard&) = delete;
+        ContextGuard& operator=(const ContextGuard&) = delete;
+
+      private:
+        TParser& parser_;
+        uint8_t saved_;
+    };
+
+    Token Current = Token::Identifier;
+    uint8_t Context = 0;
+    Compilation& C;
+
+  private:
+    void WordToken();
+    void NumberToken();
+    void HexaToken();
+    void StringToken();
+    void UTF8Token();
+    void SymbolToken();
+    void ResolveWord();
+    void SetSymbolKind(TSymbol* symbol);
+};
+
+} // namespace velkaro

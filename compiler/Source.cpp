@@ -1,0 +1,189 @@
+#include "compiler/Source.h"
+
+#include <charconv>
+#include <fstream>
+#include <iterator>
+
+namespace velkaro {
+
+// ---- providers ----
+
+TFileProvider::TFileProvider(const std::string& fileName) : TSourceProvider(fileName) {
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) throw GeneralError("Cannot open file " + fileName);
+    text_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) throw GeneralError("Cannot open file " + fileName);
+}
+
+bool TFileProvider::EndOfText() {
+    return position_ >= text_.size() || text_[position_] == 26;
+}
+
+char TFileProvider::NextChar() {
+    if (EndOfText()) throw GeneralError("Unexpected end of file");
+    return text_[position_++];
+}
+
+TStringsProvider::TStringsProvider(std::string fileName, std::vector<std::string> lines)
+    : TSourceProvider(std::move(fileName)), lines_(std::move(lines)) {
+    if (!lines_.empty()) current_ = lines_[0] + "\r\n";
+}
+
+bool TStringsProvider::EndOfText() {
+    return lines_.empty() || (lineIndex_ + 1 >= lines_.size() && position_ >= current_.size());
+}
+
+char TStringsProvider::NextChar() {
+    while (position_ >= current_.size()) {
+        if (lineIndex_ + 1 >= lines_.size()) throw GeneralError("Unexpected end of file");
+        current_ = lines_[++lineIndex_] + "\r\n";
+        position_ = 0;
+    }
+    return current_[position_++];
+}
+
+TStringProvider::TStringProvider(std::string fileName, std::string text)
+    : TSourceProvider(std::move(fileName)), text_(std::move(text)) {}
+
+bool TStringProvider::EndOfText() {
+    return position_ >= text_.size();
+}
+
+char TStringProvider::NextChar() {
+    if (EndOfText()) throw GeneralError("Unexpected end of file");
+    return text_[position_++];
+}
+
+// ---- the reader ----
+
+TSource::TSource(std::unique_ptr<TSourceProvider> provider) : provider_(std::move(provider)) {
+    ReadChar();
+    RawText.clear();
+    TokenLine = Line;
+    TokenColumn = Column;
+}
+
+// Consumes the look-ahead and loads the next character, keeping line and column of the new
+// look-ahead: CR LF, lone CR and lone LF each end one line.
+char TSource::ReadChar() {
+    if (LookAhead == EndMarker) {
+        // The end-of-text error is reported at the marker itself.
+        throw CompilerException(Line, Column, FileName(), "Unexpected end of file");
+    }
+    char result = LookAhead;
+    RawText += result;
+    Previous = result;
+    LookAhead = provider_->EndOfText() ? EndMarker : provider_->NextChar();
+    if (LookAhead == '\n') {
+        ++Line;
+        Column = 0;
+    } else {
+        if (Previous == '\r') {
+            ++Line;
+            Column = 0;
+        }
+        ++Column;
+    }
+    return result;
+}
+
+bool TSource::AcceptChar(char c) {
+    if (LookAhead != c) return false;
+    ReadChar();
+    return true;
+}
+
+void TSource::BeginToken() {
+    RawText.clear();
+    Value.clear();
+    TokenLine = Line;
+    TokenColumn = Column;
+}
+
+void TSource::Error(const std::string& message) const {
+    throw CompilerException(TokenLine, TokenColumn, FileName(), message);
+}
+
+// 'text' with '' standing for one quote; the look-ahead is the opening quote.
+std::string TSource::StringConst() {
+    ReadChar();
+    std::string value;
+    for (;;) {
+        char c = LookAhead;
+        if (c == '\r' || c == '\n') Error("Open string");
+        if (c == '\'') {
+            ReadChar();
+            if (LookAhead != '\'') return value;
+            ReadChar();
+            value += '\'';
+        } else {
+            value += ReadChar();
+        }
+    }
+}
+
+static bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+static bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// #n or #$hh: one character given by its code; the look-ahead is the '#'.
+std::string TSource::AsciiChar() {
+    ReadChar();
+    std::string digits;
+    if (LookAhead == '$') {
+        do {
+            digits += ReadChar();
+        } while (IsDigit(LookAhead) || IsLetter(LookAhead));
+        if (digits.size() > 3) Error("Byte overflow");
+    } else {
+        while (IsDigit(LookAhead))
+            digits += ReadChar();
+        if (BitsCount(digits) > 8) Error("Byte overflow");
+    }
+    return std::string(1, static_cast<char>(StrToInt(digits)));
+}
+
+// Decimal digits up to 2147483647, or '$' and 1 to 8 hex digits as a 32-bit pattern.
+int32_t TSource::StrToInt(std::string_view text) const {
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    if (!text.empty() && text[0] == '$') {
+        ++first;
+        uint32_t value = 0;
+        if (last - first < 1 || last - first > 8) Error("Invalid number");
+        auto [end, ec] = std::from_chars(first, last, value, 16);
+        if (ec != std::errc() || end != last) Error("Invalid number");
+        return static_cast<int32_t>(value);
+    }
+    int32_t value = 0;
+    if (first == last || !IsDigit(*first)) Error("Invalid number");
+    auto [end, ec] = std::from_chars(first, last, value, 10);
+    if (ec != std::errc() || end != last) Error("Invalid number");
+    return value;
+}
+
+// How many bits a digit string needs: 8, 16 or 32, judged by its length and by comparing it
+// with the limits as text ('$' sorts below every digit, so "$FF" counts like a short number).
+int TSource::BitsCount(std::string_view digits) const {
+    switch (digits.size()) {
+    case 0: Error("Invalid number");
+    case 1:
+    case 2: return 8;
+    case 3: return digits <= "255" ? 8 : 16;
+    case 4: return 16;
+    case 5: return digits <= "65535" ? 16 : 32;
+    case 6:
+    case 7:
+    case 8:
+    case 9: return 32;
+    case 10:
+        if (digits <= "4294967295") return 32;
+        Error("Cardinal overflow");
+    default: Error("Cardinal overflow");
+    }
+}
+
+} // namespace velkaro

@@ -1,0 +1,116 @@
+// Character input with line and column tracking, and the compile error it raises.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velkaro {
+
+// A compile error: message, position of the offending token and the file it is in.
+class CompilerException : public std::runtime_error {
+  public:
+    CompilerException(int line, int column, std::string fileName, const std::string& message)
+        : std::runtime_error(message), Line(line), Column(column), FileName(std::move(fileName)) {}
+    int Line;
+    int Column;
+    std::string FileName;
+};
+
+// A failure that is not about the source text (a file that cannot be opened or written).
+class GeneralError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Where a source's characters come from.
+class TSourceProvider {
+  public:
+    explicit TSourceProvider(std::string fileName) : FileName(std::move(fileName)) {}
+    virtual ~TSourceProvider() = default;
+    virtual bool EndOfText() = 0;
+    virtual char NextChar() = 0;
+    std::string FileName; // shown in diagnostics; for the main file, the base of the movie's name
+};
+
+// A file on disk, read whole when opened. Byte 26 (Ctrl-Z) also ends the text.
+class TFileProvider : public TSourceProvider {
+  public:
+    explicit TFileProvider(const std::string& fileName);
+    bool EndOfText() override;
+    char NextChar() override;
+
+  private:
+    std::string text_;
+    size_t position_ = 0;
+};
+
+// The line list of the current editor tab: each line is delivered followed by CR LF.
+class TStringsProvider : public TSourceProvider {
+  public:
+    TStringsProvider(std::string fileName, std::vector<std::string> lines);
+    bool EndOfText() override;
+    char NextChar() override;
+
+  private:
+    std::vector<std::string> lines_;
+    size_t lineIndex_ = 0;
+    std::string current_;
+    size_t position_ = 0; // 0-based index into current_
+};
+
+// One text (another open tab).
+class TStringProvider : public TSourceProvider {
+  public:
+    TStringProvider(std::string fileName, std::string text);
+    bool EndOfText() override;
+    char NextChar() override;
+
+  private:
+    std::string text_;
+    size_t position_ = 0;
+};
+
+constexpr char EndMarker = 27; // the look-ahead once the text is exhausted
+
+// Reads a provider one character at a time; raises every compile error.
+class TSource {
+  public:
+    explicit TSource(std::unique_ptr<TSourceProvider> provider);
+    virtual ~TSource() = default;
+    TSource(const TSource&) = delete;
+    TSource& operator=(const TSource&) = delete;
+
+    char ReadChar();
+    bool AcceptChar(char c);
+    [[noreturn]] void Error(const std::string& message) const;
+
+    std::string StringConst();
+    std::string AsciiChar();
+    int32_t StrToInt(std::string_view text) const;
+    int BitsCount(std::string_view digits) const;
+
+    const std::string& FileName() const { return provider_->FileName; }
+    TSourceProvider& Provider() { return *provider_; }
+
+    int Line = 1;         // line of the look-ahead, from 1
+    int Column = 0;       // column of the look-ahead, from 1; 0 while it is a LF
+    std::string RawText;  // characters consumed since the current token began
+    char Previous = 0;    // the character most recently consumed
+    char LookAhead = ' '; // next character, EndMarker at the end
+    std::string Value;    // value text of the current token
+    int TokenLine = 1;    // where the current token starts: errors are reported here
+    int TokenColumn = 1;
+
+  protected:
+    // Called by the lexer when a token begins: clears its texts and records its position.
+    void BeginToken();
+
+  private:
+    std::unique_ptr<TSourceProvider> provider_;
+};
+
+} // namespace velkaro

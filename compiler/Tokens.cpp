@@ -1,0 +1,119 @@
+#include "compiler/Tokens.h"
+
+#include <array>
+
+namespace velkaro {
+
+namespace {
+
+using T = Token;
+
+constexpr std::array<std::string_view, 62> Keywords = {
+    "PROGRAM",    "USES",     "IN",        "UNIT",        "INTERFACE", "IMPLEMENTATION",
+    "VAR",        "TYPE",     "CONST",     "BEGIN",       "END",       "PROCEDURE",
+    "FUNCTION",   "EXTERNAL", "CLASS",     "CONSTRUCTOR", "AS",        "PROPERTY",
+    "NIL",        "DIV",      "MOD",       "TRUE",        "FALSE",     "IF",
+    "THEN",       "FOR",      "TO",        "DOWNTO",      "DO",        "ARRAY",
+    "OF",         "OBJECT",   "INHERITED", "SELF",        "CASE",      "ELSE",
+    "REPEAT",     "UNTIL",    "WHILE",     "OR",          "AND",       "XOR",
+    "NOT",        "SHL",      "SHRI",      "SHR",         "EXIT",      "INTTOSTR",
+    "FLOATTOSTR", "TRUNC",    "SORT",      "COPY",        "LENGTH",    "ORD",
+    "CHR",        "INC",      "DEC",       "TRACE",       "BOOLTOSTR", "HIGH",
+    "LOW",        "ABS",
+};
+
+// Context 0: program and unit headers and declaration parts (also tries context 1's words).
+constexpr Token Context0[] = {
+    T::PROGRAM, T::UNIT, T::IN,    T::INTERFACE, T::IMPLEMENTATION, T::END,         T::USES,
+    T::VAR,     T::TYPE, T::CONST, T::PROCEDURE, T::FUNCTION,       T::CONSTRUCTOR, T::BEGIN};
+// Context 1: set by no routine.
+constexpr Token Context1[] = {T::VAR,      T::TYPE,        T::CONST, T::PROCEDURE,
+                              T::FUNCTION, T::CONSTRUCTOR, T::BEGIN};
+// Context 2: type declarations and the type of a constant.
+constexpr Token Context2[] = {T::PROCEDURE,   T::FUNCTION, T::ARRAY,         T::OF,    T::OBJECT,
+                              T::EXTERNAL,    T::CLASS,    T::TYPE,          T::BEGIN, T::VAR,
+                              T::CONSTRUCTOR, T::CONST,    T::IMPLEMENTATION};
+// Context 3: the type after ':' of a variable, parameter, result or property.
+constexpr Token Context3[] = {T::ARRAY,    T::OF,        T::AS,    T::EXTERNAL,
+                              T::FUNCTION, T::PROCEDURE, T::OBJECT};
+// Context 4: class bodies.
+constexpr Token Context4[] = {T::PROCEDURE, T::FUNCTION, T::CONSTRUCTOR,
+                              T::PROPERTY,  T::AS,       T::END};
+// Context 5: parameter lists and headers of implementations.
+constexpr Token Context5[] = {T::VAR,   T::CONST, T::EXTERNAL, T::AS,   T::OBJECT,
+                              T::ARRAY, T::OF,    T::NIL,      T::TRUE, T::FALSE};
+// Context 6: statements.
+constexpr Token Context6[] = {
+    T::IN,         T::BEGIN,     T::END,       T::NIL,   T::DIV,    T::MOD,    T::TRUE,
+    T::FALSE,      T::IF,        T::THEN,      T::FOR,   T::TO,     T::DOWNTO, T::DO,
+    T::OBJECT,     T::INHERITED, T::SELF,      T::COPY,  T::LENGTH, T::HIGH,   T::LOW,
+    T::ABS,        T::ORD,       T::CHR,       T::INC,   T::DEC,    T::CASE,   T::OF,
+    T::ELSE,       T::REPEAT,    T::UNTIL,     T::WHILE, T::OR,     T::AND,    T::XOR,
+    T::NOT,        T::SHL,       T::SHRI,      T::SHR,   T::EXIT,   T::TRACE,  T::INTTOSTR,
+    T::FLOATTOSTR, T::TRUNC,     T::BOOLTOSTR, T::SORT};
+// Context 7: the value of a constant declaration.
+constexpr Token Context7[] = {T::NIL,        T::DIV,   T::MOD,      T::TRUE, T::FALSE, T::LENGTH,
+                              T::HIGH,       T::LOW,   T::ORD,      T::CHR,  T::OR,    T::AND,
+                              T::XOR,        T::NOT,   T::SHL,      T::SHRI, T::SHR,   T::INTTOSTR,
+                              T::FLOATTOSTR, T::TRUNC, T::BOOLTOSTR};
+
+constexpr std::array<std::span<const Token>, KeywordContexts> Sets = {
+    Context0, Context1, Context2, Context3, Context4, Context5, Context6, Context7};
+
+} // namespace
+
+std::string_view KeywordText(Token t) {
+    auto i = static_cast<size_t>(t);
+    return i < Keywords.size() ? Keywords[i] : std::string_view();
+}
+
+std::span<const Token> KeywordSet(int context) {
+    return Sets.at(static_cast<size_t>(context));
+}
+
+std::string_view TokenName(Token t) {
+    if (!KeywordText(t).empty()) return KeywordText(t);
+    switch (t) {
+    case T::TypeName: return "type name";
+    case T::VariableName: return "variable";
+    case T::ParameterName: return "parameter";
+    case T::PropertyName: return "property";
+    case T::MethodName: return "routine";
+    case T::ClassName: return "class name";
+    case T::ConstantName: return "constant";
+    case T::Equal: return "=";
+    case T::Greater: return ">";
+    case T::Less: return "<";
+    case T::GreaterEqual: return ">=";
+    case T::LessEqual: return "<=";
+    case T::NotEqual: return "<>";
+    case T::Plus: return "+";
+    case T::Minus: return "-";
+    case T::Star: return "*";
+    case T::Slash: return "/";
+    case T::DotDot: return "..";
+    case T::Assign: return ":=";
+    case T::Comma: return ",";
+    case T::Colon: return ":";
+    case T::Semicolon: return ";";
+    case T::Dot: return ".";
+    case T::LParen: return "(";
+    case T::RParen: return ")";
+    case T::LBracket: return "[";
+    case T::RBracket: return "]";
+    case T::String: return "string";
+    case T::Number: return "number";
+    case T::Identifier: return "identifier";
+    case T::LineComment: return "//";
+    case T::LBrace: return "{";
+    case T::RBrace: return "}";
+    case T::LParenStar: return "(*";
+    case T::Directive: return "{$";
+    case T::ShiftLeft: return "<<";
+    case T::ShiftRight: return ">>";
+    case T::ShiftRightUnsigned: return ">>>";
+    default: return "?";
+    }
+}
+
+} // namespace velkaro

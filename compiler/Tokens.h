@@ -1,0 +1,127 @@
+// Token codes and the keyword set of each parser context.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace velkaro {
+
+enum class Token : uint8_t {
+    // keywords
+    PROGRAM = 0,
+    USES,
+    IN,
+    UNIT,
+    INTERFACE,
+    IMPLEMENTATION,
+    VAR,
+    TYPE,
+    CONST,
+    BEGIN,
+    END,
+    PROCEDURE,
+    FUNCTION,
+    EXTERNAL,
+    CLASS,
+    CONSTRUCTOR,
+    AS,
+    PROPERTY,
+    NIL,
+    DIV,
+    MOD,
+    TRUE,
+    FALSE,
+    IF,
+    THEN,
+    FOR,
+    TO,
+    DOWNTO,
+    DO,
+    ARRAY,
+    OF,
+    OBJECT,
+    INHERITED,
+    SELF,
+    CASE,
+    ELSE,
+    REPEAT,
+    UNTIL,
+    WHILE,
+    OR,
+    AND,
+    XOR,
+    NOT,
+    SHL,
+    SHRI,
+    SHR,
+    EXIT,
+    INTTOSTR,
+    FLOATTOSTR,
+    TRUNC,
+    SORT,
+    COPY,
+    LENGTH,
+    ORD,
+    CHR,
+    INC,
+    DEC,
+    TRACE,
+    BOOLTOSTR,
+    HIGH,
+    LOW,
+    ABS,
+    // words that name a symbol (LastSymbol holds it)
+    TypeName = 62,
+    VariableName,
+    ParameterName,
+    PropertyName,
+    MethodName,
+    ClassName = 68,
+    ConstantName,
+    // punctuation and literals
+    Equal = 70,
+    Greater,
+    Less,
+    GreaterEqual,
+    LessEqual,
+    NotEqual,
+    Plus,
+    Minus,
+    Star,
+    Slash,
+    DotDot,
+    Assign,
+    Comma,
+    Colon,
+    Semicolon,
+    Dot,
+    LParen,
+    RParen,
+    LBracket,
+    RBracket,
+    String = 90,
+    Number = 91,
+    Identifier = 93,
+    LineComment,
+    LBrace,
+    RBrace,
+    LParenStar = 97,
+    Directive = 99,
+    ShiftLeft = 100,
+    ShiftRight,
+    ShiftRightUnsigned,
+};
+
+constexpr int KeywordContexts = 8;
+
+// The spelling of a keyword token (empty for other tokens).
+std::string_view KeywordText(Token t);
+
+// The keywords of a context, in the order they are matched.
+std::span<const Token> KeywordSet(int context);
+
+// A readable name of a token for diagnostics and listings.
+std::string_view TokenName(Token t);
+
+} // namespace velkaro

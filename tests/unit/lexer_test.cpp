@@ -1,0 +1,198 @@
+// The lexer: tokens, keyword contexts, comments, symbol classification.
+#include "compiler/Compilation.h"
+#include "compiler/Lexer.h"
+#include "swf/Actions.h"
+
+#include <gtest/gtest.h>
+
+using namespace velkaro;
+using T = Token;
+
+namespace {
+
+struct Lexed {
+    std::vector<Token> tokens;
+    std::vector<std::string> values;
+    std::vector<std::string> raws;
+};
+
+Lexed Lex(Compilation& c, const std::string& text, uint8_t context = 0) {
+    TParser p(c, std::make_unique<TStringProvider>("t.pas", text + " ;;"));
+    p.Context = context;
+    Lexed out;
+    for (p.NextToken(); !(p.Current == T::Semicolon && p.LookAhead == ';'); p.NextToken()) {
+        out.tokens.push_back(p.Current);
+        out.values.push_back(p.Value);
+        out.raws.push_back(p.RawText);
+    }
+    return out;
+}
+
+Lexed Lex(const std::string& text, uint8_t context = 0) {
+    Compilation c({});
+    return Lex(c, text, context);
+}
+
+struct TokenCase {
+    std::string text;
+    uint8_t context;
+    std::vector<Token> tokens;
+};
+
+TEST(Lexer, TokenSequences) {
+    const TokenCase cases[] = {
+        {"x:=1", 6, {T::Identifier, T::Assign, T::Number}},
+        {"a..b", 6, {T::Identifier, T::DotDot, T::Identifier}},
+        {"1..5", 6, {T::Number, T::DotDot, T::Number}},
+        {"1.5", 6, {T::Number, T::Dot, T::Number}},
+        {"<> >= >>> << >> > = <= <",
+         6,
+         {T::NotEqual, T::GreaterEqual, T::ShiftRightUnsigned, T::ShiftLeft, T::ShiftRight,
+          T::Greater, T::Equal, T::LessEqual, T::Less}},
+        {"( ) * + , - = [ ] / : .",
+         6,
+         {T::LParen, T::RParen, T::Star, T::Plus, T::Comma, T::Minus, T::Equal, T::LBracket,
+          T::RBracket, T::Slash, T::Colon, T::Dot}},
+        {"to", 6, {T::TO}},
+        {"to", 3, {T::Identifier}},
+        {"length", 6, {T::LENGTH}},
+        {"length", 4, {T::Identifier}},
+        {"class", 2, {T::CLASS}},
+        {"class", 6, {T::Identifier}},
+        {"begin VAR", 0, {T::BEGIN, T::VAR}},
+        {"if", 0, {T::Identifier}},
+        {"'a'#13#10'b' 'c'", 6, {T::String, T::String}},
+        {"a{ comment }b", 6, {T::Identifier, T::Identifier}},
+        {"a(* x * ) *)b", 6, {T::Identifier, T::Identifier}},
+        {"a// rest of line\nb", 6, {T::Identifier, T::Identifier}},
+        {"a{ $x }b", 6, {T::Identifier, T::Identifier}},
+        {"{$", 6, {T::Directive}},
+        {"}", 6, {T::RBrace}},
+        {"$FF $ffffffff", 6, {T::Number, T::Number}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Lex(c.text, c.context).tokens, c.tokens) << c.text;
+}
+
+TEST(Lexer, ValuesAndRawText) {
+    auto l = Lex("Hello 'don''t' \"a\"\"b\" 'a'#13#10'b' $ff 0042 _x1");
+    EXPECT_EQ(l.values,
+              (std::vector<std::string>{"HELLO", "don't", "a\"b", "a\r\nb", "$FF", "0042", "_X1"}));
+    EXPECT_EQ(l.raws[0], "Hello");
+    EXPECT_EQ(l.raws[1], "'don''t'");
+    std::string longWord(300, 'q');
+    auto w = Lex(longWord);
+    ASSERT_EQ(w.tokens.size(), 1u);
+    EXPECT_EQ(w.values[0], std::string(300, 'Q'));
+}
+
+TEST(Lexer, DoubleQuotedStringsBecomeUtf8) {
+    EXPECT_EQ(Lex("\"\xC3\xA9t\xC3\xA9\"").values[0], "\xC3\xA9t\xC3\xA9"); // UTF-8 stays
+    EXPECT_EQ(Lex("\"\xE9t\xE9\"").values[0], "\xC3\xA9t\xC3\xA9");         // code page 1252
+    EXPECT_EQ(Lex("\"\x80\"").values[0], "\xE2\x82\xAC");                   // the euro sign
+    EXPECT_EQ(Lex("'\xE9'").values[0], "\xE9");                             // single quotes: bytes
+}
+
+struct ErrorCase {
+    std::string text;
+    std::string message;
+    int line, column;
+};
+
+TEST(Lexer, Errors) {
+    const ErrorCase cases[] = {
+        {"x $100000000", "Ordinal overflow", 1, 3},
+        {"x\n  ?", "Unknown symbol ?", 2, 3},
+        {"x \xE9", "Unknown symbol \xE9", 1, 3},
+        {"x \"abc\ndef\"", "Open string", 1, 3},
+        {"x { never closed", "Unexpected end of file", 1, 17},
+        {"x (* never *", "Unexpected end of file", 1, 13},
+        {"x // no line end", "Unexpected end of file", 1, 17},
+    };
+    for (const auto& c : cases) {
+        Compilation comp({});
+        TParser p(comp, std::make_unique<TStringProvider>("t.pas", c.text));
+        p.Context = 6;
+        try {
+            for (int i = 0; i < 10; ++i)
+                p.NextToken();
+            ADD_FAILURE() << c.text;
+        } catch (const CompilerException& e) {
+            EXPECT_EQ(e.what(), c.message) << c.text;
+            EXPECT_EQ(e.Line, c.line) << c.text;
+            EXPECT_EQ(e.Column, c.column) << c.text;
+        }
+    }
+}
+
+TEST(Lexer, WordsAreClassifiedBySymbol) {
+    Compilation c({});
+    auto* v = c.New<TVariable>();
+    v->Name = "COUNT";
+    v->Next = c.Symbols;
+    c.Symbols = v;
+    auto* k = c.New<TConstant>();
+    k->Name = "LIMIT";
+    k->ValueCode = swf::PushIntegerValue(7);
+    k->Next = c.Symbols;
+    c.Symbols = k;
+    auto l = Lex(c, "count Limit integer TObject nothing", 6);
+    EXPECT_EQ(l.tokens, (std::vector<Token>{T::VariableName, T::ConstantName, T::TypeName,
+                                            T::TypeName, T::Identifier}));
+    TParser p(c, std::make_unique<TStringProvider>("t.pas", "nothing"));
+    p.NextToken();
+    EXPECT_EQ(c.LastSymbol, nullptr);
+}
+
+TEST(Lexer, GetInteger) {
+    Compilation c({});
+    auto* k = c.New<TConstant>();
+    k->Name = "K";
+    k->ValueCode = swf::PushIntegerValue(-5);
+    auto* s = c.New<TConstant>();
+    s->Name = "S";
+    s->ValueCode = swf::PushIntegerValue(1) + swf::PushIntegerValue(2);
+    k->Next = s;
+    s->Next = c.Symbols;
+    c.Symbols = k;
+    TParser p(c, std::make_unique<TStringProvider>("t.pas", "12 $10 k s"));
+    p.NextToken();
+    EXPECT_EQ(p.GetInteger(), 12);
+    EXPECT_EQ(p.GetInteger(), 16);
+    EXPECT_EQ(p.GetInteger(), -5);
+    try {
+        p.GetInteger();
+        FAIL();
+    } catch (const CompilerException& e) {
+        EXPECT_STREQ(e.what(), "Integer expected");
+        EXPECT_EQ(e.Column, 10);
+    }
+    TParser q(c, std::make_unique<TStringProvider>("t.pas", "-1"));
+    q.NextToken();
+    EXPECT_THROW(q.GetInteger(), CompilerException);
+}
+
+TEST(Lexer, DropAndSkip) {
+    Compilation c({});
+    TParser p(c, std::make_unique<TStringProvider>("t.pas", "program Foo ; bar"));
+    p.NextToken();
+    EXPECT_FALSE(p.SkipToken(T::UNIT));
+    EXPECT_TRUE(p.SkipToken(T::PROGRAM));
+    EXPECT_EQ(p.GetIdent(), "FOO");
+    p.DropToken(T::Semicolon);
+    try {
+        p.DropIdent("BAZ");
+        FAIL();
+    } catch (const CompilerException& e) {
+        EXPECT_STREQ(e.what(), "BAZ expected");
+        EXPECT_EQ(e.Column, 15);
+    }
+    try {
+        p.DropToken(T::Semicolon);
+        FAIL();
+    } catch (const CompilerException& e) {
+        EXPECT_STREQ(e.what(), "Unexpected token");
+    }
+}
+
+} // namespace

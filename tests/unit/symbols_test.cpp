@@ -1,0 +1,135 @@
+// Symbol lookup through scopes and the global list, and the type predicates.
+#include "compiler/Compilation.h"
+#include "compiler/Lexer.h"
+
+#include <gtest/gtest.h>
+
+using namespace velkaro;
+
+namespace {
+
+template <class S> S* Declare(Compilation& c, TSymbol*& list, const std::string& name) {
+    S* s = c.New<S>();
+    s->Name = name;
+    s->FlashName = name;
+    s->Next = list;
+    list = s;
+    return s;
+}
+
+// The symbol a word resolves to in the current scope.
+TSymbol* Resolve(Compilation& c, const std::string& word) {
+    TParser p(c, std::make_unique<TStringProvider>("t.pas", word));
+    p.NextToken();
+    return c.LastSymbol;
+}
+
+TEST(Symbols, NewestGlobalWins) {
+    Compilation c({});
+    auto* first = Declare<TVariable>(c, c.Symbols, "X");
+    EXPECT_EQ(Resolve(c, "x"), first);
+    auto* second = Declare<TVariable>(c, c.Symbols, "X");
+    EXPECT_EQ(Resolve(c, "X"), second);
+}
+
+TEST(Symbols, ScopesAreSearchedInsideOut) {
+    Compilation c({});
+    auto* global = Declare<TVariable>(c, c.Symbols, "A");
+    auto* inheritedGlobal = Declare<TVariable>(c, c.Symbols, "B");
+    (void)inheritedGlobal;
+    auto* base = Declare<TUserClass>(c, c.Symbols, "TBASE");
+    auto* cls = Declare<TUserClass>(c, c.Symbols, "TDERIVED");
+    cls->Parent = base;
+    auto* inherited = Declare<TVariable>(c, base->Members, "B");
+    auto* member = Declare<TVariable>(c, cls->Members, "A");
+    auto* method = Declare<TMethod>(c, cls->Members, "RUN");
+    TSymbol* params = nullptr;
+    auto* param = Declare<TParameter>(c, params, "P");
+    method->Parameters = param;
+    TSymbol* locals = nullptr;
+    auto* local = Declare<TVariable>(c, locals, "P");
+    method->Locals = local;
+    auto* globalP = Declare<TVariable>(c, c.Symbols, "P");
+
+    EXPECT_EQ(Resolve(c, "a"), global);
+    EXPECT_EQ(Resolve(c, "p"), globalP);
+    TScopeNode classNode{cls, c.Scope, 1};
+    TScopeNode methodNode{method, &classNode, 2};
+    c.Scope = &methodNode;
+    EXPECT_EQ(Resolve(c, "a"), member);    // a member hides a global
+    EXPECT_EQ(Resolve(c, "b"), inherited); // found through the ancestor
+    EXPECT_EQ(Resolve(c, "p"), local);     // a local hides a parameter and a global
+    method->Locals = nullptr;
+    EXPECT_EQ(Resolve(c, "p"), param);
+    c.Scope = &c.GlobalScope;
+    EXPECT_EQ(Resolve(c, "p"), globalP);
+}
+
+TEST(Symbols, MemberLookups) {
+    Compilation c({});
+    auto* base = Declare<TUserClass>(c, c.Symbols, "TBASE");
+    auto* cls = Declare<TUserClass>(c, c.Symbols, "TDERIVED");
+    cls->Parent = base;
+    auto* own = Declare<TVariable>(c, cls->Members, "OWN");
+    auto* inherited = Declare<TVariable>(c, base->Members, "UP");
+    EXPECT_EQ(FindMember(cls, "OWN"), own);
+    EXPECT_EQ(FindMember(cls, "UP"), inherited);
+    EXPECT_EQ(FindMember(cls, "NONE"), nullptr);
+
+    TParser p(c, std::make_unique<TStringProvider>("t.pas", "up own own"));
+    p.NextToken();
+    EXPECT_EQ(p.InheritedSymbol(cls), inherited);
+    EXPECT_EQ(p.SkipMember(cls), own);
+    try {
+        p.InheritedSymbol(cls); // the class's own member is not searched
+        FAIL();
+    } catch (const CompilerException& e) {
+        EXPECT_STREQ(e.what(), "Unknown member");
+    }
+}
+
+TEST(Symbols, TypePredicates) {
+    Compilation c({});
+    auto* intAlias = c.AddAlias("MYINT", c.IntegerType);
+    auto* strAlias = c.AddAlias("S1", c.StringType);
+    auto* strAlias2 = c.AddAlias("S2", strAlias);
+    auto* cls = Declare<TClass>(c, c.Symbols, "TFOO");
+    auto* clsAlias = c.AddAlias("TBAR", cls);
+    EXPECT_TRUE(c.SameBaseType(intAlias, c.DoubleType));
+    EXPECT_FALSE(c.SameBaseType(c.StringType, c.CharType));
+    EXPECT_FALSE(c.SameBaseType(strAlias2, c.StringType));
+    EXPECT_TRUE(c.SameBaseType(strAlias, c.StringType));
+    EXPECT_FALSE(c.SameBaseType(cls, cls));
+    EXPECT_TRUE(c.IsNumeric(intAlias));
+    EXPECT_FALSE(c.IsNumeric(c.CharType));
+    EXPECT_TRUE(c.IsDouble(c.AddAlias("D", c.AddAlias("D0", c.DoubleType))));
+    EXPECT_TRUE(c.IsClassType(c.ObjectType));
+    EXPECT_TRUE(c.IsClassType(cls));
+    EXPECT_FALSE(c.IsClassType(clsAlias));
+}
+
+TEST(Symbols, BaseTypesAndParameters) {
+    Compilation c({});
+    std::vector<std::string> names;
+    for (TSymbol* s = c.Symbols; s; s = s->Next)
+        names.push_back(s->Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"TOBJECT", "BOOLEAN", "DOUBLE", "INTEGER", "STRING",
+                                               "CHAR"}));
+    auto* routine = c.New<TMethod>();
+    EXPECT_EQ(LastParameter(routine), nullptr);
+    TParameter* list = nullptr;
+    for (const char* n : {"A", "B", "C"}) {
+        auto* p = c.New<TParameter>();
+        p->Name = n;
+        p->NextParameter = list;
+        p->Next = list;
+        list = p;
+    }
+    routine->Parameters = list;
+    EXPECT_EQ(LastParameter(routine)->Name, "A");
+    auto* copy = c.CopyParameter(*list);
+    EXPECT_EQ(copy->Name, "C");
+    EXPECT_EQ(copy->Next, nullptr);
+}
+
+} // namespace
