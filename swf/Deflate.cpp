@@ -1,0 +1,614 @@
+#include "swf/Deflate.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace velkaro::swf {
+
+namespace {
+
+// The RFC 1951 alphabets (section 3.2.5): extra bits and base values of the 29 length codes
+// (base length - 3) and the 30 distance codes (base distance - 1).
+constexpr std::uint8_t kLengthExtraBits[THuffmanTrees::kLengthCodes] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr std::uint8_t kLengthBase[THuffmanTrees::kLengthCodes] = {
+    0,  1,  2,  3,  4,  5,  6,  7,  8,   10,  12,  14,  16,  20, 24,
+    28, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 255};
+constexpr std::uint8_t kDistanceExtraBits[THuffmanTrees::kDistanceCodes] = {
+    0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+    6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+constexpr std::uint16_t kDistanceBase[THuffmanTrees::kDistanceCodes] = {
+    0,   1,   2,   3,   4,   6,    8,    12,   16,   24,   32,   48,   64,    96,    128,
+    192, 256, 384, 512, 768, 1024, 1536, 2048, 3072, 4096, 6144, 8192, 12288, 16384, 24576};
+// Code lengths code alphabet (section 3.2.7): codes 16, 17 and 18 carry 2, 3 and 7 extra bits.
+constexpr std::uint8_t kBitLengthExtraBits[THuffmanTrees::kBitLengthCodes] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 3, 7};
+constexpr std::uint8_t kBitLengthOrder[THuffmanTrees::kBitLengthCodes] = {
+    16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+constexpr int kRepeatPrevious = 16; // copy the previous length 3-6 times (2 extra bits)
+constexpr int kRepeatZero3 = 17;    // 3-10 zero lengths (3 extra bits)
+constexpr int kRepeatZero11 = 18;   // 11-138 zero lengths (7 extra bits)
+
+constexpr unsigned ReverseBits(unsigned code, int length) {
+    unsigned result = 0;
+    for (int i = 0; i < length; ++i, code >>= 1)
+        result = (result << 1) | (code & 1);
+    return result;
+}
+
+// Length code (0..28) of every match length - 3.
+constexpr auto kLengthCode = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int code = 0; code < THuffmanTrees::kLengthCodes - 1; ++code)
+        for (int n = 0; n < (1 << kLengthExtraBits[code]); ++n)
+            table[kLengthBase[code] + n] = static_cast<std::uint8_t>(code);
+    table[255] = THuffmanTrees::kLengthCodes - 1; // length 258 has a code of its own
+    return table;
+}();
+
+// Distance code of distance - 1: entries 0..255 for the short distances, then one entry per
+// 128 distances.
+constexpr auto kDistanceCodeTable = [] {
+    std::array<std::uint8_t, 512> table{};
+    for (int code = 0; code < THuffmanTrees::kDistanceCodes; ++code)
+        for (int d = kDistanceBase[code]; d < kDistanceBase[code] + (1 << kDistanceExtraBits[code]);
+             ++d)
+            table[d < 256 ? d : 256 + (d >> 7)] = static_cast<std::uint8_t>(code);
+    return table;
+}();
+
+constexpr unsigned DistanceCode(unsigned distanceMinusOne) {
+    return distanceMinusOne < 256 ? kDistanceCodeTable[distanceMinusOne]
+                                  : kDistanceCodeTable[256 + (distanceMinusOne >> 7)];
+}
+
+// The fixed codes (section 3.2.6), bit-reversed, with their lengths.
+constexpr auto kFixedLiteralTree = [] {
+    std::array<TTreeNode, THuffmanTrees::kLitLenCodes + 2> tree{};
+    auto set = [&](int n, unsigned code, int length) {
+        tree[n] = {static_cast<std::uint16_t>(ReverseBits(code, length)),
+                   static_cast<std::uint16_t>(length)};
+    };
+    for (int n = 0; n <= 143; ++n)
+        set(n, 0x30 + n, 8);
+    for (int n = 144; n <= 255; ++n)
+        set(n, 0x190 + (n - 144), 9);
+    for (int n = 256; n <= 279; ++n)
+        set(n, n - 256, 7);
+    for (int n = 280; n <= 287; ++n)
+        set(n, 0xC0 + (n - 280), 8);
+    return tree;
+}();
+
+constexpr auto kFixedDistanceTree = [] {
+    std::array<TTreeNode, THuffmanTrees::kDistanceCodes> tree{};
+    for (int n = 0; n < THuffmanTrees::kDistanceCodes; ++n)
+        tree[n] = {static_cast<std::uint16_t>(ReverseBits(n, 5)), 5};
+    return tree;
+}();
+
+constexpr TTreeShape kLiteralShape{kFixedLiteralTree.data(), kLengthExtraBits,
+                                   THuffmanTrees::kLiteralCodes + 1, THuffmanTrees::kLitLenCodes,
+                                   THuffmanTrees::kMaxBits};
+constexpr TTreeShape kDistanceShape{kFixedDistanceTree.data(), kDistanceExtraBits, 0,
+                                    THuffmanTrees::kDistanceCodes, THuffmanTrees::kMaxBits};
+constexpr TTreeShape kBitLengthShape{nullptr, kBitLengthExtraBits, 0,
+                                     THuffmanTrees::kBitLengthCodes,
+                                     THuffmanTrees::kMaxBitLengthBits};
+
+// Walks one tree's code lengths as runs and calls emit(symbol, extra value, extra bits) for every
+// code-length symbol that describes them. A sentinel length that matches nothing ends the last run.
+template <class Emit> void VisitRunLengths(const TTreeNode* tree, int maxCode, Emit&& emit) {
+    constexpr int kSentinel = 0xFFFF;
+    int previousLength = -1;
+    int nextLength = tree[0].DadOrLen;
+    int count = 0;
+    int maxCount = nextLength == 0 ? 138 : 7;
+    int minCount = nextLength == 0 ? 3 : 4;
+    for (int n = 0; n <= maxCode; ++n) {
+        const int length = nextLength;
+        nextLength = n < maxCode ? tree[n + 1].DadOrLen : kSentinel;
+        if (++count < maxCount && length == nextLength) continue;
+        if (count < minCount) {
+            for (; count > 0; --count)
+                emit(length, 0u, 0);
+        } else if (length != 0) {
+            if (length != previousLength) {
+                emit(length, 0u, 0);
+                --count;
+            }
+            emit(kRepeatPrevious, static_cast<unsigned>(count - 3), 2);
+        } else if (count <= 10) {
+            emit(kRepeatZero3, static_cast<unsigned>(count - 3), 3);
+        } else {
+            emit(kRepeatZero11, static_cast<unsigned>(count - 11), 7);
+        }
+        count = 0;
+        previousLength = length;
+        if (nextLength == 0) {
+            maxCount = 138, minCount = 3;
+        } else if (length == nextLength) {
+            maxCount = 6, minCount = 3;
+        } else {
+            maxCount = 7, minCount = 4;
+        }
+    }
+}
+
+std::uint16_t Load16(const std::uint8_t* p) {
+    std::uint16_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+std::uint64_t Load64(const std::uint8_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Number of equal bytes at the start of `scan` and `match`, counting from offset 2 (the first two
+// are known to agree), up to 258.
+unsigned MatchLength(const std::uint8_t* scan, const std::uint8_t* match) {
+    for (unsigned offset = 2; offset < TDeflateState::kMaxMatch; offset += 8) {
+        const std::uint64_t difference = Load64(scan + offset) ^ Load64(match + offset);
+        if (difference != 0) {
+            if constexpr (std::endian::native == std::endian::little)
+                return offset + static_cast<unsigned>(std::countr_zero(difference)) / 8;
+            else
+                return offset + static_cast<unsigned>(std::countl_zero(difference)) / 8;
+        }
+    }
+    return TDeflateState::kMaxMatch;
+}
+
+} // namespace
+
+// ---- Streams --------------------------------------------------------------------------------
+
+std::string CompressString(std::string_view data) {
+    TDeflateString stream;
+    return stream.Compress(data);
+}
+
+std::string TDeflateString::Compress(std::string_view input) {
+    input_ = input;
+    readPosition_ = 0;
+    output_.assign(input.size() + input.size() / 10 + 12, '\0');
+    writePosition_ = 0;
+    auto state = std::make_unique<TDeflateState>();
+    state->Run(*this);
+    state.reset();
+    output_.resize(writePosition_);
+    return std::move(output_);
+}
+
+std::size_t TDeflateString::Read(std::uint8_t* buffer, std::size_t count) {
+    const std::size_t n = std::min(count, input_.size() - readPosition_);
+    if (n != 0) std::memcpy(buffer, input_.data() + readPosition_, n);
+    readPosition_ += n;
+    return n;
+}
+
+void TDeflateString::Write(const std::uint8_t* buffer, std::size_t count) {
+    if (output_.size() < writePosition_ + count) output_.resize(writePosition_ + count);
+    if (count != 0) std::memcpy(output_.data() + writePosition_, buffer, count);
+    writePosition_ += count;
+}
+
+// ---- Huffman trees and bit output -------------------------------------------------------------
+
+THuffmanTrees::THuffmanTrees()
+    : pending_(std::make_unique_for_overwrite<std::uint8_t[]>(kPendingSize)) {
+    InitBlock();
+}
+
+void THuffmanTrees::InitBlock() {
+    literalTree_.fill({});
+    distanceTree_.fill({});
+    bitLengthTree_.fill({});
+    literalTree_[kEndBlock].FreqOrCode = 1;
+    optimalLength_ = 0;
+    staticLength_ = 0;
+    symbolCount_ = 0;
+}
+
+bool THuffmanTrees::RecordMatch(unsigned distance, unsigned length) {
+    const unsigned lengthValue = length - TDeflateState::kMinMatch;
+    symbolLengths_[symbolCount_] = static_cast<std::uint8_t>(lengthValue);
+    symbolDistances_[symbolCount_] = static_cast<std::uint16_t>(distance);
+    ++symbolCount_;
+    ++literalTree_[kLiteralCodes + 1 + kLengthCode[lengthValue]].FreqOrCode;
+    ++distanceTree_[DistanceCode(distance - 1)].FreqOrCode;
+    return symbolCount_ == kBlockLimit;
+}
+
+void THuffmanTrees::FlushPending(TCustomDeflateStream& stream) {
+    if (pendingCount_ != 0) stream.Write(pending_.get(), pendingCount_);
+    pendingCount_ = 0;
+}
+
+void THuffmanTrees::AlignToByte() {
+    while (bitCount_ > 0) {
+        PutByte(static_cast<std::uint8_t>(bitBuffer_));
+        bitBuffer_ >>= 8;
+        bitCount_ -= 8;
+    }
+    bitBuffer_ = 0;
+    bitCount_ = 0;
+}
+
+// Moves node `position` of the heap down until both its children are larger.
+void THuffmanTrees::SinkHeap(const TTreeNode* tree, int position) {
+    const int v = heap_[position];
+    for (int child = position * 2; child <= heapLength_; child *= 2) {
+        if (child < heapLength_ && Smaller(tree, heap_[child + 1], heap_[child])) ++child;
+        if (Smaller(tree, v, heap_[child])) break;
+        heap_[position] = heap_[child];
+        position = child;
+    }
+    heap_[position] = v;
+}
+
+void THuffmanTrees::BuildTree(TTreeNode* tree, const TTreeShape& shape, int& maxCodeOut) {
+    int maxCode = -1;
+    heapLength_ = 0;
+    heapMax_ = kHeapSize;
+    for (int n = 0; n < shape.Codes; ++n) {
+        if (tree[n].FreqOrCode != 0) {
+            heap_[++heapLength_] = maxCode = n;
+            depth_[n] = 0;
+        } else {
+            tree[n].DadOrLen = 0;
+        }
+    }
+    // A code needs at least two leaves: add codes of frequency 1 (not counted in the block's size).
+    while (heapLength_ < 2) {
+        const int node = heap_[++heapLength_] = maxCode < 2 ? ++maxCode : 0;
+        tree[node].FreqOrCode = 1;
+        depth_[node] = 0;
+        --optimalLength_;
+        if (shape.FixedTree != nullptr) staticLength_ -= shape.FixedTree[node].DadOrLen;
+    }
+    maxCodeOut = maxCode;
+
+    for (int n = heapLength_ / 2; n >= 1; --n)
+        SinkHeap(tree, n);
+
+    // Join the two least frequent nodes until one is left; the sorted part of the heap array,
+    // filled from its end, then lists every node after its parent.
+    int node = shape.Codes;
+    do {
+        const int n = heap_[1];
+        heap_[1] = heap_[heapLength_--];
+        SinkHeap(tree, 1);
+        const int m = heap_[1];
+        heap_[--heapMax_] = n;
+        heap_[--heapMax_] = m;
+        tree[node].FreqOrCode = static_cast<std::uint16_t>(tree[n].FreqOrCode + tree[m].FreqOrCode);
+        depth_[node] = static_cast<std::uint8_t>(std::max(depth_[n], depth_[m]) + 1);
+        tree[n].DadOrLen = tree[m].DadOrLen = static_cast<std::uint16_t>(node);
+        heap_[1] = node++;
+        SinkHeap(tree, 1);
+    } while (heapLength_ >= 2);
+    heap_[--heapMax_] = heap_[1];
+
+    GiveBitLengths(tree, shape, maxCode);
+    GiveCodes(tree, maxCode);
+}
+
+void THuffmanTrees::GiveBitLengths(TTreeNode* tree, const TTreeShape& shape, int maxCode) {
+    const int maxLength = shape.MaxLength;
+    lengthCounts_.fill(0);
+    tree[heap_[heapMax_]].DadOrLen = 0; // the root
+    int overflow = 0;
+    for (int h = heapMax_ + 1; h < kHeapSize; ++h) {
+        const int n = heap_[h];
+        int bits = tree[tree[n].DadOrLen].DadOrLen + 1; // the parent already holds its length
+        if (bits > maxLength) bits = maxLength, ++overflow;
+        tree[n].DadOrLen = static_cast<std::uint16_t>(bits);
+        if (n > maxCode) continue; // an inner node
+        ++lengthCounts_[bits];
+        const int extra = n >= shape.FirstExtraCode ? shape.ExtraBits[n - shape.FirstExtraCode] : 0;
+        const std::uint64_t freq = tree[n].FreqOrCode;
+        optimalLength_ += freq * static_cast<unsigned>(bits + extra);
+        if (shape.FixedTree != nullptr)
+            staticLength_ += freq * static_cast<unsigned>(shape.FixedTree[n].DadOrLen + extra);
+    }
+    if (overflow == 0) return;
+
+    // Move leaves from the deepest level below the limit down by one until the overflow is gone:
+    // each step frees one length-L code for two overflowing ones.
+    do {
+        int bits = maxLength - 1;
+        while (lengthCounts_[bits] == 0)
+            --bits;
+        --lengthCounts_[bits];
+        lengthCounts_[bits + 1] += 2;
+        --lengthCounts_[maxLength];
+        overflow -= 2;
+    } while (overflow > 0);
+
+    // Hand out the corrected lengths, longest first to the least frequent leaves.
+    int h = kHeapSize;
+    for (int bits = maxLength; bits != 0; --bits) {
+        for (int n = lengthCounts_[bits]; n != 0;) {
+            const int m = heap_[--h];
+            if (m > maxCode) continue;
+            if (tree[m].DadOrLen != bits) {
+                optimalLength_ += static_cast<std::uint64_t>(
+                    static_cast<std::int64_t>(bits - tree[m].DadOrLen) * tree[m].FreqOrCode);
+                tree[m].DadOrLen = static_cast<std::uint16_t>(bits);
+            }
+            --n;
+        }
+    }
+}
+
+// Canonical codes from the counts per length, bit-reversed.
+void THuffmanTrees::GiveCodes(TTreeNode* tree, int maxCode) const {
+    std::array<unsigned, kMaxBits + 1> nextCode{};
+    unsigned code = 0;
+    for (int bits = 1; bits <= kMaxBits; ++bits) {
+        code = (code + lengthCounts_[bits - 1]) << 1;
+        nextCode[bits] = code;
+    }
+    for (int n = 0; n <= maxCode; ++n) {
+        const int length = tree[n].DadOrLen;
+        if (length == 0) continue;
+        tree[n].FreqOrCode = static_cast<std::uint16_t>(ReverseBits(nextCode[length]++, length));
+    }
+}
+
+void THuffmanTrees::CountRunLengths(const TTreeNode* tree, int maxCode) {
+    VisitRunLengths(tree, maxCode,
+                    [this](int symbol, unsigned, int) { ++bitLengthTree_[symbol].FreqOrCode; });
+}
+
+void THuffmanTrees::SendRunLengths(const TTreeNode* tree, int maxCode) {
+    VisitRunLengths(tree, maxCode, [this](int symbol, unsigned extra, int extraBits) {
+        SendCode(symbol, bitLengthTree_.data());
+        if (extraBits != 0) SendBits(extra, extraBits);
+    });
+}
+
+// Builds the tree for the code lengths of both trees; answers the index, in the sending order,
+// of the last code-length code that has to be sent.
+int THuffmanTrees::BuildBitLengthTree() {
+    CountRunLengths(literalTree_.data(), literalMaxCode_);
+    CountRunLengths(distanceTree_.data(), distanceMaxCode_);
+    BuildTree(bitLengthTree_.data(), kBitLengthShape, bitLengthMaxCode_);
+    int maxIndex = kBitLengthCodes - 1;
+    for (; maxIndex >= 3; --maxIndex)
+        if (bitLengthTree_[kBitLengthOrder[maxIndex]].DadOrLen != 0) break;
+    // The three counts of the header and 3 bits per code-length code sent.
+    optimalLength_ += 3 * (static_cast<unsigned>(maxIndex) + 1) + 5 + 5 + 4;
+    return maxIndex;
+}
+
+void THuffmanTrees::SendTreeDescription(int literalCodes, int distanceCodes, int bitLengthCodes) {
+    SendBits(static_cast<unsigned>(literalCodes - 257), 5);
+    SendBits(static_cast<unsigned>(distanceCodes - 1), 5);
+    SendBits(static_cast<unsigned>(bitLengthCodes - 4), 4);
+    for (int rank = 0; rank < bitLengthCodes; ++rank)
+        SendBits(bitLengthTree_[kBitLengthOrder[rank]].DadOrLen, 3);
+    SendRunLengths(literalTree_.data(), literalCodes - 1);
+    SendRunLengths(distanceTree_.data(), distanceCodes - 1);
+}
+
+void THuffmanTrees::SendSymbols(const TTreeNode* literalTree, const TTreeNode* distanceTree) {
+    for (int i = 0; i < symbolCount_; ++i) {
+        const unsigned distance = symbolDistances_[i];
+        const unsigned value = symbolLengths_[i];
+        if (distance == 0) {
+            SendCode(static_cast<int>(value), literalTree);
+            continue;
+        }
+        // Each code goes out together with its extra bits.
+        const unsigned lengthCode = kLengthCode[value];
+        const TTreeNode& lengthNode = literalTree[kLiteralCodes + 1 + lengthCode];
+        SendBits(lengthNode.FreqOrCode | ((value - kLengthBase[lengthCode]) << lengthNode.DadOrLen),
+                 lengthNode.DadOrLen + kLengthExtraBits[lengthCode]);
+        const unsigned distanceValue = distance - 1;
+        const unsigned distanceCode = DistanceCode(distanceValue);
+        const TTreeNode& distanceNode = distanceTree[distanceCode];
+        SendBits(distanceNode.FreqOrCode |
+                     ((distanceValue - kDistanceBase[distanceCode]) << distanceNode.DadOrLen),
+                 distanceNode.DadOrLen + kDistanceExtraBits[distanceCode]);
+    }
+    SendCode(kEndBlock, literalTree);
+}
+
+void THuffmanTrees::WriteStoredBlock(const std::uint8_t* bytes, std::size_t length, bool final) {
+    SendBits(final ? 1 : 0, 3);
+    AlignToByte();
+    const auto len = static_cast<std::uint16_t>(length);
+    const auto nlen = static_cast<std::uint16_t>(~len);
+    PutByte(static_cast<std::uint8_t>(len));
+    PutByte(static_cast<std::uint8_t>(len >> 8));
+    PutByte(static_cast<std::uint8_t>(nlen));
+    PutByte(static_cast<std::uint8_t>(nlen >> 8));
+    std::memcpy(&pending_[pendingCount_], bytes, length);
+    pendingCount_ += length;
+}
+
+void THuffmanTrees::WriteBlock(const std::uint8_t* storedBytes, std::size_t storedLength,
+                               bool final) {
+    BuildTree(literalTree_.data(), kLiteralShape, literalMaxCode_);
+    BuildTree(distanceTree_.data(), kDistanceShape, distanceMaxCode_);
+    const int maxIndex = BuildBitLengthTree();
+
+    // Sizes in bytes, the 3 block-type bits included.
+    std::uint64_t optimalBytes = (optimalLength_ + 3 + 7) >> 3;
+    const std::uint64_t staticBytes = (staticLength_ + 3 + 7) >> 3;
+    if (staticBytes <= optimalBytes) optimalBytes = staticBytes;
+
+    const unsigned finalBit = final ? 1 : 0;
+    if (storedLength + 4 <= optimalBytes && storedBytes != nullptr) {
+        WriteStoredBlock(storedBytes, storedLength, final);
+    } else if (staticBytes == optimalBytes) {
+        SendBits((1 << 1) + finalBit, 3);
+        SendSymbols(kFixedLiteralTree.data(), kFixedDistanceTree.data());
+    } else {
+        SendBits((2 << 1) + finalBit, 3);
+        SendTreeDescription(literalMaxCode_ + 1, distanceMaxCode_ + 1, maxIndex + 1);
+        SendSymbols(literalTree_.data(), distanceTree_.data());
+    }
+    InitBlock();
+    if (final) AlignToByte();
+}
+
+// ---- Window, hash chains and match finder ---------------------------------------------------
+
+TDeflateState::TDeflateState()
+    : window_(std::make_unique<std::uint8_t[]>(kWindowSize + kWindowSlack)),
+      heads_(std::make_unique<std::uint16_t[]>(kHashSize)),
+      previous_(std::make_unique<std::uint16_t[]>(kDictionarySize)) {}
+
+void TDeflateState::UpdateAdler(const std::uint8_t* bytes, std::size_t count) {
+    // Both sums stay below 2^32 over 3854 bytes, so they are reduced once per piece.
+    constexpr std::uint32_t kBase = 65521;
+    constexpr std::size_t kPiece = 3854;
+    std::uint32_t a = adler_ & 0xFFFF;
+    std::uint32_t b = adler_ >> 16;
+    while (count > 0) {
+        const std::size_t n = std::min(count, kPiece);
+        for (std::size_t i = 0; i < n; ++i) {
+            a += bytes[i];
+            b += a;
+        }
+        a %= kBase;
+        b %= kBase;
+        bytes += n;
+        count -= n;
+    }
+    adler_ = (b << 16) | a;
+}
+
+void TDeflateState::SlideWindow() {
+    std::memcpy(&window_[0], &window_[kDictionarySize], kDictionarySize);
+    matchStart_ -= kDictionarySize;
+    position_ -= kDictionarySize;
+    blockStart_ -= static_cast<long>(kDictionarySize);
+    auto slide = [](std::uint16_t* entries, unsigned count) {
+        for (unsigned i = 0; i < count; ++i)
+            entries[i] = static_cast<std::uint16_t>(
+                entries[i] >= kDictionarySize ? entries[i] - kDictionarySize : 0);
+    };
+    slide(heads_.get(), kHashSize);
+    slide(previous_.get(), kDictionarySize);
+}
+
+void TDeflateState::FillWindow() {
+    do {
+        unsigned room = kWindowSize - lookahead_ - position_;
+        if (position_ >= kDictionarySize + kMaxDistance) {
+            SlideWindow();
+            room += kDictionarySize;
+        }
+        std::uint8_t* end = &window_[position_ + lookahead_];
+        const std::size_t count = stream_->Read(end, room);
+        if (count == 0) break;
+        UpdateAdler(end, count);
+        lookahead_ += static_cast<unsigned>(count);
+        if (lookahead_ >= kMinMatch) {
+            hash_ = window_[position_];
+            hash_ = ((hash_ << kHashShift) ^ window_[position_ + 1]) & kHashMask;
+        }
+    } while (lookahead_ < kMinLookahead);
+}
+
+unsigned TDeflateState::LongestMatch(unsigned chainHead) {
+    unsigned chain = previousLength_ >= kGoodLength ? kMaxChain / 4 : kMaxChain;
+    const std::uint8_t* window = window_.get();
+    const std::uint8_t* scan = window + position_;
+    unsigned bestLength = previousLength_;
+    const unsigned nice = std::min(kNiceLength, lookahead_);
+    const unsigned limit = position_ > kMaxDistance ? position_ - kMaxDistance : 0;
+    const std::uint16_t scanStart = Load16(scan);
+    std::uint16_t scanEnd = Load16(scan + bestLength - 1);
+    const std::uint16_t* previous = previous_.get();
+    unsigned candidate = chainHead;
+    do {
+        const std::uint8_t* match = window + candidate;
+        // Only a candidate that agrees at the end of the best match so far can beat it.
+        if (Load16(match + bestLength - 1) != scanEnd || Load16(match) != scanStart) continue;
+        const unsigned length = MatchLength(scan, match);
+        if (length > bestLength) {
+            matchStart_ = candidate;
+            bestLength = length;
+            if (length >= nice) break;
+            scanEnd = Load16(scan + bestLength - 1);
+        }
+    } while ((candidate = previous[candidate & kWindowMask]) > limit && --chain != 0);
+    return std::min(bestLength, lookahead_);
+}
+
+void TDeflateState::FlushBlock(bool final) {
+    WriteBlock(blockStart_ >= 0 ? &window_[static_cast<std::size_t>(blockStart_)] : nullptr,
+               static_cast<std::size_t>(static_cast<long>(position_) - blockStart_), final);
+    blockStart_ = position_;
+    FlushPending(*stream_);
+}
+
+void TDeflateState::Run(TCustomDeflateStream& stream) {
+    stream_ = &stream;
+    previousLength_ = kMinMatch - 1;
+    PutByte(0x78); // deflate with a 32 KB window
+    PutByte(0xDA); // maximum compression; the check bits make 0x78DA a multiple of 31
+    adler_ = 1;
+    FlushPending(stream);
+
+    unsigned matchLength = kMinMatch - 1;
+    unsigned previousMatch = 0;
+    bool matchAvailable = false;
+    for (;;) {
+        if (lookahead_ < kMinLookahead) {
+            FillWindow();
+            if (lookahead_ == 0) break;
+        }
+        const unsigned hashHead = lookahead_ >= kMinMatch ? InsertString(position_) : 0;
+
+        previousLength_ = matchLength;
+        previousMatch = matchStart_;
+        matchLength = kMinMatch - 1;
+        if (hashHead != 0 && previousLength_ < kMaxLazy && position_ - hashHead <= kMaxDistance) {
+            matchLength = LongestMatch(hashHead);
+            // A 3-byte match far away costs more than three literals.
+            if (matchLength == kMinMatch && position_ - matchStart_ > kTooFar)
+                matchLength = kMinMatch - 1;
+        }
+
+        if (previousLength_ >= kMinMatch && matchLength <= previousLength_) {
+            // The match found one byte earlier is at least as good: take it.
+            const unsigned maxInsert = position_ + lookahead_ - kMinMatch;
+            const bool full = RecordMatch(position_ - 1 - previousMatch, previousLength_);
+            lookahead_ -= previousLength_ - 1;
+            for (unsigned n = previousLength_ - 2; n != 0; --n)
+                if (++position_ <= maxInsert) InsertString(position_);
+            matchAvailable = false;
+            matchLength = kMinMatch - 1;
+            ++position_;
+            if (full) FlushBlock(false);
+        } else if (matchAvailable) {
+            // No better match here: the byte before goes out as a literal.
+            if (RecordLiteral(window_[position_ - 1])) FlushBlock(false);
+            ++position_;
+            --lookahead_;
+        } else {
+            // Wait one byte to see whether a better match starts there.
+            matchAvailable = true;
+            ++position_;
+            --lookahead_;
+        }
+    }
+    if (matchAvailable) RecordLiteral(window_[position_ - 1]);
+    FlushBlock(true);
+
+    for (int shift = 24; shift >= 0; shift -= 8)
+        PutByte(static_cast<std::uint8_t>(adler_ >> shift));
+    FlushPending(stream);
+}
+
+} // namespace velkaro::swf

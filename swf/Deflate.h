@@ -1,0 +1,228 @@
+// The movie writer's own zlib encoder (RFC 1950 stream carrying RFC 1951 deflate data).
+//
+// `CompressString` is the only entry the rest of the system uses. The encoder always runs with one
+// parameter set: a 32 KB window, hash chains of up to 4096 candidates and lazy matching up to 258
+// bytes. Its output is byte for byte what zlib's compress2 gives at level 9, so a given input
+// always gives the same stream.
+//
+// Inside, `TDeflateState` (window, hash chains, match finder) is built on `THuffmanTrees` (symbol
+// buffer, Huffman trees, bit output). Input and output pass through a `TCustomDeflateStream`;
+// `TDeflateString` is the byte-string one.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace velkaro::swf {
+
+// A complete zlib stream holding `data`.
+std::string CompressString(std::string_view data);
+
+// Where the encoder reads its input and writes its output.
+class TCustomDeflateStream {
+  public:
+    virtual ~TCustomDeflateStream() = default;
+    // Places at most `count` bytes in `buffer` and answers how many; 0 means the input is
+    // exhausted.
+    virtual std::size_t Read(std::uint8_t* buffer, std::size_t count) = 0;
+    // Takes all `count` bytes as output.
+    virtual void Write(const std::uint8_t* buffer, std::size_t count) = 0;
+};
+
+// Compresses one byte string into another.
+class TDeflateString final : public TCustomDeflateStream {
+  public:
+    std::string Compress(std::string_view input);
+
+    std::size_t Read(std::uint8_t* buffer, std::size_t count) override;
+    void Write(const std::uint8_t* buffer, std::size_t count) override;
+
+  private:
+    std::string_view input_;
+    std::string output_;
+    std::size_t readPosition_ = 0;
+    std::size_t writePosition_ = 0;
+};
+
+// One node of a Huffman tree. While a tree is built the first field is the frequency and the
+// second the parent's index; afterwards they hold the code (bit-reversed) and its length.
+struct TTreeNode {
+    std::uint16_t FreqOrCode = 0;
+    std::uint16_t DadOrLen = 0;
+};
+
+// What a tree build needs to know about its alphabet.
+struct TTreeShape {
+    const TTreeNode* FixedTree; // the RFC 1951 fixed codes, or null when there are none
+    const std::uint8_t* ExtraBits;
+    int FirstExtraCode; // the code that ExtraBits[0] belongs to
+    int Codes;
+    int MaxLength;
+};
+
+// The symbol buffer of the current block, the Huffman trees and the bit output.
+class THuffmanTrees {
+  public:
+    static constexpr int kLiteralCodes = 256;
+    static constexpr int kLengthCodes = 29;
+    static constexpr int kLitLenCodes = kLiteralCodes + 1 + kLengthCodes; // 286
+    static constexpr int kDistanceCodes = 30;
+    static constexpr int kBitLengthCodes = 19;
+    static constexpr int kEndBlock = 256;
+    static constexpr int kMaxBits = 15;
+    static constexpr int kMaxBitLengthBits = 7;
+    static constexpr int kHeapSize = 2 * kLitLenCodes + 1; // 573
+    static constexpr int kSymbolBufferSize = 16384;
+    static constexpr int kBlockLimit = kSymbolBufferSize - 1;
+    // One block's complete output always fits: the block writer never chooses more than the fixed
+    // code's size, at most 16383 symbols of 31 bits (about 63 KB), and a stored block holds at
+    // most the 64 KB window.
+    static constexpr std::size_t kPendingSize = std::size_t{1} << 17;
+
+    THuffmanTrees();
+
+  protected:
+    // Appends a literal to the symbol buffer; answers whether the block is now full.
+    bool RecordLiteral(std::uint8_t literal) {
+        symbolLengths_[symbolCount_] = literal;
+        symbolDistances_[symbolCount_] = 0;
+        ++symbolCount_;
+        ++literalTree_[literal].FreqOrCode;
+        return symbolCount_ == kBlockLimit;
+    }
+    // Appends a match of `length` bytes (3..258) reaching back `distance` bytes (1..32768).
+    bool RecordMatch(unsigned distance, unsigned length);
+
+    // Writes the current block: as stored bytes (when `storedBytes` is not null and that is
+    // cheapest), with the fixed codes or with its own dynamic codes; then starts a new block.
+    void WriteBlock(const std::uint8_t* storedBytes, std::size_t storedLength, bool final);
+
+    void PutByte(std::uint8_t value) { pending_[pendingCount_++] = value; }
+    // Hands the pending output to the stream's write slot.
+    void FlushPending(TCustomDeflateStream& stream);
+
+  private:
+    void InitBlock();
+    void BuildTree(TTreeNode* tree, const TTreeShape& shape, int& maxCode);
+    void SinkHeap(const TTreeNode* tree, int position);
+    bool Smaller(const TTreeNode* tree, int n, int m) const {
+        return tree[n].FreqOrCode < tree[m].FreqOrCode ||
+               (tree[n].FreqOrCode == tree[m].FreqOrCode && depth_[n] <= depth_[m]);
+    }
+    void GiveBitLengths(TTreeNode* tree, const TTreeShape& shape, int maxCode);
+    void GiveCodes(TTreeNode* tree, int maxCode) const;
+    void CountRunLengths(const TTreeNode* tree, int maxCode);
+    void SendRunLengths(const TTreeNode* tree, int maxCode);
+    int BuildBitLengthTree();
+    void SendTreeDescription(int literalCodes, int distanceCodes, int bitLengthCodes);
+    void SendSymbols(const TTreeNode* literalTree, const TTreeNode* distanceTree);
+    void WriteStoredBlock(const std::uint8_t* bytes, std::size_t length, bool final);
+
+    // Bits go out least significant first. The accumulator holds fewer than 32 bits between
+    // calls, so one call may add up to 32 bits.
+    void SendBits(std::uint32_t value, int length) {
+        bitBuffer_ |= static_cast<std::uint64_t>(value) << bitCount_;
+        bitCount_ += length;
+        if (bitCount_ >= 32) {
+            std::uint8_t* out = &pending_[pendingCount_];
+            out[0] = static_cast<std::uint8_t>(bitBuffer_);
+            out[1] = static_cast<std::uint8_t>(bitBuffer_ >> 8);
+            out[2] = static_cast<std::uint8_t>(bitBuffer_ >> 16);
+            out[3] = static_cast<std::uint8_t>(bitBuffer_ >> 24);
+            pendingCount_ += 4;
+            bitBuffer_ >>= 32;
+            bitCount_ -= 32;
+        }
+    }
+    void SendCode(int code, const TTreeNode* tree) {
+        SendBits(tree[code].FreqOrCode, tree[code].DadOrLen);
+    }
+    // Writes the waiting bits, the last byte padded with zeros, and empties the accumulator.
+    void AlignToByte();
+
+    std::unique_ptr<std::uint8_t[]> pending_;
+    std::size_t pendingCount_ = 0;
+
+    std::array<std::uint8_t, kSymbolBufferSize> symbolLengths_{};    // literal, or match length - 3
+    std::array<std::uint16_t, kSymbolBufferSize> symbolDistances_{}; // 0 marks a literal
+    int symbolCount_ = 0;
+
+    std::uint64_t bitBuffer_ = 0;
+    int bitCount_ = 0;
+
+    std::array<TTreeNode, kHeapSize> literalTree_{};
+    std::array<TTreeNode, 2 * kDistanceCodes + 1> distanceTree_{};
+    std::array<TTreeNode, 2 * kBitLengthCodes + 1> bitLengthTree_{};
+    int literalMaxCode_ = 0;
+    int distanceMaxCode_ = 0;
+    int bitLengthMaxCode_ = 0;
+
+    std::array<std::uint16_t, kMaxBits + 1> lengthCounts_{};
+    std::array<int, kHeapSize> heap_{};
+    int heapLength_ = 0;
+    int heapMax_ = 0;
+    std::array<std::uint8_t, kHeapSize> depth_{};
+
+    std::uint64_t optimalLength_ = 0;
+    std::uint64_t staticLength_ = 0;
+};
+
+// The sliding window, the hash chains and the lazy match finder.
+class TDeflateState final : public THuffmanTrees {
+  public:
+    static constexpr unsigned kMinMatch = 3;
+    static constexpr unsigned kMaxMatch = 258;
+    static constexpr unsigned kMinLookahead = kMaxMatch + kMinMatch + 1; // 262
+    static constexpr unsigned kDictionarySize = 32768;
+    static constexpr unsigned kWindowMask = kDictionarySize - 1;
+    static constexpr unsigned kWindowSize = 2 * kDictionarySize;
+    static constexpr unsigned kMaxDistance = kDictionarySize - kMinLookahead; // 32506
+    static constexpr unsigned kHashSize = 1u << 15;
+    static constexpr unsigned kHashMask = kHashSize - 1;
+    static constexpr unsigned kHashShift = 5;
+    static constexpr unsigned kGoodLength = 32;
+    static constexpr unsigned kMaxChain = 4096;
+    static constexpr unsigned kNiceLength = 258;
+    static constexpr unsigned kMaxLazy = 258;
+    static constexpr unsigned kTooFar = 4096;
+    // Match comparison reads whole 8-byte words and may look a little past the data.
+    static constexpr unsigned kWindowSlack = kMaxMatch + 16;
+
+    TDeflateState();
+
+    // Produces the whole zlib stream through the stream's write slot, reading all its input.
+    void Run(TCustomDeflateStream& stream);
+
+  private:
+    void FillWindow();
+    void SlideWindow();
+    unsigned LongestMatch(unsigned chainHead);
+    unsigned InsertString(unsigned position) {
+        hash_ = ((hash_ << kHashShift) ^ window_[position + 2]) & kHashMask;
+        const unsigned head = heads_[hash_];
+        previous_[position & kWindowMask] = static_cast<std::uint16_t>(head);
+        heads_[hash_] = static_cast<std::uint16_t>(position);
+        return head;
+    }
+    void FlushBlock(bool final);
+    void UpdateAdler(const std::uint8_t* bytes, std::size_t count);
+
+    TCustomDeflateStream* stream_ = nullptr;
+    std::unique_ptr<std::uint8_t[]> window_;
+    std::unique_ptr<std::uint16_t[]> heads_;
+    std::unique_ptr<std::uint16_t[]> previous_;
+    std::uint32_t adler_ = 1;
+
+    unsigned hash_ = 0;
+    unsigned position_ = 0; // current position in the window
+    unsigned matchStart_ = 0;
+    unsigned lookahead_ = 0;
+    unsigned previousLength_ = 0;
+    long blockStart_ = 0; // negative once the block's first bytes have left the window
+};
+
+} // namespace velkaro::swf
