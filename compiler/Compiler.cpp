@@ -165,6 +165,7 @@ void TCompiler::CompileUnit(const std::string& unitName, const std::string& file
 void TCompiler::UnitHeader(const std::string& unitName, std::unique_ptr<TCompiler> self) {
     C.LastCompiler->NextCompiler = std::move(self);
     C.LastCompiler = this;
+    UnitName = unitName;
     Context = 0;
     NextToken();
     DropToken(Token::UNIT);

@@ -1,0 +1,59 @@
+#!/bin/bash
+# The velkaro command line as a new user meets it: run from another folder, with units beside
+# the program and in a --units folder; error format, exit statuses, usage.
+set -u
+VELKARO=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+expect() { # expect STATUS "STDOUT+STDERR pattern" command...
+    local status=$1 pattern=$2
+    shift 2
+    local out
+    out=$("$@" 2>&1)
+    local got=$?
+    [ "$got" = "$status" ] || fail "$* exited $got, expected $status: $out"
+    if [ -n "$pattern" ] && ! grep -qE -- "$pattern" <<<"$out"; then
+        fail "$*: output does not match '$pattern': $out"
+    fi
+}
+
+mkdir -p "$work/project/lib" "$work/elsewhere"
+cat >"$work/project/game.pas" <<'PAS'
+program Game;
+uses Helpers, Shapes;
+begin
+end.
+PAS
+printf 'unit Helpers;\ninterface\nimplementation\nend.\n' >"$work/project/Helpers.pas"
+printf 'unit Shapes;\ninterface\nuses Helpers;\nimplementation\nend.\n' >"$work/project/lib/Shapes.pas"
+printf 'program Broken;\nbegin\nend\nwhat\n' >"$work/project/broken.pas"
+
+cd "$work/elsewhere"
+expect 0 "" "$VELKARO" check ../project/game.pas --units ../project/lib
+expect 1 "Unit not found Shapes.pas" "$VELKARO" check ../project/game.pas
+expect 0 "" "$VELKARO" compile "$work/project/game.pas" --units "$work/project/lib"
+[ -s "$work/project/game.swf" ] || fail "compile did not write game.swf beside the source"
+[ "$(head -c 3 "$work/project/game.swf")" = "CWS" ] || fail "game.swf is not a compressed movie"
+expect 0 "" "$VELKARO" compile ../project/game.pas --units ../project/lib -o "$work/out.swf"
+[ -s "$work/out.swf" ] || fail "-o did not write out.swf"
+
+out=$("$VELKARO" check ../project/broken.pas 2>&1)
+status=$?
+[ $status = 1 ] || fail "broken.pas exited $status"
+expected=$(printf '../project/broken.pas:4:1: error: . expected\n  what\n  ^')
+[ "$out" = "$expected" ] || fail "error report was: $out"
+
+expect 0 "Helpers.pas: Unit is ok" "$VELKARO" compile ../project/Helpers.pas
+[ -e "$work/project/Helpers.swf" ] && fail "a unit wrote a movie"
+expect 1 "^velkaro: error: Cannot open file nothing.pas$" "$VELKARO" check nothing.pas
+expect 2 "usage:" "$VELKARO"
+expect 2 "usage:" "$VELKARO" frobnicate x.pas
+expect 2 "usage:" "$VELKARO" check
+expect 2 "unknown option" "$VELKARO" check game.pas --fast
+expect 0 "usage:" "$VELKARO" --help
+expect 0 "^velkaro [0-9]" "$VELKARO" --version
+
+if [ $failures = 0 ]; then echo "cli: all passed"; else exit 1; fi
