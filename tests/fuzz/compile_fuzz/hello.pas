@@ -1,0 +1,5 @@
+program Hello;
+
+begin
+  trace('Hello from Velkaro');
+end.

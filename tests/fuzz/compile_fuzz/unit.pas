@@ -1,0 +1,5 @@
+unit W;
+interface
+uses U;
+implementation
+end.
