@@ -1,0 +1,130 @@
+#include "swf/Movie.h"
+
+#include "swf/Deflate.h"
+
+#include <algorithm>
+#include <array>
+
+namespace velkaro::swf {
+
+namespace {
+
+constexpr int TwipsPerPixel = 20;
+
+// Appends bit fields most significant bit first; the last byte is padded with zero bits.
+class BitWriter {
+  public:
+    void Write(std::uint32_t value, int bits) {
+        for (int i = bits - 1; i >= 0; --i) {
+            if (used_ == 0) bytes_ += '\0';
+            if ((value >> i) & 1u) bytes_.back() = static_cast<char>(bytes_.back() | 0x80 >> used_);
+            used_ = (used_ + 1) % 8;
+        }
+    }
+    const std::string& Bytes() const { return bytes_; }
+
+  private:
+    std::string bytes_;
+    int used_ = 0; // bits used in the last byte
+};
+
+// Width of the smallest two's-complement field that holds the value.
+int SignedBitsNeeded(std::int32_t value) {
+    const auto v = static_cast<std::int64_t>(value);
+    int bits = 1;
+    while (v < -(std::int64_t{1} << (bits - 1)) || v >= (std::int64_t{1} << (bits - 1)))
+        ++bits;
+    return bits;
+}
+
+int RectFieldBits(const std::array<std::int32_t, 4>& values) {
+    const bool small = std::all_of(values.begin(), values.end(),
+                                   [](std::int32_t v) { return v > -8191 && v < 8191; });
+    if (small) return 14;
+    int bits = 16;
+    for (std::int32_t v : values)
+        bits = std::max(bits, SignedBitsNeeded(v));
+    if (bits > 31) throw EncodeError("Frame too large");
+    return bits;
+}
+
+} // namespace
+
+std::string ShortTag(int code, std::size_t length) {
+    return EncodeU16(static_cast<std::int64_t>(code) * 64 +
+                     static_cast<std::int64_t>(length & 0x3F));
+}
+
+std::string LongTag(int code, std::string_view data) {
+    std::string out = EncodeU16(static_cast<std::int64_t>(code) * 64 + 63);
+    out += EncodeU32(static_cast<std::int64_t>(data.size()));
+    out += data;
+    return out;
+}
+
+std::string FileAttributesTag(std::uint32_t flags) {
+    return ShortTag(tag::FileAttributes, 4) + EncodeU32(flags);
+}
+
+std::string SetBackgroundColorTag(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    return ShortTag(tag::SetBackgroundColor, 3) + static_cast<char>(red) +
+           static_cast<char>(green) + static_cast<char>(blue);
+}
+
+std::string ShowFrameTag() {
+    return ShortTag(tag::ShowFrame, 0);
+}
+std::string EndTag() {
+    return ShortTag(tag::End, 0);
+}
+
+std::string ExportAssetsTag(int count, std::string_view entries) {
+    return LongTag(tag::ExportAssets, EncodeU16(count) + std::string(entries));
+}
+
+std::string DoActionTag(ConstantPool& pool, std::string_view code) {
+    return LongTag(tag::DoAction, pool.ConstantPoolAction() + std::string(code));
+}
+
+std::string EncodeRect(std::int32_t xmin, std::int32_t xmax, std::int32_t ymin, std::int32_t ymax) {
+    const std::array<std::int32_t, 4> values{xmin, xmax, ymin, ymax};
+    const int bits = RectFieldBits(values);
+    BitWriter writer;
+    writer.Write(static_cast<std::uint32_t>(bits), 5);
+    for (std::int32_t v : values)
+        writer.Write(static_cast<std::uint32_t>(v), bits);
+    return writer.Bytes();
+}
+
+std::string CompressedMovie(int version, int width, int height, int rate, int frameCount,
+                            std::string_view tags) {
+    std::string body = EncodeRect(0, width * TwipsPerPixel, 0, height * TwipsPerPixel);
+    body += '\0'; // frame rate in 8.8 fixed point: no fraction
+    body += static_cast<char>(rate);
+    body += EncodeU16(frameCount);
+    body += tags;
+    std::string out = "CWS";
+    out += static_cast<char>(version);
+    out += EncodeU32(static_cast<std::int64_t>(body.size()) + 8);
+    out += CompressString(body);
+    return out;
+}
+
+std::string AssembleMovie(const MovieSettings& settings, std::string_view definitionTags,
+                          int exportCount, std::string_view exportEntries, ConstantPool& pool,
+                          std::string_view programCode) {
+    const std::uint32_t color = settings.BackgroundColor;
+    std::string tags = FileAttributesTag(0);
+    tags += SetBackgroundColorTag(static_cast<std::uint8_t>(color >> 16),
+                                  static_cast<std::uint8_t>(color >> 8),
+                                  static_cast<std::uint8_t>(color));
+    tags += definitionTags;
+    if (exportCount > 0) tags += ExportAssetsTag(exportCount, exportEntries);
+    tags += DoActionTag(pool, std::string(programCode) + Action::End);
+    tags += ShowFrameTag();
+    tags += EndTag();
+    return CompressedMovie(settings.SwfVersion, settings.FrameWidth, settings.FrameHeight,
+                           settings.FrameRate, 1, tags);
+}
+
+} // namespace velkaro::swf

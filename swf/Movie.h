@@ -1,0 +1,69 @@
+// The SWF container: tag headers, the fixed tags of every movie, the frame RECT, the compressed
+// file, and the assembly of a whole single-frame movie from a compilation's pieces.
+#pragma once
+
+#include "swf/Actions.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velkaro::swf {
+
+// Tag codes that movies written here contain.
+namespace tag {
+inline constexpr int End = 0;
+inline constexpr int ShowFrame = 1;
+inline constexpr int SetBackgroundColor = 9;
+inline constexpr int DoAction = 12;
+inline constexpr int DefineBitsLossless = 20;
+inline constexpr int DefineBitsJPEG2 = 21;
+inline constexpr int DefineBitsLossless2 = 36;
+inline constexpr int ExportAssets = 56;
+inline constexpr int FileAttributes = 69;
+inline constexpr int DefineFont3 = 75;
+} // namespace tag
+
+// Short tag header: the code and the length cut to its low 6 bits; the caller appends the data.
+// Used only for tags whose data is fixed and short.
+std::string ShortTag(int code, std::size_t length);
+// Long tag header (length field 0x3F, then a u32 length) followed by the data.
+std::string LongTag(int code, std::string_view data);
+
+std::string FileAttributesTag(std::uint32_t flags);
+std::string SetBackgroundColorTag(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+std::string ShowFrameTag();
+std::string EndTag();
+// ExportAssets with `count` entries, each a u16 character id, a name and a zero byte.
+std::string ExportAssetsTag(int count, std::string_view entries);
+// DoAction of the pool's ActionConstantPool record followed by `code` (which already ends with
+// the end-of-actions byte); empties the pool.
+std::string DoActionTag(ConstantPool& pool, std::string_view code);
+
+// RECT record in twips. Fields are 14 bits wide when every |value| is below 8191 and 16 bits
+// when the values fit 16 bits; larger values get the width they need, up to 31 bits. Throws
+// EncodeError("Frame too large") for a value that needs more than 31 bits.
+std::string EncodeRect(std::int32_t xmin, std::int32_t xmax, std::int32_t ymin, std::int32_t ymax);
+
+// The complete "CWS" file: header, then the zlib-compressed body of frame RECT (in pixels
+// times 20), frame rate, frame count and tags.
+std::string CompressedMovie(int version, int width, int height, int rate, int frameCount,
+                            std::string_view tags);
+
+// The settings a compilation writes into its movie; directives in the source change them.
+struct MovieSettings {
+    int SwfVersion = 9;
+    int FrameWidth = 800;                     // pixels
+    int FrameHeight = 600;                    // pixels
+    int FrameRate = 32;                       // frames per second
+    std::uint32_t BackgroundColor = 0xFFFFFF; // 0xRRGGBB
+};
+
+// The whole single-frame movie file: FileAttributes, SetBackgroundColor, the definition tags,
+// ExportAssets (only when exportCount > 0), DoAction of the pool and programCode plus the
+// end-of-actions byte, ShowFrame and End, compressed. Empties the pool.
+std::string AssembleMovie(const MovieSettings& settings, std::string_view definitionTags,
+                          int exportCount, std::string_view exportEntries, ConstantPool& pool,
+                          std::string_view programCode);
+
+} // namespace velkaro::swf
