@@ -1,12 +1,34 @@
 #include "cli/Commands.h"
 
+#include "swf/Dump.h"
+
+#include <fstream>
 #include <iostream>
+#include <iterator>
 
 namespace velkaro::cli {
 
-int DumpCommand(const std::vector<std::string>&) {
-    std::cerr << "velkaro: error: dump is not built yet\n";
-    return 1;
+int DumpCommand(const std::vector<std::string>& args) {
+    if (args.size() != 1) {
+        std::cerr << "velkaro: error: usage: velkaro dump FILE.swf\n";
+        return 1;
+    }
+    const std::string& path = args.front();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::cerr << "velkaro: error: cannot read " << path << "\n";
+        return 1;
+    }
+    const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) {
+        std::cerr << "velkaro: error: cannot read " << path << "\n";
+        return 1;
+    }
+    const swf::MovieReport report = swf::DumpMovie(file);
+    std::cout << report.listing << std::flush;
+    for (const std::string& fault : report.faults)
+        std::cerr << path << ": fault: " << fault << "\n";
+    return report.faults.empty() ? 0 : 1;
 }
 
 } // namespace velkaro::cli

@@ -1,0 +1,323 @@
+#include "swf/Dump.h"
+#include "swf/Inflate.h"
+#include "swf/Movie.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velkaro::swf {
+namespace {
+
+std::string Bytes(std::string_view hex) {
+    std::istringstream in{std::string(hex)};
+    std::string out;
+    unsigned byte = 0;
+    while (in >> std::hex >> byte)
+        out += static_cast<char>(byte);
+    return out;
+}
+
+std::string Movie(const std::string& tags) {
+    return CompressedMovie(9, 800, 600, 32, 1, tags);
+}
+
+// A movie whose DoAction holds exactly `data`.
+std::string ActionMovie(const std::string& data) {
+    return Movie(FileAttributesTag(0) + LongTag(tag::DoAction, data) + ShowFrameTag() + EndTag());
+}
+
+// A movie of the program code, with the pool's record in front and the end byte after it.
+std::string ProgramMovie(ConstantPool& pool, const std::string& code) {
+    return AssembleMovie(MovieSettings{}, "", 0, "", pool, code);
+}
+
+std::string Function2(std::string_view name, const std::vector<std::pair<int, std::string>>& params,
+                      int registers, const std::string& body, int declaredSize = -1) {
+    std::string header = std::string(name) + '\0' + EncodeU16(static_cast<int>(params.size())) +
+                         static_cast<char>(registers) + Bytes("29 00");
+    for (const auto& [reg, param] : params)
+        header += static_cast<char>(reg) + param + '\0';
+    header += EncodeU16(declaredSize < 0 ? static_cast<int>(body.size()) : declaredSize);
+    return Bytes("8E") + EncodeU16(static_cast<int>(header.size())) + header + body;
+}
+
+std::string Joined(const std::vector<std::string>& faults) {
+    std::string text;
+    for (const std::string& f : faults)
+        text += f + "\n";
+    return text;
+}
+
+TEST(DumpMovie, ListsASoundMovieWithoutFaults) {
+    ConstantPool pool;
+    const std::string body = PushRegister(2) + PushIntegerValue(0) + Action::Less2 + JumpIf(9) +
+                             PushIntegerValue(1) + Action::Return + PushRegister(3) +
+                             Action::Return;
+    const std::string tail = PushDoubleValue(1.5) + PushBooleanValue(true) + Action::Pop +
+                             Action::Pop + StoreRegister(3);
+    const std::string code = Function2("F", {{2, "a"}, {3, "b"}}, 4, body) +
+                             GetVariableNamed(pool, "hi") + Action::Trace + Jump(0) + tail +
+                             Jump(-static_cast<int>(tail.size() + 5));
+    const MovieReport report = DumpMovie(ProgramMovie(pool, code));
+    EXPECT_TRUE(report.faults.empty()) << Joined(report.faults);
+    const std::string& listing = report.listing;
+    for (const char* expected : {
+             "signature CWS, version 9, file length ",
+             "frame 0..16000 x 0..12000 twips (800 x 600 px, 16-bit fields)",
+             "frame rate 32, frame count 1",
+             " tag 69 FileAttributes, length 4\n",
+             "  colour #FFFFFF\n",
+             " tag 12 DoAction, length ",
+             "  0000 ConstantPool 1: \"hi\"\n",
+             "  0008 DefineFunction2 \"F\" (a:r2, b:r3) registers 4 flags 0x0029 "
+             "PreloadThis|SuppressArguments|SuppressSuper size 34\n",
+             "    001A Push r:2\n",
+             "    0027 Less2\n",
+             "    0028 If -> 0036 (offset 9)\n",
+             "    0036 Push r:3\n",
+             "  003C Push pool[0]:\"hi\"\n",
+             "  0041 GetVariable\n",
+             "  0043 Jump -> 0048 (offset 0)\n",
+             "  0048 Push double:1.5\n",
+             "  0054 Push true\n",
+             "  005B StoreRegister r:3\n",
+             "  005F Jump -> 0048 (offset -28)\n",
+             "  0064 End\n",
+             " tag 1 ShowFrame, length 0\n",
+             " tag 0 End, length 0\n",
+         }) {
+        EXPECT_NE(listing.find(expected), std::string::npos) << expected << "\n" << listing;
+    }
+}
+
+TEST(DumpMovie, ListsEveryPushType) {
+    const std::string push = Bytes("96 21 00  00 61 00  01 00 00 C0 3F  02  03  04 01  05 00"
+                                   "  07 FE FF FF FF  08 00  09 00 00  06 00 00 F0 3F 00 00 00 00");
+    const std::string pool = Bytes("88 04 00 01 00 78 00");
+    const MovieReport report = DumpMovie(ActionMovie(pool + push + Bytes("00")));
+    EXPECT_TRUE(report.faults.empty()) << Joined(report.faults);
+    EXPECT_NE(report.listing.find("Push str:\"a\" float:1.5 null undefined r:1 false int:-2 "
+                                  "pool[0]:\"x\" pool[0]:\"x\" double:1"),
+              std::string::npos)
+        << report.listing;
+}
+
+TEST(DumpMovie, ReadsUncompressedMovies) {
+    ConstantPool pool;
+    std::string body = EncodeRect(0, 16000, 0, 12000) + Bytes("00 20 01 00") +
+                       FileAttributesTag(0) + DoActionTag(pool, Bytes("00")) + ShowFrameTag() +
+                       EndTag();
+    const std::string file =
+        "FWS" + std::string(1, 9) + EncodeU32(static_cast<int>(body.size()) + 8) + body;
+    EXPECT_TRUE(VerifyMovie(file).empty()) << Joined(VerifyMovie(file));
+}
+
+struct FaultCase {
+    const char* name;
+    std::function<std::string()> movie;
+    const char* fault; // a part of the expected fault message
+};
+
+std::string WithByte(std::string file, std::size_t index, char value) {
+    file[index] = value;
+    return file;
+}
+
+const FaultCase faultCases[] = {
+    {"jump into a push", [] { return ActionMovie(Jump(1) + PushIntegerValue(1) + Bytes("17 00")); },
+     "Jump: target 0006 is not an action boundary"},
+    {"jump past the code", [] { return ActionMovie(Jump(100) + Bytes("00")); },
+     "Jump: target 0069 lies outside its code block 0000..0006"},
+    {"jump before the code", [] { return ActionMovie(Jump(-100) + Bytes("00")); },
+     "target before the code lies outside"},
+    {"if out of a function body",
+     [] { return ActionMovie(Function2("f", {}, 2, JumpIf(2) + Bytes("3E")) + Bytes("17 00")); },
+     "If: target 0013 lies outside its code block 000C..0012"},
+    {"jump into a function body",
+     [] { return ActionMovie(Jump(13) + Function2("f", {}, 2, Bytes("3E 3E")) + Bytes("00")); },
+     "Jump: target 0012 is not an action boundary"},
+    {"register above the main code's four",
+     [] { return ActionMovie(StoreRegister(4) + Bytes("00")); },
+     "StoreRegister: register 4 is not below the register count 4"},
+    {"register above a function's count",
+     [] { return ActionMovie(Function2("f", {}, 3, PushRegister(3)) + Bytes("00")); },
+     "Push: register 3 is not below the register count 3"},
+    {"parameter register above the count",
+     [] {
+         return ActionMovie(Function2("f", {{5, "a"}}, 3, "") + Bytes("00"));
+     },
+     "parameter \"a\" in register 5 is not below the register count 3"},
+    {"pool index above the pool",
+     [] { return ActionMovie(Bytes("88 04 00 01 00 61 00  96 02 00 08 01  00")); },
+     "pool index 1 is not below the pool size 1"},
+    {"pool index with no pool", [] { return ActionMovie(Bytes("96 02 00 08 00  00")); },
+     "pool index 0 with no constant pool defined"},
+    {"action overruns the tag", [] { return ActionMovie(Bytes("96 09 00 07 01 00 00 00 00")); },
+     "Push: payload length 9 overruns its block by 3 bytes"},
+    {"length field cut off", [] { return ActionMovie(Bytes("17 96 01")); },
+     "length field is cut off"},
+    {"function body overruns its parent",
+     [] { return ActionMovie(Function2("f", {}, 2, Bytes("3E"), 50) + Bytes("00")); },
+     "DefineFunction2: body of 50 bytes overruns its parent by 48 bytes"},
+    {"operands leave payload bytes", [] { return ActionMovie(Bytes("87 02 00 01 02  00")); },
+     "StoreRegister: 1 payload bytes are left after the operands"},
+    {"operands overrun the payload", [] { return ActionMovie(Bytes("96 02 00 07 01  00")); },
+     "the operands overrun the payload of 2 bytes"},
+    {"jump with a short payload", [] { return ActionMovie(Bytes("99 01 00 00  00")); },
+     "Jump: the operands overrun the payload of 1 bytes"},
+    {"unknown push type", [] { return ActionMovie(Bytes("96 02 00 0C 00  00")); },
+     "unknown value type 12"},
+    {"unknown action", [] { return ActionMovie(Bytes("01 00")); }, "unknown action code"},
+    {"no end-of-actions byte", [] { return ActionMovie(PushIntegerValue(1)); },
+     "the actions do not end with the end-of-actions byte 00"},
+    {"bytes after the end-of-actions byte", [] { return ActionMovie(Bytes("00 17")); },
+     "1 bytes follow the end-of-actions byte"},
+    {"tag overruns the file",
+     [] { return Movie(FileAttributesTag(0) + Bytes("3F 03 FF 00 00 00  00") + EndTag()); },
+     "DoAction at 001B: length 255 overruns the file by 252 bytes"},
+    {"tag header cut off", [] { return Movie(FileAttributesTag(0) + Bytes("3F 03 01")); },
+     "tag header at 001B is cut off"},
+    {"fixed tag of the wrong length", [] { return Movie(ShortTag(69, 3) + "abc" + EndTag()); },
+     "FileAttributes at 0015: length 3 where 4 is expected"},
+    {"no End tag", [] { return Movie(FileAttributesTag(0) + ShowFrameTag()); }, "no End tag"},
+    {"bytes after the End tag", [] { return Movie(EndTag() + "x"); }, "1 bytes follow the End tag"},
+    {"export entries overrun",
+     [] { return Movie(LongTag(tag::ExportAssets, Bytes("02 00 01 00 61 00")) + EndTag()); },
+     "export entries overrun the tag"},
+    {"file length field wrong", [] { return WithByte(ActionMovie(Bytes("00")), 4, 0x7F); },
+     "file length field says 127 but the uncompressed body gives"},
+    {"Adler-32 wrong",
+     [] {
+         std::string file = ActionMovie(Bytes("00"));
+         return WithByte(file, file.size() - 1, static_cast<char>(file.back() ^ 1));
+     },
+     "zlib stream: Adler-32 mismatch"},
+    {"bytes after the zlib stream", [] { return ActionMovie(Bytes("00")) + "zz"; },
+     "2 bytes follow the zlib stream"},
+    {"zlib stream cut short",
+     [] {
+         const std::string file = ActionMovie(Bytes("00"));
+         return file.substr(0, file.size() - 6);
+     },
+     "zlib stream: stream ends early"},
+    {"not a movie", [] { return std::string("GIF89a..."); }, "is not that of a"},
+    {"too short for a header", [] { return std::string("CWS"); }, "too short for a header"},
+};
+
+class DumpFault : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(DumpFault, IsReported) {
+    const std::vector<std::string> faults = VerifyMovie(GetParam().movie());
+    const std::string text = Joined(faults);
+    EXPECT_NE(text.find(GetParam().fault), std::string::npos)
+        << "expected: " << GetParam().fault << "\ngot:\n"
+        << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Movies, DumpFault, testing::ValuesIn(faultCases),
+                         [](const testing::TestParamInfo<FaultCase>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
+
+TEST(DumpMovie, SurvivesRandomCorruption) {
+    ConstantPool pool;
+    const std::string code =
+        Function2("g", {{2, "x"}}, 3, PushRegister(2) + JumpIf(0) + Bytes("3E")) +
+        GetVariableNamed(pool, "trace") + PushDoubleValue(2.5) + Jump(0);
+    const std::string movie = ProgramMovie(pool, code);
+    ASSERT_TRUE(VerifyMovie(movie).empty()) << Joined(VerifyMovie(movie));
+    // The uncompressed form lets corruption reach the tags and actions, not only the zlib stream.
+    const std::string body = ZlibInflate(std::string_view(movie).substr(8)).data;
+    const std::string plain = "FWS" + movie.substr(3, 5) + body;
+    ASSERT_TRUE(VerifyMovie(plain).empty()) << Joined(VerifyMovie(plain));
+    std::mt19937 random(7);
+    for (int round = 0; round < 2000; ++round) {
+        for (const std::string& original : {movie, plain}) {
+            std::string file = original;
+            const int flips = 1 + static_cast<int>(random() % 4);
+            for (int i = 0; i < flips; ++i)
+                file[random() % file.size()] = static_cast<char>(random());
+            EXPECT_FALSE(DumpMovie(file).listing.empty());
+            DumpMovie(file.substr(0, random() % file.size()));
+        }
+    }
+}
+
+// --- the decoder used by the dump ----------------------------------------------------------
+
+std::string ZlibCompress(const std::string& data, int level, int strategy = Z_DEFAULT_STRATEGY) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, level, Z_DEFLATED, 15, 8, strategy), Z_OK);
+    std::string out(deflateBound(&z, data.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+TEST(ZlibInflate, DecodesWhatZlibEncodes) {
+    std::mt19937 random(99);
+    std::string noise(100000, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "line " + std::to_string(i % 97) + " of text\n";
+    const std::string inputs[] = {"", "a", std::string(300000, 'z'), noise, text};
+    const std::pair<int, int> settings[] = {
+        {0, Z_DEFAULT_STRATEGY}, {1, Z_DEFAULT_STRATEGY},
+        {9, Z_DEFAULT_STRATEGY}, {6, Z_FIXED},
+        {6, Z_HUFFMAN_ONLY},     {6, Z_RLE},
+    };
+    for (const std::string& input : inputs) {
+        for (const auto& [level, strategy] : settings) {
+            const std::string stream = ZlibCompress(input, level, strategy);
+            const InflateResult result = ZlibInflate(stream);
+            ASSERT_TRUE(result.Ok()) << result.error << " level " << level;
+            EXPECT_EQ(result.data, input);
+            EXPECT_EQ(result.consumed, stream.size());
+        }
+    }
+}
+
+TEST(ZlibInflate, RefusesBadStreams) {
+    const std::string good = ZlibCompress(std::string(5000, 'q') + "tail", 9);
+    struct Case {
+        std::string stream;
+        std::size_t limit;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"", 100, "no zlib header"},
+        {Bytes("79 9C") + good.substr(2), 1 << 20, "not a deflate stream"},
+        {Bytes("78 9D") + good.substr(2), 1 << 20, "bad zlib header check"},
+        {Bytes("78 BB 00 00 00 00"), 1 << 20, "preset dictionary not supported"},
+        {good.substr(0, good.size() - 1), 1 << 20, "stream ends early"},
+        {good, 4000, "decoded data too long"},
+        {Bytes("78 9C 07"), 1 << 20, "invalid block type"},
+        {Bytes("78 9C 01 05 00 00 00"), 1 << 20, "stored block length mismatch"},
+        // fixed codes, a match at distance 1 with no output before it
+        {Bytes("78 9C 03 02 00"), 1 << 20, "distance too far back"},
+    };
+    for (const Case& c : cases) {
+        const InflateResult result = ZlibInflate(c.stream, c.limit);
+        EXPECT_EQ(result.error, c.error);
+    }
+}
+
+} // namespace
+} // namespace velkaro::swf
