@@ -1,0 +1,141 @@
+'use strict';
+// Runs inside the page, before Ruffle: configures Ruffle for unattended playing and offers
+// `velkaroPlay`, which plays one movie in a fresh player element and reports what happened.
+(function () {
+  window.RufflePlayer = window.RufflePlayer || {};
+  window.RufflePlayer.config = {
+    publicPath: new URL('ruffle/', document.baseURI).href,
+    autoplay: 'on',
+    splashScreen: false,
+    unmuteOverlay: 'hidden',
+    letterbox: 'off',
+    // Uncaught AVM1 errors are logged as warnings, player faults as errors.
+    logLevel: 'warn',
+    // The software renderer starts in a few milliseconds, where the WebGL one compiles shaders for
+    // every new player, and it draws the same on every machine.
+    preferredRenderer: 'canvas',
+    contextMenu: 'off',
+    warnOnUnsupportedContent: false,
+    showSwfDownload: false,
+    allowNetworking: 'none',
+    openUrlMode: 'deny',
+    upgradeToHttps: false,
+    polyfills: false,
+    backgroundColor: null,
+  };
+
+  // Ruffle's core logs through console.log as "%cLEVEL%c location%c message" with style arguments;
+  // its JavaScript side uses console.error and console.warn with plain text. The current movie's
+  // session collects what is logged while it plays.
+  let session = null;
+  const RUST_LOG = /^%c(ERROR|WARN|INFO|DEBUG|TRACE)%c\s*(\S*?)\s*%c\s*([\s\S]*)$/;
+  function logged(method, args) {
+    const first = typeof args[0] === 'string' ? args[0] : '';
+    const rust = RUST_LOG.exec(first);
+    if (rust) return { level: rust[1].toLowerCase(), text: rust[3].replace(/\s*log\.target = [\s\S]*$/, '').trim() };
+    if (method !== 'error' && method !== 'warn') return null;
+    const text = args.map((a) => (a instanceof Error ? `${a.name}: ${a.message}` : String(a))).join(' ');
+    return { level: method, text: text.replace(/%c/g, '').trim() };
+  }
+  for (const method of ['error', 'warn', 'log']) {
+    const original = console[method].bind(console);
+    console[method] = (...args) => {
+      const entry = session && logged(method, args);
+      if (entry) session.log(entry.level, entry.text);
+      original(...args);
+    };
+  }
+  window.addEventListener('error', (event) => {
+    if (session) session.fail(`page error: ${event.message || event.error}`);
+  });
+  window.addEventListener('unhandledrejection', (event) => {
+    const reason = event.reason;
+    if (session) session.fail(`page error: ${reason instanceof Error ? reason.message : reason}`);
+  });
+
+  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+  // The error shown on Ruffle's panic screen, or null while there is none.
+  function panicText(element) {
+    const panic = element.shadowRoot && element.shadowRoot.getElementById('panic');
+    if (!panic) return null;
+    const details = panic.querySelector('#panic-details-content textarea');
+    const info = details ? details.value || details.textContent || '' : '';
+    const line = (key) => (info.split('\n').find((l) => l.startsWith(`${key}: `)) || '').slice(key.length + 2);
+    const body = panic.querySelector('#panic-body');
+    return line('Error message') || line('Error') || (body && body.textContent.trim()) || 'unknown panic';
+  }
+
+  // Plays `url` for at most `ms` milliseconds, stopping early once `quietMs` passed without a trace
+  // after the first frame ran. Answers {traces, warnings, errors, width, height, loaded}; the
+  // player element stays on the page (for a screenshot) until `velkaroStop`.
+  window.velkaroPlay = async function (url, ms, quietMs) {
+    const traces = [];
+    const warnings = [];
+    const errors = [];
+    const started = performance.now();
+    let lastActivity = null; // time of the first frame or of the latest trace
+    let loaded = null;
+    let panicked = false;
+    session = {
+      // Errors are faults; of the warnings, those about AVM errors or a corrupt movie are too.
+      log(level, text) {
+        if (level === 'error' || (level === 'warn' && /error|corrupt/i.test(text))) errors.push(text);
+        else if (level === 'warn') warnings.push(text);
+      },
+      fail(text) {
+        errors.push(text);
+      },
+    };
+    const stage = document.getElementById('stage');
+    stage.textContent = '';
+    const element = window.RufflePlayer.newest().createPlayer();
+    element.style.width = '800px';
+    element.style.height = '600px';
+    element.style.display = 'block';
+    stage.appendChild(element);
+    element.addEventListener('loadedmetadata', () => {
+      const meta = element.ruffle().metadata || {};
+      const width = Math.max(1, Math.min(4096, Math.round(meta.width || 800)));
+      const height = Math.max(1, Math.min(4096, Math.round(meta.height || 600)));
+      element.style.width = `${width}px`;
+      element.style.height = `${height}px`;
+      loaded = { width, height, frameRate: meta.frameRate || 24 };
+      // The first frame runs on the player's next tick; count quiet time from one frame later.
+      const firstFrame = performance.now() + 1000 / Math.max(1, loaded.frameRate);
+      lastActivity = lastActivity === null ? firstFrame : Math.max(lastActivity, firstFrame);
+    });
+    try {
+      const player = element.ruffle();
+      // A script that runs past the movie's time is stopped by Ruffle (and logged as an error).
+      await player.load({ url, maxExecutionDuration: Math.max(1, Math.ceil(ms / 1000)) });
+      // The observer reaches the player instance only once load() created it.
+      player.traceObserver = (line) => {
+        traces.push(String(line));
+        lastActivity = Math.max(lastActivity || 0, performance.now());
+        if (typeof window.velkaroTrace === 'function') window.velkaroTrace(String(line));
+      };
+    } catch (e) {
+      errors.push(`cannot load movie: ${e && e.message ? e.message : e}`);
+    }
+    for (;;) {
+      const panic = panicText(element);
+      if (panic) {
+        errors.push(`Ruffle panic: ${panic}`);
+        panicked = true;
+        break;
+      }
+      const now = performance.now();
+      if (now - started >= ms) break;
+      if (lastActivity !== null && now - lastActivity >= quietMs) break;
+      await sleep(Math.min(20, Math.max(1, quietMs / 4)));
+    }
+    if (!loaded && !errors.length) errors.push(`the movie did not load within ${ms} ms`);
+    session = null;
+    return { traces, warnings, errors, panicked, loaded: !!loaded, width: loaded ? loaded.width : 0, height: loaded ? loaded.height : 0 };
+  };
+
+  window.velkaroStop = function () {
+    document.getElementById('stage').textContent = '';
+  };
+})();

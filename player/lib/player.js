@@ -1,0 +1,211 @@
+'use strict';
+// Plays SWF movies in Ruffle inside Debian's headless Chromium, driven through playwright-core.
+// One browser serves many movies: each page plays one movie at a time and is reused for the next.
+const fs = require('node:fs');
+const os = require('node:os');
+const { MovieServer } = require('./server');
+
+const DEFAULT_CHROMIUM = '/usr/bin/chromium';
+const DEFAULT_MS = 2000;
+const DEFAULT_QUIET_MS = 500;
+// Beyond the movie's own time limit, how long a page may take to answer before it counts as hung.
+const HANG_MARGIN_MS = 15000;
+
+const CHROMIUM_ARGS = [
+  '--disable-gpu',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--no-first-run',
+  '--autoplay-policy=no-user-gesture-required',
+  '--mute-audio',
+];
+
+class PlayerError extends Error {}
+
+function chromiumPath() {
+  const file = process.env.CHROMIUM || DEFAULT_CHROMIUM;
+  try {
+    fs.accessSync(file, fs.constants.X_OK);
+  } catch {
+    throw new PlayerError(
+      `Chromium not found at ${file}; install Debian's chromium (apt-get install -y chromium) or set CHROMIUM`,
+    );
+  }
+  return file;
+}
+
+function withTimeout(promise, ms, message) {
+  let timer;
+  const timeout = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new PlayerError(message)), ms);
+  });
+  return Promise.race([promise, timeout]).finally(() => clearTimeout(timer));
+}
+
+// A page with the player host loaded; `onTrace` receives the current movie's trace lines.
+class PlayerPage {
+  static async open(browser, pageUrl) {
+    const self = new PlayerPage();
+    self.context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+    self.page = await self.context.newPage();
+    self.onTrace = null;
+    self.crashed = false;
+    self.page.on('crash', () => {
+      self.crashed = true;
+    });
+    await self.page.exposeBinding('velkaroTrace', (_source, line) => {
+      if (self.onTrace) self.onTrace(line);
+    });
+    await self.page.goto(pageUrl, { waitUntil: 'load' });
+    await self.page.waitForFunction(() => window.RufflePlayer && typeof window.RufflePlayer.newest === 'function');
+    return self;
+  }
+
+  async play(url, { ms, quietMs, screenshot, onTrace }) {
+    this.onTrace = onTrace || null;
+    try {
+      const result = await withTimeout(
+        this.page.evaluate(([u, m, q]) => window.velkaroPlay(u, m, q), [url, ms, quietMs]),
+        ms + HANG_MARGIN_MS,
+        `the player did not answer within ${ms + HANG_MARGIN_MS} ms`,
+      );
+      if (screenshot && result.loaded) await this.screenshot(result, screenshot);
+      else if (screenshot) result.errors.push('no screenshot taken: the movie did not load');
+      await this.page.evaluate(() => window.velkaroStop());
+      return result;
+    } finally {
+      this.onTrace = null;
+    }
+  }
+
+  async screenshot(result, file) {
+    const size = this.page.viewportSize();
+    if (size.width < result.width || size.height < result.height) {
+      await this.page.setViewportSize({ width: Math.max(size.width, result.width), height: Math.max(size.height, result.height) });
+    }
+    await this.page.screenshot({ path: file, type: 'png', clip: { x: 0, y: 0, width: result.width, height: result.height } });
+  }
+
+  async close() {
+    await this.context.close().catch(() => {});
+  }
+}
+
+class Player {
+  // Starts Chromium and the movie server. `jobs` is how many movies may play at once.
+  static async launch({ jobs = 1 } = {}) {
+    const self = new Player();
+    self.jobs = Math.max(1, jobs);
+    self.server = await new MovieServer().listen();
+    try {
+      // Loaded here so that a run that only reports a usage error starts quickly.
+      const { chromium } = require('playwright-core');
+      self.browser = await chromium.launch({
+        executablePath: chromiumPath(),
+        headless: true,
+        args: CHROMIUM_ARGS,
+        // Playwright passes --no-sandbox unless asked for the sandbox, which root cannot have.
+        chromiumSandbox: typeof process.getuid === 'function' && process.getuid() !== 0,
+        timeout: 60000,
+      });
+    } catch (e) {
+      await self.server.close();
+      throw e instanceof PlayerError ? e : new PlayerError(`cannot start Chromium: ${e.message.split('\n')[0]}`);
+    }
+    self.idle = [];
+    self.pageCount = 0;
+    self.waiters = [];
+    return self;
+  }
+
+  async acquirePage() {
+    if (this.idle.length) return this.idle.pop();
+    if (this.pageCount < this.jobs) {
+      this.pageCount++;
+      try {
+        return await PlayerPage.open(this.browser, this.server.pageUrl);
+      } catch (e) {
+        this.pageCount--;
+        throw new PlayerError(`cannot open the player page: ${e.message.split('\n')[0]}`);
+      }
+    }
+    return new Promise((resolve) => this.waiters.push(resolve)).then(() => this.acquirePage());
+  }
+
+  // A page that played cleanly goes back to the pool; one whose player failed is replaced,
+  // since a Ruffle panic can leave the page unusable for later movies.
+  async releasePage(page, reusable) {
+    if (reusable) this.idle.push(page);
+    else {
+      this.pageCount--;
+      await page.close();
+    }
+    const waiter = this.waiters.shift();
+    if (waiter) waiter();
+  }
+
+  // Plays one movie file. Answers {movie, traces, errors, warnings}; never throws for a fault of
+  // the movie itself (those are in `errors`).
+  async play(file, { ms = DEFAULT_MS, quietMs = DEFAULT_QUIET_MS, screenshot = null, onTrace = null } = {}) {
+    const record = { movie: file, traces: [], errors: [], warnings: [] };
+    try {
+      fs.accessSync(file, fs.constants.R_OK);
+      if (!fs.statSync(file).isFile()) throw new Error('not a file');
+    } catch (e) {
+      record.errors.push(`cannot read movie ${file}: ${e.code || e.message}`);
+      return record;
+    }
+    const { id, url } = this.server.addMovie(file);
+    const page = await this.acquirePage();
+    let reusable = false;
+    try {
+      const result = await page.play(url, { ms, quietMs, screenshot, onTrace });
+      // Messages name the movie by its file, not by the URL it was served under.
+      const named = (text) => text.split(url).join(file);
+      record.traces = result.traces;
+      record.errors = result.errors.map(named);
+      record.warnings = result.warnings.map(named);
+      reusable = !page.crashed && !result.panicked;
+    } catch (e) {
+      record.errors.push(page.crashed ? 'the browser page crashed' : e.message.split('\n')[0]);
+    } finally {
+      this.server.forget(id);
+      await this.releasePage(page, reusable);
+    }
+    return record;
+  }
+
+  // Plays every {movie, ms} entry, `jobs` at a time; `onRecord` gets each record in list order.
+  async playAll(entries, { quietMs = DEFAULT_QUIET_MS, onRecord = () => {} } = {}) {
+    const records = new Array(entries.length);
+    let next = 0;
+    let emitted = 0;
+    const flush = () => {
+      while (emitted < records.length && records[emitted]) onRecord(records[emitted++]);
+    };
+    const worker = async () => {
+      while (next < entries.length) {
+        const index = next++;
+        const entry = entries[index];
+        records[index] = await this.play(entry.movie, { ms: entry.ms ?? DEFAULT_MS, quietMs });
+        flush();
+      }
+    };
+    await Promise.all(Array.from({ length: Math.min(this.jobs, entries.length) }, worker));
+    return records;
+  }
+
+  async close() {
+    for (const page of this.idle) await page.close();
+    this.idle = [];
+    await this.browser.close().catch(() => {});
+    await this.server.close();
+  }
+}
+
+function defaultJobs() {
+  return Math.max(1, Math.min(8, os.availableParallelism ? os.availableParallelism() : os.cpus().length));
+}
+
+module.exports = { Player, PlayerError, DEFAULT_MS, DEFAULT_QUIET_MS, defaultJobs };

@@ -1,0 +1,98 @@
+'use strict';
+// A small http server on 127.0.0.1 for the page that hosts Ruffle. Ruffle fetches its WebAssembly,
+// which file URLs cannot serve, so the page, Ruffle's files and the movies are all served here under
+// a random path prefix that no other local process can guess.
+const crypto = require('node:crypto');
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+
+const RUFFLE_DIR = path.dirname(require.resolve('@ruffle-rs/ruffle/package.json'));
+
+const CONTENT_TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.map': 'application/json',
+  '.wasm': 'application/wasm',
+  '.swf': 'application/x-shockwave-flash',
+};
+
+const PAGE = `<!doctype html>
+<html><head><meta charset="utf-8"><title>velkaro player</title>
+<style>html,body{margin:0;padding:0;background:#000;overflow:hidden}#stage{position:absolute;left:0;top:0}</style>
+<script src="host.js"></script>
+<script src="ruffle/ruffle.js"></script>
+</head><body><div id="stage"></div></body></html>
+`;
+
+class MovieServer {
+  constructor() {
+    this.prefix = `/${crypto.randomBytes(18).toString('hex')}/`;
+    this.movies = new Map(); // movie id -> file path
+    this.hostScript = fs.readFileSync(path.join(__dirname, 'host.js'));
+    this.server = http.createServer((req, res) => this.answer(req, res));
+  }
+
+  async listen() {
+    await new Promise((resolve, reject) => {
+      this.server.once('error', reject);
+      this.server.listen(0, '127.0.0.1', resolve);
+    });
+    this.origin = `http://127.0.0.1:${this.server.address().port}`;
+    return this;
+  }
+
+  get pageUrl() {
+    return `${this.origin}${this.prefix}index.html`;
+  }
+
+  // Makes the file at `file` reachable; answers its URL. `forget` takes it back.
+  addMovie(file) {
+    const id = crypto.randomBytes(9).toString('hex');
+    this.movies.set(id, file);
+    return { id, url: `${this.origin}${this.prefix}movie/${id}/${encodeURIComponent(path.basename(file))}` };
+  }
+
+  forget(id) {
+    this.movies.delete(id);
+  }
+
+  async close() {
+    this.server.closeAllConnections();
+    await new Promise((resolve) => this.server.close(resolve));
+  }
+
+  answer(req, res) {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    if (req.method !== 'GET' || !url.pathname.startsWith(this.prefix)) return notFound(res);
+    const rest = url.pathname.slice(this.prefix.length);
+    if (rest === 'index.html') return send(res, 200, CONTENT_TYPES['.html'], PAGE, 'no-store');
+    if (rest === 'host.js') return send(res, 200, CONTENT_TYPES['.js'], this.hostScript, 'no-store');
+    const ruffle = /^ruffle\/([A-Za-z0-9_.-]+)$/.exec(rest);
+    if (ruffle && !ruffle[1].startsWith('.')) return sendFile(res, path.join(RUFFLE_DIR, ruffle[1]), 'max-age=86400, immutable');
+    const movie = /^movie\/([0-9a-f]+)\/[^/]*$/.exec(rest);
+    if (movie && this.movies.has(movie[1])) {
+      return sendFile(res, this.movies.get(movie[1]), 'no-store', CONTENT_TYPES['.swf']);
+    }
+    return notFound(res);
+  }
+}
+
+function send(res, status, type, body, cache) {
+  res.writeHead(status, { 'Content-Type': type, 'Content-Length': Buffer.byteLength(body), 'Cache-Control': cache });
+  res.end(body);
+}
+
+function notFound(res) {
+  send(res, 404, 'text/plain', 'not found\n', 'no-store');
+}
+
+function sendFile(res, file, cache, type) {
+  fs.readFile(file, (err, data) => {
+    if (err) return notFound(res);
+    type = type || CONTENT_TYPES[path.extname(file).toLowerCase()] || 'application/octet-stream';
+    send(res, 200, type, data, cache);
+  });
+}
+
+module.exports = { MovieServer };

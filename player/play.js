@@ -1,0 +1,126 @@
+#!/usr/bin/env node
+'use strict';
+// Plays SWF movies headless in Ruffle and prints what they trace.
+//
+//   play.js MOVIE.swf [--ms N] [--quiet N] [--screenshot OUT.png]
+//       Prints each trace line on stdout as the movie traces it. Plays for at most N ms (default
+//       2000), and stops earlier once the movie has been quiet for --quiet ms (default 500) after
+//       its first frame or its latest trace. Player errors go to stderr.
+//   play.js --batch LIST.json|- [--ms N] [--quiet N] [--jobs N]
+//       LIST is a JSON array of {"movie": path, "ms": N} (or plain paths); "-" reads it from stdin.
+//       Prints one JSON line per movie, in list order: {"movie":..., "traces":[...], "errors":[...]}.
+//
+// Exit status: 0 when every movie played without error, 1 when a movie had errors (or could not be
+// loaded), 2 when the arguments are wrong or the player itself could not run.
+const fs = require('node:fs');
+const { Player, PlayerError, DEFAULT_MS, DEFAULT_QUIET_MS, defaultJobs } = require('./lib/player');
+
+const USAGE = `usage: play.js MOVIE.swf [--ms N] [--quiet N] [--screenshot OUT.png]
+       play.js --batch LIST.json|- [--ms N] [--quiet N] [--jobs N]`;
+
+class UsageError extends Error {}
+
+function parseArgs(argv) {
+  const options = { ms: DEFAULT_MS, quietMs: DEFAULT_QUIET_MS, jobs: defaultJobs(), screenshot: null };
+  let movie = null;
+  let batch = null;
+  const number = (name, text) => {
+    if (!/^\d+$/.test(text || '') || Number(text) < 1) throw new UsageError(`${name} needs a positive number of milliseconds`);
+    return Number(text);
+  };
+  for (let i = 0; i < argv.length; i++) {
+    const arg = argv[i];
+    const value = () => {
+      if (i + 1 >= argv.length) throw new UsageError(`${arg} needs a value`);
+      return argv[++i];
+    };
+    if (arg === '--ms') options.ms = number(arg, value());
+    else if (arg === '--quiet') options.quietMs = number(arg, value());
+    else if (arg === '--jobs') options.jobs = number(arg, value());
+    else if (arg === '--screenshot') options.screenshot = value();
+    else if (arg === '--batch') batch = value();
+    else if (arg === '-h' || arg === '--help') throw new UsageError('');
+    else if (arg.startsWith('--')) throw new UsageError(`unknown option ${arg}`);
+    else if (movie === null) movie = arg;
+    else throw new UsageError(`unexpected argument ${arg}`);
+  }
+  if ((movie === null) === (batch === null)) throw new UsageError('name one movie, or a list with --batch');
+  if (batch !== null && options.screenshot) throw new UsageError('--screenshot plays one movie only');
+  return { movie, batch, options };
+}
+
+function readList(source, defaultMs) {
+  const text = source === '-' ? fs.readFileSync(0, 'utf8') : fs.readFileSync(source, 'utf8');
+  let list;
+  try {
+    list = JSON.parse(text);
+  } catch (e) {
+    throw new UsageError(`${source}: not JSON: ${e.message}`);
+  }
+  if (!Array.isArray(list)) throw new UsageError(`${source}: expected a JSON array of movies`);
+  return list.map((entry, index) => {
+    const item = typeof entry === 'string' ? { movie: entry } : entry;
+    if (!item || typeof item.movie !== 'string') throw new UsageError(`${source}: entry ${index} names no movie`);
+    if (item.ms !== undefined && !(Number.isInteger(item.ms) && item.ms > 0)) {
+      throw new UsageError(`${source}: entry ${index} has a bad "ms"`);
+    }
+    return { movie: item.movie, ms: item.ms ?? defaultMs };
+  });
+}
+
+async function playOne(movie, options) {
+  const player = await Player.launch({ jobs: 1 });
+  let printed = 0;
+  try {
+    const record = await player.play(movie, {
+      ms: options.ms,
+      quietMs: options.quietMs,
+      screenshot: options.screenshot,
+      onTrace: (line) => {
+        printed++;
+        process.stdout.write(`${line}\n`);
+      },
+    });
+    // Lines the page traced but had not yet handed over when the movie ended.
+    for (const line of record.traces.slice(printed)) process.stdout.write(`${line}\n`);
+    for (const warning of record.warnings) process.stderr.write(`play.js: warning: ${warning}\n`);
+    for (const error of record.errors) process.stderr.write(`play.js: error: ${error}\n`);
+    return record.errors.length ? 1 : 0;
+  } finally {
+    await player.close();
+  }
+}
+
+async function playBatch(entries, options) {
+  const player = await Player.launch({ jobs: Math.min(options.jobs, Math.max(1, entries.length)) });
+  try {
+    const records = await player.playAll(entries, {
+      quietMs: options.quietMs,
+      onRecord: (r) => process.stdout.write(`${JSON.stringify({ movie: r.movie, traces: r.traces, errors: r.errors })}\n`),
+    });
+    return records.some((r) => r.errors.length) ? 1 : 0;
+  } finally {
+    await player.close();
+  }
+}
+
+async function main(argv) {
+  try {
+    const { movie, batch, options } = parseArgs(argv);
+    if (movie !== null) return await playOne(movie, options);
+    return await playBatch(readList(batch, options.ms), options);
+  } catch (e) {
+    if (e instanceof UsageError) {
+      if (e.message) process.stderr.write(`play.js: error: ${e.message}\n`);
+      process.stderr.write(`${USAGE}\n`);
+      return 2;
+    }
+    process.stderr.write(`play.js: error: ${e instanceof PlayerError ? e.message : e.stack || e}\n`);
+    return 2;
+  }
+}
+
+process.stdout.on('error', () => {}); // a reader that went away is no fault of the movie
+main(process.argv.slice(2)).then((status) => {
+  process.exitCode = status;
+});

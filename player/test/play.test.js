@@ -1,0 +1,113 @@
+'use strict';
+// play.js with one movie: traces on stdout, faults on stderr with a non-zero status.
+const { describe, test } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { actions, buildMovie } = require('./helpers/swf');
+const { readPng } = require('./helpers/png');
+const { runPlay, scratchDir, writeMovie } = require('./helpers/run');
+
+const dir = scratchDir();
+const hello = buildMovie({ traces: ['hello'] });
+const jumpToSelf = Buffer.from([0x99, 0x02, 0x00, 0xfb, 0xff]); // Jump -5: the jump itself, forever
+
+const cases = [
+  { name: 'an uncompressed movie traces hello', bytes: hello, stdout: 'hello\n', status: 0 },
+  {
+    name: 'a compressed movie traces two lines in order',
+    bytes: buildMovie({ traces: ['one', 'two'], compressed: true }),
+    stdout: 'one\ntwo\n',
+    status: 0,
+  },
+  {
+    name: 'traces keep non-ASCII text',
+    bytes: buildMovie({ traces: ['grüße ✓', 'tab\there'] }),
+    stdout: 'grüße ✓\ntab\there\n',
+    status: 0,
+  },
+  {
+    name: 'an uncaught AVM1 error is an error after the traces before it',
+    bytes: buildMovie({
+      code: Buffer.concat([actions.pushString('before'), actions.trace(), actions.pushString('boom'), actions.throw()]),
+    }),
+    stdout: 'before\n',
+    status: 1,
+    stderr: /error: .*Uncaught AVM1 error.*boom/,
+  },
+  {
+    name: 'a truncated movie is an error',
+    bytes: hello.subarray(0, hello.length - 12),
+    stdout: '',
+    status: 1,
+    stderr: /error: .*corrupt/,
+  },
+  { name: 'an empty file is not a movie', bytes: Buffer.alloc(0), stdout: '', status: 1, stderr: /error: .*Not a valid swf/ },
+  {
+    name: 'a script that never ends is stopped with an error',
+    bytes: buildMovie({ code: jumpToSelf }),
+    args: ['--ms', '1000'],
+    stdout: '',
+    status: 1,
+    stderr: /error: .*taken too long/,
+  },
+];
+
+describe('playing one movie', { concurrency: 4 }, () => {
+  for (const c of cases) {
+    test(c.name, async () => {
+      const movie = writeMovie(dir, `${c.name.replace(/\W+/g, '-')}.swf`, c.bytes);
+      const result = await runPlay([movie, ...(c.args || [])]);
+      assert.equal(result.stdout, c.stdout);
+      assert.equal(result.status, c.status, result.stderr);
+      if (c.stderr) assert.match(result.stderr, c.stderr);
+      else assert.equal(result.stderr, '');
+    });
+  }
+});
+
+test('a missing movie is an error', async () => {
+  const result = await runPlay([path.join(dir, 'no such movie.swf')]);
+  assert.equal(result.status, 1);
+  assert.match(result.stderr, /error: cannot read movie .*no such movie\.swf/);
+});
+
+const usageCases = [
+  { name: 'no movie', args: [] },
+  { name: 'two movies', args: ['a.swf', 'b.swf'] },
+  { name: 'a bad --ms', args: ['a.swf', '--ms', 'soon'] },
+  { name: 'a missing --screenshot file', args: ['a.swf', '--screenshot'] },
+  { name: 'an unknown option', args: ['a.swf', '--fast'] },
+];
+
+describe('usage errors', { concurrency: true }, () => {
+  for (const c of usageCases) {
+    test(c.name, async () => {
+      const result = await runPlay(c.args);
+      assert.equal(result.status, 2);
+      assert.match(result.stderr, /usage: play\.js/);
+    });
+  }
+});
+
+test('--screenshot saves the stage at the movie size', async () => {
+  const movie = writeMovie(dir, 'red.swf', buildMovie({ traces: ['shown'], width: 320, height: 200, background: [0xcc, 0x22, 0x11] }));
+  const shot = path.join(dir, 'shot of red.png');
+  const result = await runPlay([movie, '--screenshot', shot]);
+  assert.equal(result.status, 0, result.stderr);
+  assert.equal(result.stdout, 'shown\n');
+  const png = readPng(fs.readFileSync(shot));
+  assert.deepEqual([png.width, png.height], [320, 200]);
+  for (const [x, y] of [[0, 0], [319, 0], [0, 199], [319, 199], [160, 100]]) {
+    assert.deepEqual(png.pixel(x, y), [0xcc, 0x22, 0x11], `pixel ${x},${y}`);
+  }
+});
+
+test('--screenshot of a movie that does not load is an error', async () => {
+  const movie = writeMovie(dir, 'empty-for-shot.swf', Buffer.alloc(0));
+  const shot = path.join(dir, 'never.png');
+  const result = await runPlay([movie, '--screenshot', shot]);
+  assert.equal(result.status, 1);
+  assert.match(result.stderr, /no screenshot taken/);
+  assert.equal(fs.existsSync(shot), false);
+});
