@@ -2,7 +2,7 @@
 'use strict';
 // Plays SWF movies headless in Ruffle and prints what they trace.
 //
-//   play.js MOVIE.swf [--ms N] [--quiet N] [--screenshot OUT.png]
+//   play.js [--ms N] [--quiet N] [--screenshot OUT.png] [--] MOVIE.swf
 //       Prints each trace line on stdout as the movie traces it. Plays for at most N ms (default
 //       2000), and stops earlier once the movie has been quiet for --quiet ms (default 500) after
 //       its first frame or its latest trace. Player errors go to stderr.
@@ -13,9 +13,30 @@
 // Exit status: 0 when every movie played without error, 1 when a movie had errors (or could not be
 // loaded), 2 when the arguments are wrong or the player itself could not run.
 const fs = require('node:fs');
-const { Player, PlayerError, DEFAULT_MS, DEFAULT_QUIET_MS, defaultJobs } = require('./lib/player');
+const os = require('node:os');
 
-const USAGE = `usage: play.js MOVIE.swf [--ms N] [--quiet N] [--screenshot OUT.png]
+const { DEFAULT_MS, DEFAULT_QUIET_MS } = require('./lib/defaults');
+
+const MAX_JOBS = 8;
+
+class SetupError extends Error {}
+
+// The player and its npm packages, loaded once the arguments are known to be good.
+function loadPlayer() {
+  try {
+    return require('./lib/player');
+  } catch (e) {
+    if (e.code !== 'MODULE_NOT_FOUND') throw e;
+    throw new SetupError(`the player's npm packages are missing: run "npm ci" in ${__dirname} (make deps does)`);
+  }
+}
+
+function defaultJobs() {
+  const cores = typeof os.availableParallelism === 'function' ? os.availableParallelism() : os.cpus().length;
+  return Math.max(1, Math.min(MAX_JOBS, cores));
+}
+
+const USAGE = `usage: play.js [--ms N] [--quiet N] [--screenshot OUT.png] [--] MOVIE.swf
        play.js --batch LIST.json|- [--ms N] [--quiet N] [--jobs N]`;
 
 class UsageError extends Error {}
@@ -24,19 +45,29 @@ function parseArgs(argv) {
   const options = { ms: DEFAULT_MS, quietMs: DEFAULT_QUIET_MS, jobs: defaultJobs(), screenshot: null };
   let movie = null;
   let batch = null;
-  const number = (name, text) => {
-    if (!/^\d+$/.test(text || '') || Number(text) < 1) throw new UsageError(`${name} needs a positive number of milliseconds`);
+  const number = (name, text, what = 'a positive number of milliseconds') => {
+    if (!/^\d+$/.test(text) || Number(text) < 1) throw new UsageError(`${name} needs ${what}`);
     return Number(text);
   };
+  let positional = false; // after "--", every argument is a movie
   for (let i = 0; i < argv.length; i++) {
     const arg = argv[i];
+    if (positional || arg === '--') {
+      if (arg === '--' && !positional) {
+        positional = true;
+        continue;
+      }
+      if (movie !== null) throw new UsageError(`unexpected argument ${arg}`);
+      movie = arg;
+      continue;
+    }
     const value = () => {
       if (i + 1 >= argv.length) throw new UsageError(`${arg} needs a value`);
       return argv[++i];
     };
     if (arg === '--ms') options.ms = number(arg, value());
     else if (arg === '--quiet') options.quietMs = number(arg, value());
-    else if (arg === '--jobs') options.jobs = number(arg, value());
+    else if (arg === '--jobs') options.jobs = number(arg, value(), 'a positive count');
     else if (arg === '--screenshot') options.screenshot = value();
     else if (arg === '--batch') batch = value();
     else if (arg === '-h' || arg === '--help') throw new UsageError('');
@@ -50,7 +81,12 @@ function parseArgs(argv) {
 }
 
 function readList(source, defaultMs) {
-  const text = source === '-' ? fs.readFileSync(0, 'utf8') : fs.readFileSync(source, 'utf8');
+  let text;
+  try {
+    text = fs.readFileSync(source === '-' ? 0 : source, 'utf8');
+  } catch (e) {
+    throw new UsageError(`cannot read ${source}: ${e.code || e.message}`);
+  }
   let list;
   try {
     list = JSON.parse(text);
@@ -69,6 +105,7 @@ function readList(source, defaultMs) {
 }
 
 async function playOne(movie, options) {
+  const { Player } = loadPlayer();
   const player = await Player.launch({ jobs: 1 });
   let printed = 0;
   try {
@@ -92,6 +129,7 @@ async function playOne(movie, options) {
 }
 
 async function playBatch(entries, options) {
+  const { Player } = loadPlayer();
   const player = await Player.launch({ jobs: Math.min(options.jobs, Math.max(1, entries.length)) });
   try {
     const records = await player.playAll(entries, {
@@ -108,14 +146,16 @@ async function main(argv) {
   try {
     const { movie, batch, options } = parseArgs(argv);
     if (movie !== null) return await playOne(movie, options);
-    return await playBatch(readList(batch, options.ms), options);
+    const entries = readList(batch, options.ms);
+    return await playBatch(entries, options);
   } catch (e) {
     if (e instanceof UsageError) {
       if (e.message) process.stderr.write(`play.js: error: ${e.message}\n`);
       process.stderr.write(`${USAGE}\n`);
       return 2;
     }
-    process.stderr.write(`play.js: error: ${e instanceof PlayerError ? e.message : e.stack || e}\n`);
+    const known = e instanceof SetupError || (e && e.name === 'PlayerError');
+    process.stderr.write(`play.js: error: ${known ? e.message : e.stack || e}\n`);
     return 2;
   }
 }

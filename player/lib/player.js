@@ -2,12 +2,10 @@
 // Plays SWF movies in Ruffle inside Debian's headless Chromium, driven through playwright-core.
 // One browser serves many movies: each page plays one movie at a time and is reused for the next.
 const fs = require('node:fs');
-const os = require('node:os');
 const { MovieServer } = require('./server');
 
 const DEFAULT_CHROMIUM = '/usr/bin/chromium';
-const DEFAULT_MS = 2000;
-const DEFAULT_QUIET_MS = 500;
+const { DEFAULT_MS, DEFAULT_QUIET_MS } = require('./defaults');
 // Beyond the movie's own time limit, how long a page may take to answer before it counts as hung.
 const HANG_MARGIN_MS = 15000;
 
@@ -21,7 +19,11 @@ const CHROMIUM_ARGS = [
   '--mute-audio',
 ];
 
-class PlayerError extends Error {}
+class PlayerError extends Error {
+  get name() {
+    return 'PlayerError';
+  }
+}
 
 function chromiumPath() {
   const file = process.env.CHROMIUM || DEFAULT_CHROMIUM;
@@ -204,8 +206,4 @@ class Player {
   }
 }
 
-function defaultJobs() {
-  return Math.max(1, Math.min(8, os.availableParallelism ? os.availableParallelism() : os.cpus().length));
-}
-
-module.exports = { Player, PlayerError, DEFAULT_MS, DEFAULT_QUIET_MS, defaultJobs };
+module.exports = { Player, PlayerError };

@@ -72,6 +72,20 @@ test('a missing movie is an error', async () => {
   assert.match(result.stderr, /error: cannot read movie .*no such movie\.swf/);
 });
 
+test('a movie whose name starts with a dash follows --', async () => {
+  writeMovie(dir, '-dash.swf', hello);
+  const result = await runPlay(['--ms', '3000', '--', '-dash.swf'], { cwd: dir });
+  assert.equal(result.status, 0, result.stderr);
+  assert.equal(result.stdout, 'hello\n');
+});
+
+test('a missing Chromium is reported as such', async () => {
+  const movie = writeMovie(dir, 'no-browser.swf', hello);
+  const result = await runPlay([movie], { env: { CHROMIUM: path.join(dir, 'no-chromium') } });
+  assert.equal(result.status, 2);
+  assert.match(result.stderr, /error: Chromium not found at .*no-chromium/);
+});
+
 const usageCases = [
   { name: 'no movie', args: [] },
   { name: 'two movies', args: ['a.swf', 'b.swf'] },

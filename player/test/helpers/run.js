@@ -7,9 +7,13 @@ const path = require('node:path');
 
 const PLAY = path.join(__dirname, '..', '..', 'play.js');
 
-function runPlay(args, { input } = {}) {
+function runPlay(args, { input, env, cwd } = {}) {
   return new Promise((resolve, reject) => {
-    const child = spawn(process.execPath, [PLAY, ...args], { stdio: ['pipe', 'pipe', 'pipe'] });
+    const child = spawn(process.execPath, [PLAY, ...args], {
+      stdio: ['pipe', 'pipe', 'pipe'],
+      env: { ...process.env, ...env },
+      cwd,
+    });
     let stdout = '';
     let stderr = '';
     child.stdout.setEncoding('utf8').on('data', (d) => (stdout += d));
