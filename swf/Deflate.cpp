@@ -216,8 +216,8 @@ void THuffmanTrees::InitBlock() {
 
 bool THuffmanTrees::RecordMatch(unsigned distance, unsigned length) {
     const unsigned lengthValue = length - TDeflateState::kMinMatch;
-    symbolLengths_[symbolCount_] = static_cast<std::uint8_t>(lengthValue);
-    symbolDistances_[symbolCount_] = static_cast<std::uint16_t>(distance);
+    symbols_[symbolCount_] = {static_cast<std::uint16_t>(lengthValue),
+                              static_cast<std::uint16_t>(distance)};
     ++symbolCount_;
     ++literalTree_[kLiteralCodes + 1 + kLengthCode[lengthValue]].FreqOrCode;
     ++distanceTree_[DistanceCode(distance - 1)].FreqOrCode;
@@ -239,12 +239,13 @@ void THuffmanTrees::AlignToByte() {
     bitCount_ = 0;
 }
 
-// Moves node `position` of the heap down until both its children are larger.
-void THuffmanTrees::SinkHeap(const TTreeNode* tree, int position) {
-    const int v = heap_[position];
-    for (int child = position * 2; child <= heapLength_; child *= 2) {
-        if (child < heapLength_ && Smaller(tree, heap_[child + 1], heap_[child])) ++child;
-        if (Smaller(tree, v, heap_[child])) break;
+// Moves the entry at `position` down the heap until both its children are larger.
+void THuffmanTrees::SinkHeap(int position) {
+    const THeapEntry v = heap_[position];
+    const int length = heapLength_;
+    for (int child = position * 2; child <= length; child *= 2) {
+        if (child < length && Smaller(heap_[child + 1], heap_[child])) ++child;
+        if (Smaller(v, heap_[child])) break;
         heap_[position] = heap_[child];
         position = child;
     }
@@ -257,40 +258,41 @@ void THuffmanTrees::BuildTree(TTreeNode* tree, const TTreeShape& shape, int& max
     heapMax_ = kHeapSize;
     for (int n = 0; n < shape.Codes; ++n) {
         if (tree[n].FreqOrCode != 0) {
-            heap_[++heapLength_] = maxCode = n;
-            depth_[n] = 0;
+            heap_[++heapLength_] = HeapEntry(n, tree[n].FreqOrCode, 0);
+            maxCode = n;
         } else {
             tree[n].DadOrLen = 0;
         }
     }
     // A code needs at least two leaves: add codes of frequency 1 (not counted in the block's size).
     while (heapLength_ < 2) {
-        const int node = heap_[++heapLength_] = maxCode < 2 ? ++maxCode : 0;
+        const int node = maxCode < 2 ? ++maxCode : 0;
+        heap_[++heapLength_] = HeapEntry(node, 1, 0);
         tree[node].FreqOrCode = 1;
-        depth_[node] = 0;
         --optimalLength_;
         if (shape.FixedTree != nullptr) staticLength_ -= shape.FixedTree[node].DadOrLen;
     }
     maxCodeOut = maxCode;
 
     for (int n = heapLength_ / 2; n >= 1; --n)
-        SinkHeap(tree, n);
+        SinkHeap(n);
 
     // Join the two least frequent nodes until one is left; the sorted part of the heap array,
     // filled from its end, then lists every node after its parent.
     int node = shape.Codes;
     do {
-        const int n = heap_[1];
+        const THeapEntry n = heap_[1];
         heap_[1] = heap_[heapLength_--];
-        SinkHeap(tree, 1);
-        const int m = heap_[1];
+        SinkHeap(1);
+        const THeapEntry m = heap_[1];
         heap_[--heapMax_] = n;
         heap_[--heapMax_] = m;
-        tree[node].FreqOrCode = static_cast<std::uint16_t>(tree[n].FreqOrCode + tree[m].FreqOrCode);
-        depth_[node] = static_cast<std::uint8_t>(std::max(depth_[n], depth_[m]) + 1);
-        tree[n].DadOrLen = tree[m].DadOrLen = static_cast<std::uint16_t>(node);
-        heap_[1] = node++;
-        SinkHeap(tree, 1);
+        const unsigned freq = tree[NodeOf(n)].FreqOrCode + tree[NodeOf(m)].FreqOrCode;
+        tree[node].FreqOrCode = static_cast<std::uint16_t>(freq);
+        tree[NodeOf(n)].DadOrLen = tree[NodeOf(m)].DadOrLen = static_cast<std::uint16_t>(node);
+        heap_[1] = HeapEntry(node, freq, std::max(DepthOf(n), DepthOf(m)) + 1);
+        ++node;
+        SinkHeap(1);
     } while (heapLength_ >= 2);
     heap_[--heapMax_] = heap_[1];
 
@@ -301,10 +303,10 @@ void THuffmanTrees::BuildTree(TTreeNode* tree, const TTreeShape& shape, int& max
 void THuffmanTrees::GiveBitLengths(TTreeNode* tree, const TTreeShape& shape, int maxCode) {
     const int maxLength = shape.MaxLength;
     lengthCounts_.fill(0);
-    tree[heap_[heapMax_]].DadOrLen = 0; // the root
+    tree[NodeOf(heap_[heapMax_])].DadOrLen = 0; // the root
     int overflow = 0;
     for (int h = heapMax_ + 1; h < kHeapSize; ++h) {
-        const int n = heap_[h];
+        const int n = NodeOf(heap_[h]);
         int bits = tree[tree[n].DadOrLen].DadOrLen + 1; // the parent already holds its length
         if (bits > maxLength) bits = maxLength, ++overflow;
         tree[n].DadOrLen = static_cast<std::uint16_t>(bits);
@@ -334,7 +336,7 @@ void THuffmanTrees::GiveBitLengths(TTreeNode* tree, const TTreeShape& shape, int
     int h = kHeapSize;
     for (int bits = maxLength; bits != 0; --bits) {
         for (int n = lengthCounts_[bits]; n != 0;) {
-            const int m = heap_[--h];
+            const int m = NodeOf(heap_[--h]);
             if (m > maxCode) continue;
             if (tree[m].DadOrLen != bits) {
                 optimalLength_ += static_cast<std::uint64_t>(
@@ -399,8 +401,8 @@ void THuffmanTrees::SendTreeDescription(int literalCodes, int distanceCodes, int
 
 void THuffmanTrees::SendSymbols(const TTreeNode* literalTree, const TTreeNode* distanceTree) {
     for (int i = 0; i < symbolCount_; ++i) {
-        const unsigned distance = symbolDistances_[i];
-        const unsigned value = symbolLengths_[i];
+        const unsigned distance = symbols_[i].Distance;
+        const unsigned value = symbols_[i].Value;
         if (distance == 0) {
             SendCode(static_cast<int>(value), literalTree);
             continue;
@@ -464,7 +466,7 @@ void THuffmanTrees::WriteBlock(const std::uint8_t* storedBytes, std::size_t stor
 TDeflateState::TDeflateState()
     : window_(std::make_unique<std::uint8_t[]>(kWindowSize + kWindowSlack)),
       heads_(std::make_unique<std::uint16_t[]>(kHashSize)),
-      previous_(std::make_unique<std::uint16_t[]>(kDictionarySize)) {}
+      links_(std::make_unique<TChainLinks[]>(kDictionarySize)) {}
 
 void TDeflateState::UpdateAdler(const std::uint8_t* bytes, std::size_t count) {
     // Both sums stay below 2^32 over 3854 bytes, so they are reduced once per piece.
@@ -497,7 +499,8 @@ void TDeflateState::SlideWindow() {
                 entries[i] >= kDictionarySize ? entries[i] - kDictionarySize : 0);
     };
     slide(heads_.get(), kHashSize);
-    slide(previous_.get(), kDictionarySize);
+    for (unsigned i = 0; i < kDictionarySize; ++i)
+        slide(links_[i].Back, kLinksPerPosition);
 }
 
 void TDeflateState::FillWindow() {
@@ -528,20 +531,35 @@ unsigned TDeflateState::LongestMatch(unsigned chainHead) {
     const unsigned limit = position_ > kMaxDistance ? position_ - kMaxDistance : 0;
     const std::uint16_t scanStart = Load16(scan);
     std::uint16_t scanEnd = Load16(scan + bestLength - 1);
-    const std::uint16_t* previous = previous_.get();
-    unsigned candidate = chainHead;
-    do {
+
+    // Answers true when the search can stop: the match is as long as it is useful to look for.
+    auto tryCandidate = [&](unsigned candidate) {
         const std::uint8_t* match = window + candidate;
         // Only a candidate that agrees at the end of the best match so far can beat it.
-        if (Load16(match + bestLength - 1) != scanEnd || Load16(match) != scanStart) continue;
+        if (Load16(match + bestLength - 1) != scanEnd || Load16(match) != scanStart) return false;
         const unsigned length = MatchLength(scan, match);
-        if (length > bestLength) {
-            matchStart_ = candidate;
-            bestLength = length;
-            if (length >= nice) break;
-            scanEnd = Load16(scan + bestLength - 1);
-        }
-    } while ((candidate = previous[candidate & kWindowMask]) > limit && --chain != 0);
+        if (length <= bestLength) return false;
+        matchStart_ = candidate;
+        bestLength = length;
+        if (length >= nice) return true;
+        scanEnd = Load16(scan + bestLength - 1);
+        return false;
+    };
+    // Candidates in chain order: the head, then each previous one while it lies within reach
+    // and the chain budget lasts.
+    auto goOn = [&](unsigned candidate) { return candidate > limit && --chain != 0; };
+
+    unsigned candidate = chainHead;
+    for (;;) {
+        const TChainLinks next = links_[candidate & kWindowMask];
+        if (tryCandidate(candidate)) break;
+        unsigned i = 0;
+        for (; i + 1 < kLinksPerPosition; ++i)
+            if (!goOn(next.Back[i]) || tryCandidate(next.Back[i])) break;
+        if (i + 1 < kLinksPerPosition) break;
+        candidate = next.Back[kLinksPerPosition - 1];
+        if (!goOn(candidate)) break;
+    }
     return std::min(bestLength, lookahead_);
 }
 

@@ -88,8 +88,7 @@ class THuffmanTrees {
   protected:
     // Appends a literal to the symbol buffer; answers whether the block is now full.
     bool RecordLiteral(std::uint8_t literal) {
-        symbolLengths_[symbolCount_] = literal;
-        symbolDistances_[symbolCount_] = 0;
+        symbols_[symbolCount_] = {literal, 0};
         ++symbolCount_;
         ++literalTree_[literal].FreqOrCode;
         return symbolCount_ == kBlockLimit;
@@ -108,11 +107,17 @@ class THuffmanTrees {
   private:
     void InitBlock();
     void BuildTree(TTreeNode* tree, const TTreeShape& shape, int& maxCode);
-    void SinkHeap(const TTreeNode* tree, int position);
-    bool Smaller(const TTreeNode* tree, int n, int m) const {
-        return tree[n].FreqOrCode < tree[m].FreqOrCode ||
-               (tree[n].FreqOrCode == tree[m].FreqOrCode && depth_[n] <= depth_[m]);
+    void SinkHeap(int position);
+    // A heap entry carries its node's order key (frequency, then depth) above the node index:
+    // node a comes before node b when its frequency is lower, or equal with a depth that is not
+    // greater, which is exactly when a's key is not greater than b's.
+    using THeapEntry = std::uint64_t;
+    static THeapEntry HeapEntry(int node, unsigned freq, unsigned depth) {
+        return (static_cast<THeapEntry>(freq) << 8 | depth) << 16 | static_cast<unsigned>(node);
     }
+    static int NodeOf(THeapEntry e) { return static_cast<int>(e & 0xFFFF); }
+    static unsigned DepthOf(THeapEntry e) { return static_cast<unsigned>(e >> 16) & 0xFF; }
+    static bool Smaller(THeapEntry a, THeapEntry b) { return a >> 16 <= b >> 16; }
     void GiveBitLengths(TTreeNode* tree, const TTreeShape& shape, int maxCode);
     void GiveCodes(TTreeNode* tree, int maxCode) const;
     void CountRunLengths(const TTreeNode* tree, int maxCode);
@@ -147,8 +152,13 @@ class THuffmanTrees {
     std::unique_ptr<std::uint8_t[]> pending_;
     std::size_t pendingCount_ = 0;
 
-    std::array<std::uint8_t, kSymbolBufferSize> symbolLengths_{};    // literal, or match length - 3
-    std::array<std::uint16_t, kSymbolBufferSize> symbolDistances_{}; // 0 marks a literal
+    // The byte value is kept in a 16-bit field, so that storing a symbol cannot alias the
+    // encoder's other state and the hot loops keep it in registers.
+    struct TSymbol {
+        std::uint16_t Value;    // literal, or match length - 3
+        std::uint16_t Distance; // 0 marks a literal
+    };
+    std::array<TSymbol, kSymbolBufferSize> symbols_{};
     int symbolCount_ = 0;
 
     std::uint64_t bitBuffer_ = 0;
@@ -162,10 +172,9 @@ class THuffmanTrees {
     int bitLengthMaxCode_ = 0;
 
     std::array<std::uint16_t, kMaxBits + 1> lengthCounts_{};
-    std::array<int, kHeapSize> heap_{};
+    std::array<THeapEntry, kHeapSize> heap_{};
     int heapLength_ = 0;
     int heapMax_ = 0;
-    std::array<std::uint8_t, kHeapSize> depth_{};
 
     std::uint64_t optimalLength_ = 0;
     std::uint64_t staticLength_ = 0;
@@ -192,6 +201,14 @@ class TDeflateState final : public THuffmanTrees {
     // Match comparison reads whole 8-byte words and may look a little past the data.
     static constexpr unsigned kWindowSlack = kMaxMatch + 16;
 
+    // Each position keeps, beside its previous-in-chain link, the positions further back in its
+    // chain, so a search takes several steps per memory access while visiting exactly the
+    // candidates that following the single links would.
+    static constexpr unsigned kLinksPerPosition = 2;
+    struct TChainLinks {
+        std::uint16_t Back[kLinksPerPosition]; // Back[0]: previous in chain; Back[i]: i + 1 back
+    };
+
     TDeflateState();
 
     // Produces the whole zlib stream through the stream's write slot, reading all its input.
@@ -201,11 +218,20 @@ class TDeflateState final : public THuffmanTrees {
     void FillWindow();
     void SlideWindow();
     unsigned LongestMatch(unsigned chainHead);
+    // Puts `position` at the head of its hash chain and answers the previous head.
     unsigned InsertString(unsigned position) {
         hash_ = ((hash_ << kHashShift) ^ window_[position + 2]) & kHashMask;
         const unsigned head = heads_[hash_];
-        previous_[position & kWindowMask] = static_cast<std::uint16_t>(head);
+        const TChainLinks older = links_[head & kWindowMask];
+        TChainLinks& links = links_[position & kWindowMask];
+        links.Back[0] = static_cast<std::uint16_t>(head);
+        for (unsigned i = 1; i < kLinksPerPosition; ++i)
+            links.Back[i] = older.Back[i - 1];
         heads_[hash_] = static_cast<std::uint16_t>(position);
+        const unsigned hash1 = ((hash_ << kHashShift) ^ window_[position + 3]) & kHashMask;
+        const unsigned hash2 = ((hash1 << kHashShift) ^ window_[position + 4]) & kHashMask;
+        __builtin_prefetch(&heads_[hash2]);
+        __builtin_prefetch(&links_[heads_[hash1] & kWindowMask]);
         return head;
     }
     void FlushBlock(bool final);
@@ -214,7 +240,7 @@ class TDeflateState final : public THuffmanTrees {
     TCustomDeflateStream* stream_ = nullptr;
     std::unique_ptr<std::uint8_t[]> window_;
     std::unique_ptr<std::uint16_t[]> heads_;
-    std::unique_ptr<std::uint16_t[]> previous_;
+    std::unique_ptr<TChainLinks[]> links_;
     std::uint32_t adler_ = 1;
 
     unsigned hash_ = 0;

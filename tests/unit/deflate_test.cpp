@@ -1,0 +1,259 @@
+// The deflate encoder against zlib: byte-exact streams for known inputs, identical output to
+// zlib's compress2 at level 9 on a range of sizes and kinds of data, and round trips.
+#include "swf/Deflate.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace velkaro::swf {
+namespace {
+
+std::string ZlibCompress(const std::string& data) {
+    uLongf size = compressBound(data.size());
+    std::string out(size, '\0');
+    const int rc = compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                             reinterpret_cast<const Bytef*>(data.data()), data.size(), 9);
+    EXPECT_EQ(rc, Z_OK);
+    out.resize(size);
+    return out;
+}
+
+// Decodes with zlib; an empty optional-like answer (false) when zlib rejects the stream.
+bool ZlibUncompress(const std::string& stream, std::size_t expectedSize, std::string& out) {
+    uLongf size = expectedSize;
+    out.assign(expectedSize + 1, '\0'); // one spare byte: a longer result is caught by its size
+    const int rc = uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+                              reinterpret_cast<const Bytef*>(stream.data()), stream.size());
+    out.resize(size);
+    return rc == Z_OK;
+}
+
+std::string Hex(const std::string& bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (!out.empty()) out += ' ';
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+// ---- Sample data ------------------------------------------------------------------------------
+
+// Text-like data: words from a small vocabulary, so matches of every length and distance occur.
+std::string Patterned(std::size_t size, unsigned seed = 1) {
+    static const char* const words[] = {
+        "frame ",     "movie ", "sprite ", "bitmap ",    "the ",          "a ",
+        "var ",       "begin ", "end; ",   "procedure ", "x := x + 1;\n", "trace('hello');\n",
+        "0123456789", "\t",     "\n"};
+    std::mt19937 random(seed);
+    std::string out;
+    while (out.size() < size)
+        out += words[random() % std::size(words)];
+    out.resize(size);
+    return out;
+}
+
+std::string RandomBytes(std::size_t size, unsigned seed = 7) {
+    std::mt19937 random(seed);
+    std::string out(size, '\0');
+    for (char& c : out)
+        c = static_cast<char>(random());
+    return out;
+}
+
+// Something like a movie body: a constant pool, then actions that push pool indexes, registers
+// and numbers, call methods and define functions, with the recurring shapes of compiled code.
+std::string MovieLike(std::size_t size, unsigned seed = 3) {
+    static const char* const names[] = {"_root",
+                                        "trace",
+                                        "createEmptyMovieClip",
+                                        "lineStyle",
+                                        "moveTo",
+                                        "lineTo",
+                                        "onEnterFrame",
+                                        "Math",
+                                        "random",
+                                        "TSprite",
+                                        "prototype",
+                                        "x",
+                                        "y",
+                                        "width",
+                                        "height"};
+    std::mt19937 random(seed);
+    std::string out = "\x88";
+    std::string pool;
+    for (const char* name : names)
+        pool += std::string(name) + '\0';
+    out += static_cast<char>((pool.size() + 2) & 0xFF);
+    out += static_cast<char>((pool.size() + 2) >> 8);
+    out += static_cast<char>(std::size(names));
+    out += '\0';
+    out += pool;
+    while (out.size() < size) {
+        switch (random() % 6) {
+        case 0: // push a pool constant, get the variable
+            out +=
+                std::string("\x96\x02\x00\x08", 4) + static_cast<char>(random() % std::size(names));
+            out += '\x1C';
+            break;
+        case 1: // push a register and an integer
+            out += std::string("\x96\x07\x00\x04", 4) + static_cast<char>(1 + random() % 4);
+            out += '\x07';
+            for (int i = 0; i < 4; ++i)
+                out += static_cast<char>(random() % 3 == 0 ? random() : 0);
+            break;
+        case 2: out += std::string("\x52\x17", 2); break; // call method, pop
+        case 3: out += std::string("\x47\x4E\x4F", 3); break;
+        case 4: // a function definition header with a name from the pool
+            out += std::string("\x8E\x10\x00", 3) + names[random() % std::size(names)] + '\0';
+            out += std::string("\x01\x00\x03\x2A\x00", 5);
+            break;
+        default: // a branch with a small offset
+            out += std::string("\x9D\x02\x00", 3) + static_cast<char>(random() % 40) + '\0';
+            break;
+        }
+    }
+    out.resize(size);
+    return out;
+}
+
+// 32-bit pixels in gradients with a little noise, as in an embedded bitmap.
+std::string Bitmap(int width, int height) {
+    std::mt19937 random(11);
+    std::string out;
+    out.reserve(static_cast<std::size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            out += '\xFF';
+            out += static_cast<char>(x);
+            out += static_cast<char>(y);
+            out += static_cast<char>((x + y) / 2 + (random() % 4 == 0 ? 1 : 0));
+        }
+    return out;
+}
+
+// A block of random bytes repeated at a distance just above and just below the largest one a
+// match may reach.
+std::string FarRepeats() {
+    const std::string chunk = RandomBytes(600, 5);
+    std::string out = chunk + RandomBytes(32506 - 600 + 1, 6) + chunk;
+    out += RandomBytes(32506 - 600 - 3, 8) + chunk;
+    return out;
+}
+
+// ---- Tests ------------------------------------------------------------------------------------
+
+struct ExactCase {
+    const char* name;
+    std::string input;
+    std::string stream;
+};
+
+TEST(DeflateTest, KnownStreams) {
+    const std::vector<ExactCase> cases = {
+        {"empty", "", std::string("\x78\xDA\x03\x00\x00\x00\x00\x01", 8)},
+        {"abc", "abc", std::string("\x78\xDA\x4B\x4C\x4A\x06\x00\x02\x4D\x01\x27", 11)},
+        // one literal, then a match of 9 bytes at distance 1
+        {"ten a", std::string(10, 'a'),
+         std::string("\x78\xDA\x4B\x4C\x84\x01\x00\x14\xE1\x03\xCB", 11)},
+    };
+    for (const ExactCase& c : cases)
+        EXPECT_EQ(Hex(CompressString(c.input)), Hex(c.stream)) << c.name;
+}
+
+struct OracleCase {
+    const char* name;
+    std::function<std::string()> make;
+};
+
+class DeflateOracleTest : public testing::TestWithParam<OracleCase> {};
+
+TEST_P(DeflateOracleTest, SameAsZlibAndRoundTrips) {
+    const std::string input = GetParam().make();
+    const std::string stream = CompressString(input);
+    EXPECT_TRUE(stream == ZlibCompress(input)) << "differs from zlib level 9";
+    std::string back;
+    ASSERT_TRUE(ZlibUncompress(stream, input.size(), back));
+    EXPECT_TRUE(back == input);
+}
+
+const OracleCase kOracleCases[] = {
+    {"Empty", [] { return std::string(); }},
+    {"OneByte", [] { return std::string("\x00", 1); }},
+    {"Abc", [] { return std::string("abc"); }},
+    {"TenA", [] { return std::string(10, 'a'); }},
+    {"Patterned258", [] { return Patterned(258); }},
+    {"Patterned259", [] { return Patterned(259); }},
+    {"Patterned32767", [] { return Patterned(32767); }},
+    {"Patterned32768", [] { return Patterned(32768); }},
+    {"Patterned65535", [] { return Patterned(65535); }},
+    {"Patterned65536", [] { return Patterned(65536); }},
+    {"Patterned65537", [] { return Patterned(65537); }},
+    {"Patterned1MiB", [] { return Patterned(1 << 20); }},
+    {"LongRun", [] { return std::string(300000, 'z'); }},
+    {"RandomSmall", [] { return RandomBytes(1000); }},
+    {"Random200K", [] { return RandomBytes(200000); }},
+    {"FarRepeats", [] { return FarRepeats(); }},
+    {"MovieSmall", [] { return MovieLike(3000); }},
+    {"Movie200K", [] { return MovieLike(200000); }},
+    {"Bitmap16", [] { return Bitmap(16, 16); }},
+    {"Bitmap256", [] { return Bitmap(256, 256); }},
+    {"TextThenRandom", [] { return Patterned(50000) + RandomBytes(50000) + Patterned(50000, 2); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Inputs, DeflateOracleTest, testing::ValuesIn(kOracleCases),
+                         [](const testing::TestParamInfo<OracleCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(DeflateTest, IncompressibleInputUsesStoredBlocks) {
+    const std::string input = RandomBytes(100000);
+    const std::string stream = CompressString(input);
+    // Block type 00 in the first block header, right after the two zlib header bytes.
+    EXPECT_EQ((static_cast<unsigned char>(stream[2]) >> 1) & 3, 0u);
+    // Stored blocks cost 5 bytes each beside the header and the trailer.
+    EXPECT_LE(stream.size(), input.size() + 6 + 5 * (input.size() / 16383 + 1));
+}
+
+// A stream that hands out its input a few bytes at a time.
+class TrickleStream final : public TCustomDeflateStream {
+  public:
+    TrickleStream(std::string input, std::size_t step) : input_(std::move(input)), step_(step) {}
+    std::size_t Read(std::uint8_t* buffer, std::size_t count) override {
+        const std::size_t n = std::min({count, step_, input_.size() - position_});
+        std::copy_n(input_.data() + position_, n, buffer);
+        position_ += n;
+        return n;
+    }
+    void Write(const std::uint8_t* buffer, std::size_t count) override {
+        output.append(reinterpret_cast<const char*>(buffer), count);
+    }
+    std::string output;
+
+  private:
+    std::string input_;
+    std::size_t step_;
+    std::size_t position_ = 0;
+};
+
+TEST(DeflateTest, ShortReadsStillGiveAValidStream) {
+    const std::string input = Patterned(150000) + RandomBytes(20000);
+    TrickleStream stream(input, 7);
+    TDeflateState state;
+    state.Run(stream);
+    std::string back;
+    ASSERT_TRUE(ZlibUncompress(stream.output, input.size(), back));
+    EXPECT_TRUE(back == input);
+}
+
+} // namespace
+} // namespace velkaro::swf
