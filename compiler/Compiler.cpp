@@ -86,7 +86,7 @@ void TCompiler::Compile() {
     Context = 6;
     NextToken();
     while (!SkipToken(Token::END)) {
-        ProgramCode += Statement();
+        ProgramCode += Encoded([&] { return Statement(); });
         if (Current != Token::END) DropToken(Token::Semicolon);
     }
     if (Current != Token::Dot) Error(". expected");
@@ -94,22 +94,35 @@ void TCompiler::Compile() {
 }
 
 // One declaration section of a program or of a unit's interface; false when the current
-// token starts none.
-bool TCompiler::DeclarationSection(bool /*inUnit*/) {
+// token starts none. The code the section produces goes to the program code.
+bool TCompiler::DeclarationSection(bool inUnit) {
     switch (Current) {
     case Token::VAR:
+        NextToken();
+        do {
+            ProgramCode += Encoded([&] { return VarDeclaration(nullptr, C.Symbols, true); });
+            DropToken(Token::Semicolon);
+            if (!inUnit && Current == Token::ClassName) Current = Token::Identifier;
+        } while (Current == Token::Identifier);
+        return true;
     case Token::TYPE:
+        NextToken();
+        while (Current == Token::Identifier)
+            Encoded([&] { TypeDeclaration(); });
+        return true;
     case Token::CONST:
+        NextToken();
+        while (Current == Token::Identifier)
+            Encoded([&] { ConstDeclaration(); });
+        return true;
     case Token::PROCEDURE:
     case Token::FUNCTION:
         Error(std::string(KeywordText(Current)) + " declarations are not supported yet");
-    case Token::CONSTRUCTOR: Error("CONSTRUCTOR declarations are not supported yet");
+    case Token::CONSTRUCTOR:
+        if (inUnit) return false;
+        Error("CONSTRUCTOR declarations are not supported yet");
     default: return false;
     }
-}
-
-std::string TCompiler::Statement() {
-    Error("Statements are not supported yet");
 }
 
 // uses A, B in 'path/B.pas', C;

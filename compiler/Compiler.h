@@ -10,6 +10,21 @@
 
 namespace velkaro {
 
+// The code and static type of an expression: the code leaves exactly one value on the stack.
+struct TExpression {
+    std::string code;
+    TSymbol* type = nullptr;
+};
+
+// An operand that can be read and written: reading is object code + read code, writing is
+// object code + value + write code.
+struct TInstance {
+    std::string objectCode;
+    TSymbol* type = nullptr;
+    std::string readCode;
+    std::string writeCode;
+};
+
 // One compiler per source file: the main program's, and one for each unit it uses. The
 // compilers of one compilation form a chain; each owns the next.
 class TCompiler : public TParser {
@@ -40,11 +55,114 @@ class TCompiler : public TParser {
     std::string Movie; // the finished movie file after assembly
     TUserClass* CurrentClass = nullptr;
 
+    // ---- types, constants and variables ----
+    TSymbol* GetType();
+    TClass* GetClass();
+    void TypeDeclaration();
+    void ConstDeclaration();
+    std::string VarDeclaration(TSymbol* owner, TSymbol*& list, bool inPlace);
+    std::string ConstArray(TArray* array);
+    std::string PushConst(TSymbol* elementType);
+    std::string ArrayCreation(const TArray* array);
+    TArray* ArrayOf(TSymbol* type) const; // the array type a type stands for, or none
+
+    // ---- expressions and operators ----
+    TExpression Expression();
+    TExpression SimpleExpression();
+    TExpression Term();
+    TExpression IntegerExpression();
+    std::string IntegerExpressionCode();
+    TExpression StringExpression();
+    std::string StringExpressionCode();
+    bool IsAssignable(const TExpression& e, TSymbol* type) const;
+    void _Not(TExpression& e);
+    void Negate(TExpression& e);
+
+    // ---- operands and built-in functions ----
+    TExpression Expression1();
+    void VarSuffix(TExpression& e);
+    std::string ArrayIndex(TSymbol*& type);
+    std::string PushString();
+    std::string PushInteger();
+    std::string PushDouble();
+    std::string PushBoolean();
+    std::string PushArray(TArray* array);
+    std::string PushKind(TSymbol* type);
+
+    // ---- instances and assignment ----
+    void VarInstance(TVariable* variable, TInstance& instance);
+    void ParamInstance(TParameter* parameter, TInstance& instance);
+    void PropertyInstance(TProperty* property, TInstance& instance);
+    std::string PushVariable(TVariable* variable);
+    void InstanceSuffix(TInstance& instance);
+    void GetInstance(TInstance& instance);
+    std::string ResolveInstance(TInstance& instance);
+    std::string AssignStatement(TSymbol* type);
+    std::string SetProperty(const std::string& objectCode, TProperty* property);
+
+    // ---- statements ----
+    std::string Statement();
+    std::string StatementSequence(Token closing);
+
+    // ---- calls and construction ----
+    std::string PushArguments(TParameter* parameters, int& count);
+    std::string CallRoutine(const std::string& objectCode, TMethod* routine);
+    std::string RoutineObjectCode(TMethod* routine);
+    std::string ConstructClass(TClass* cls);
+    std::string PushInstance();
+    std::string PushMethod();
+
+    // A string pushed through the constant pool.
+    std::string PushName(std::string_view name);
+
   private:
     void CompilerSwitch();
     void NumericSwitch(const std::string& name);
     bool DeclarationSection(bool inUnit);
-    std::string Statement();
+    std::string BinaryOperator(Token op, TExpression& left, TExpression& right);
+    TExpression BuiltinFunction(Token function);
+    std::string IfStatement();
+    std::string ForStatement();
+    std::string CaseStatement();
+    std::string CaseArms(TSymbol* selectorType);
+    std::string RepeatStatement();
+    std::string WhileStatement();
+    std::string ExitStatement();
+    std::string SortStatement();
+    std::string IncDecStatement();
+    std::string TraceStatement();
+    std::string CallStatement();
+    std::string ClassStatement();
+    std::string StringElementStore(TInstance& instance, const std::string& index);
+
+    // Runs a piece of code generation; a value that an encoder cannot represent becomes a
+    // compile error at the current token.
+    template <class F> auto Encoded(F&& generate) {
+        try {
+            return generate();
+        } catch (const swf::EncodeError& e) {
+            Error(e.what());
+        }
+    }
+
+    int depth_ = 0; // nesting of statements and expressions being compiled
+    friend class NestingGuard;
+    int CaseDepth = 0; // CASE selectors on the stack in the routine being compiled
+};
+
+// Bounds the nesting of expressions and statements, so that deeply nested source gives an
+// error instead of exhausting the stack.
+class NestingGuard {
+  public:
+    explicit NestingGuard(TCompiler& compiler) : compiler_(compiler) {
+        if (++compiler_.depth_ > 300) compiler_.Error("Nesting too deep");
+    }
+    ~NestingGuard() { --compiler_.depth_; }
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+
+  private:
+    TCompiler& compiler_;
 };
 
 // A compiler whose units are looked for among the editor's open tabs first.

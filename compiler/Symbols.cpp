@@ -21,6 +21,22 @@ TParameter* LastParameter(const TFunction* routine) {
     return last;
 }
 
+const char* SymbolClassName(const TSymbol* s) {
+    if (Is<TVariable>(s)) return "TVariable";
+    if (Is<TConstant>(s)) return "TConstant";
+    if (Is<TParameter>(s)) return "TParameter";
+    if (Is<TProperty>(s)) return "TProperty";
+    if (Is<TMethod>(s)) return "TMethod";
+    if (Is<TPrototype>(s)) return "TPrototype";
+    if (Is<TFunction>(s)) return "TFunction";
+    if (Is<TUserClass>(s)) return "TUserClass";
+    if (Is<TClass>(s)) return "TClass";
+    if (Is<TArray>(s)) return "TArray";
+    if (Is<TBaseType>(s)) return "TBaseType";
+    if (Is<TBaseTypeAlias>(s)) return "TBaseTypeAlias";
+    return "TSymbol";
+}
+
 const TSymbol* FinalType(const TSymbol* type) {
     while (auto alias = As<TBaseTypeAlias>(type))
         type = alias->AliasedType;

@@ -126,6 +126,9 @@ TSymbol* FindName(TSymbol* list, const std::string& name);
 TSymbol* FindMember(TClass* cls, const std::string& name);
 TParameter* LastParameter(const TFunction* routine);
 
+// The name of a symbol's class, as messages quote it ("TVariable").
+const char* SymbolClassName(const TSymbol* symbol);
+
 // Follows type aliases to the type they finally stand for.
 const TSymbol* FinalType(const TSymbol* type);
 

@@ -1,0 +1,207 @@
+// Types, constants and variables: type references, the TYPE, CONST and VAR declarations, and
+// the code that creates arrays and initialises constant arrays.
+#include "compiler/Compiler.h"
+
+namespace velkaro {
+
+using swf::Action;
+
+namespace {
+constexpr uint8_t DeclarationContext = 2;
+constexpr uint8_t TypeContext = 3;
+constexpr uint8_t ConstantContext = 7;
+} // namespace
+
+TArray* TCompiler::ArrayOf(TSymbol* type) const {
+    return const_cast<TArray*>(As<TArray>(FinalType(type)));
+}
+
+// type = ClassName | TypeName | OBJECT | PROCEDURE ... | FUNCTION ... | ARRAY ...
+TSymbol* TCompiler::GetType() {
+    switch (Current) {
+    case Token::ClassName: {
+        TSymbol* cls = C.LastSymbol;
+        NextToken();
+        return cls;
+    }
+    case Token::TypeName: {
+        TSymbol* type = C.LastSymbol;
+        if (!Is<TBaseType>(type) && !Is<TBaseTypeAlias>(type) && !Is<TPrototype>(type))
+            Error("Type expected");
+        NextToken();
+        return type;
+    }
+    case Token::OBJECT: NextToken(); return C.ObjectType;
+    case Token::PROCEDURE:
+    case Token::FUNCTION: Error("Procedure types are not supported yet");
+    case Token::ARRAY: break;
+    default: Error("Type expected");
+    }
+    // ARRAY OF T | ARRAY [l..h, ...] OF T
+    NextToken();
+    auto* first = C.New<TArray>();
+    first->Next = C.Arrays;
+    C.Arrays = first;
+    if (SkipToken(Token::OF)) {
+        first->Open = 1;
+        first->ElementType = GetType();
+        return first;
+    }
+    DropToken(Token::LBracket);
+    TArray* last = first;
+    for (;;) {
+        last->LowBound = GetInteger();
+        DropToken(Token::DotDot);
+        last->HighBound = GetInteger();
+        if (!SkipToken(Token::Comma)) break;
+        auto* next = C.New<TArray>();
+        next->Next = C.Arrays;
+        C.Arrays = next;
+        last->ElementType = next;
+        last = next;
+    }
+    DropToken(Token::RBracket);
+    DropToken(Token::OF);
+    last->ElementType = GetType();
+    return first;
+}
+
+TClass* TCompiler::GetClass() {
+    auto* cls = As<TClass>(GetType());
+    if (!cls) Error("Class expected");
+    return cls;
+}
+
+// name = type ;
+void TCompiler::TypeDeclaration() {
+    ContextGuard context(*this, DeclarationContext);
+    std::string name = GetIdent();
+    DropToken(Token::Equal);
+    switch (Current) {
+    case Token::EXTERNAL: Error("External classes are not supported yet");
+    case Token::CLASS: Error("Classes are not supported yet");
+    case Token::PROCEDURE:
+    case Token::FUNCTION: Error("Procedure types are not supported yet");
+    default: {
+        TSymbol* type = GetType();
+        C.AddAlias(name, type);
+    }
+    }
+    DropToken(Token::Semicolon);
+}
+
+// name [: type] = value ;
+void TCompiler::ConstDeclaration() {
+    auto* constant = C.New<TConstant>();
+    constant->FlashName = RawText;
+    constant->Name = Value;
+    {
+        ContextGuard context(*this, DeclarationContext);
+        NextToken();
+        TSymbol* declared = nullptr;
+        if (SkipToken(Token::Colon)) declared = GetType();
+        {
+            ContextGuard valueContext(*this, ConstantContext);
+            DropToken(Token::Equal);
+            if (!declared) {
+                TExpression value = Expression();
+                constant->ValueCode = value.code;
+                constant->Type = value.type;
+            } else {
+                constant->Type = declared;
+                if (TArray* array = ArrayOf(declared)) {
+                    GlobalSetupCode +=
+                        PushName(constant->FlashName) + ConstArray(array) + Action::SetVariable;
+                    constant->ValueCode = PushName(constant->FlashName) + Action::GetVariable;
+                }
+            }
+        }
+    }
+    DropToken(Token::Semicolon);
+    constant->Next = C.Symbols;
+    C.Symbols = constant;
+}
+
+// ( value, value, ... ) for an array constant; the first value ends up at index 0.
+std::string TCompiler::ConstArray(TArray* array) {
+    DropToken(Token::LParen);
+    std::string elements;
+    int32_t count = 0;
+    while (!SkipToken(Token::RParen)) {
+        elements = PushConst(array->ElementType) + elements;
+        ++count;
+        if (Current != Token::RParen) DropToken(Token::Comma);
+    }
+    if (array->Open) {
+        array->Open = 0;
+        array->LowBound = 0;
+        array->HighBound = count - 1;
+    } else {
+        int64_t n = int64_t(array->HighBound) - array->LowBound + 1;
+        if (count < n) Error("Not enough items");
+        if (count > n) Error("Too many items");
+    }
+    return elements + swf::PushIntegerValue(count) + Action::InitArray;
+}
+
+std::string TCompiler::PushConst(TSymbol* elementType) {
+    if (auto array = As<TArray>(elementType)) return ConstArray(array);
+    if (elementType == C.IntegerType) return PushInteger();
+    if (elementType == C.DoubleType) return PushDouble();
+    if (elementType == C.StringType) return PushString();
+    Error("Const of type " + elementType->Name);
+}
+
+// An Array object for each outer dimension, the innermost ones empty.
+std::string TCompiler::ArrayCreation(const TArray* array) {
+    std::string code;
+    if (auto inner = As<TArray>(array->ElementType)) {
+        int64_t n = int64_t(array->HighBound) - array->LowBound + 1;
+        for (int64_t i = 0; i < n; ++i) {
+            code += ArrayCreation(inner);
+            if (code.size() > 0xFFFF) Error("Code too large");
+        }
+        return code + swf::PushIntegerValue(static_cast<int32_t>(std::max<int64_t>(n, 0))) +
+               PushName("Array") + Action::NewObject;
+    }
+    return swf::PushIntegerValue(0) + PushName("Array") + Action::NewObject;
+}
+
+// a, b, c : type    (owner: none, a routine or a user class; the variables join list)
+std::string TCompiler::VarDeclaration(TSymbol* owner, TSymbol*& list, bool inPlace) {
+    auto* variable = C.New<TVariable>();
+    variable->Owner = owner;
+    variable->FlashName = RawText;
+    variable->Name = Value;
+    variable->Next = list;
+    list = variable;
+    NextToken();
+    std::string code;
+    if (SkipToken(Token::Comma)) {
+        code = VarDeclaration(owner, list, inPlace);
+        variable->Type = static_cast<TVariable*>(list)->Type; // the one declared last
+    } else {
+        ContextGuard context(*this, TypeContext);
+        DropToken(Token::Colon);
+        variable->Type = GetType();
+    }
+    if (auto routine = As<TMethod>(owner)) {
+        if (routine->RegisterCounter > 255) Error("Too many local variables");
+        variable->Register = static_cast<uint8_t>(routine->RegisterCounter++);
+    }
+    // An array type gets its Array object, whether written here or named by an alias.
+    if (TArray* array = ArrayOf(variable->Type)) {
+        std::string value = ArrayCreation(array);
+        if (inPlace || !owner) {
+            TInstance target;
+            VarInstance(variable, target);
+            code += swf::MergePushes(target.objectCode + value) + target.writeCode;
+        } else {
+            code += swf::MergePushes(swf::PushRegister(1) + PushName(variable->FlashName) + value) +
+                    Action::SetMember;
+        }
+    }
+    return code;
+}
+
+} // namespace velkaro

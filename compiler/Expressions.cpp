@@ -1,0 +1,232 @@
+// Expressions: the comparison, additive and multiplicative levels, the operator routines with
+// their type rules, and the unary NOT and minus.
+#include "compiler/Compiler.h"
+
+namespace velkaro {
+
+using swf::Action;
+
+namespace {
+
+bool IsComparison(Token t) {
+    return t == Token::Equal || t == Token::Greater || t == Token::Less ||
+           t == Token::GreaterEqual || t == Token::LessEqual || t == Token::NotEqual;
+}
+
+bool IsAdditive(Token t) {
+    return t == Token::OR || t == Token::XOR || t == Token::Plus || t == Token::Minus;
+}
+
+bool IsMultiplicative(Token t) {
+    switch (t) {
+    case Token::DIV:
+    case Token::MOD:
+    case Token::AND:
+    case Token::SHL:
+    case Token::SHRI:
+    case Token::SHR:
+    case Token::Star:
+    case Token::Slash:
+    case Token::ShiftLeft:
+    case Token::ShiftRight:
+    case Token::ShiftRightUnsigned: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+// expression = simple { (= | > | < | >= | <= | <>) simple }
+TExpression TCompiler::Expression() {
+    NestingGuard guard(*this);
+    TExpression left = SimpleExpression();
+    while (IsComparison(Current)) {
+        Token op = Current;
+        NextToken();
+        TExpression right = SimpleExpression();
+        BinaryOperator(op, left, right);
+    }
+    return left;
+}
+
+// simple = term { (OR | XOR | + | -) term }
+TExpression TCompiler::SimpleExpression() {
+    TExpression left = Term();
+    while (IsAdditive(Current)) {
+        Token op = Current;
+        NextToken();
+        TExpression right = Term();
+        BinaryOperator(op, left, right);
+    }
+    return left;
+}
+
+// term = factor { (DIV | MOD | AND | SHL | SHRI | SHR | * | / | << | >> | >>>) factor }
+TExpression TCompiler::Term() {
+    TExpression left = Expression1();
+    while (IsMultiplicative(Current)) {
+        Token op = Current;
+        NextToken();
+        TExpression right = Expression1();
+        BinaryOperator(op, left, right);
+    }
+    return left;
+}
+
+// Checks the operand types of a binary operator and appends its actions to the left operand.
+std::string TCompiler::BinaryOperator(Token op, TExpression& left, TExpression& right) {
+    TSymbol* l = left.type;
+    TSymbol* r = right.type;
+    auto exactly = [](TSymbol* t, TSymbol* base) { return t == base; };
+    auto bothInteger = [&] { return exactly(l, C.IntegerType) && exactly(r, C.IntegerType); };
+    auto bothBoolean = [&] { return exactly(l, C.BooleanType) && exactly(r, C.BooleanType); };
+    auto numeric = [&] { return C.IsNumeric(l) && C.IsNumeric(r); };
+    auto numericResult = [&] {
+        if (exactly(r, C.DoubleType)) left.type = C.DoubleType;
+    };
+    auto classLike = [&](TSymbol* t) { return C.IsClassType(t); };
+    std::string actions;
+    auto emit = [&](std::initializer_list<Action> list) {
+        for (Action a : list)
+            actions += a;
+    };
+    switch (op) {
+    case Token::Plus:
+        if (exactly(l, C.StringType) || exactly(l, C.CharType)) {
+            if (!exactly(r, C.StringType) && !exactly(r, C.CharType)) Error("String expected");
+            emit({Action::StringAdd});
+            left.type = C.StringType;
+        } else {
+            if (!numeric()) Error("Integer or Double expected");
+            emit({Action::Add2});
+            numericResult();
+        }
+        break;
+    case Token::Minus:
+        if (!numeric()) Error("Integer or Double expected");
+        emit({Action::Subtract});
+        numericResult();
+        break;
+    case Token::Star:
+        if (!C.IsNumeric(l) || !C.IsNumeric(r)) Error("Integer or Double expected");
+        emit({Action::Multiply});
+        numericResult();
+        break;
+    case Token::Slash:
+        if (!C.IsNumeric(l) || !C.IsNumeric(r)) Error("Integer or Double expected");
+        emit({Action::Divide});
+        left.type = C.DoubleType;
+        break;
+    case Token::DIV:
+        if (!bothInteger()) Error("Integer expected");
+        emit({Action::Divide, Action::ToInteger});
+        break;
+    case Token::MOD:
+        if (!bothInteger()) Error("Integer expected");
+        emit({Action::Modulo});
+        break;
+    case Token::SHL:
+    case Token::ShiftLeft:
+        if (!bothInteger()) Error("Integer expected");
+        emit({Action::BitLShift});
+        break;
+    case Token::SHRI:
+    case Token::ShiftRight:
+        if (!bothInteger()) Error("Integer expected");
+        emit({Action::BitRShift});
+        break;
+    case Token::SHR:
+    case Token::ShiftRightUnsigned:
+        if (!bothInteger()) Error("Integer expected");
+        emit({Action::BitURShift});
+        break;
+    case Token::AND:
+    case Token::OR:
+    case Token::XOR: {
+        bool integers = bothInteger();
+        if (!integers && !bothBoolean()) Error("Integer or Boolean expected");
+        if (op == Token::AND)
+            emit({integers ? Action::BitAnd : Action::And});
+        else if (op == Token::OR)
+            emit({integers ? Action::BitOr : Action::Or});
+        else if (integers)
+            emit({Action::BitXor});
+        else
+            emit({Action::Equals2, Action::Not});
+        break;
+    }
+    case Token::Equal:
+    case Token::NotEqual:
+        if (!(l == r || (classLike(l) && classLike(r)) || numeric())) Error("Type mismatch");
+        emit({Action::Equals2});
+        if (op == Token::NotEqual) emit({Action::Not});
+        left.type = C.BooleanType;
+        break;
+    default: // the order comparisons
+        if (!(l == r || numeric())) Error("Type mismatch");
+        if (op == Token::Greater)
+            emit({Action::Greater});
+        else if (op == Token::Less)
+            emit({Action::Less2});
+        else if (op == Token::GreaterEqual)
+            emit({Action::Less2, Action::Not});
+        else
+            emit({Action::Greater, Action::Not});
+        left.type = C.BooleanType;
+        break;
+    }
+    left.code += right.code + actions;
+    return left.code;
+}
+
+// NOT: bitwise complement of an integer, negation of a boolean.
+void TCompiler::_Not(TExpression& e) {
+    if (e.type == C.IntegerType) {
+        e.code = swf::MergePushes(e.code + swf::PushIntegerValue(-1)) + Action::BitXor;
+    } else if (e.type == C.BooleanType) {
+        e.code += Action::Not;
+    } else {
+        Error("Integer or Boolean expected");
+    }
+}
+
+// Unary minus; a single integer push is folded.
+void TCompiler::Negate(TExpression& e) {
+    if (!C.IsNumeric(e.type)) Error("Integer or Double expected");
+    int32_t value = 0;
+    if (swf::IsPushInteger(e.code, &value))
+        e.code = swf::PushIntegerValue(static_cast<int32_t>(0u - static_cast<uint32_t>(value)));
+    else
+        e.code = swf::PushIntegerValue(0) + e.code + Action::Subtract;
+}
+
+TExpression TCompiler::IntegerExpression() {
+    TExpression e = Expression();
+    if (e.type != C.IntegerType) Error("Integer expected");
+    return e;
+}
+
+std::string TCompiler::IntegerExpressionCode() {
+    return IntegerExpression().code;
+}
+
+TExpression TCompiler::StringExpression() {
+    TExpression e = Expression();
+    if (e.type != C.StringType) Error("String expected");
+    return e;
+}
+
+std::string TCompiler::StringExpressionCode() {
+    return StringExpression().code;
+}
+
+bool TCompiler::IsAssignable(const TExpression& e, TSymbol* type) const {
+    return e.type == type || (e.type == C.ObjectType && Is<TClass>(type)) ||
+           (C.IsNumeric(e.type) && C.IsNumeric(type));
+}
+
+std::string TCompiler::PushName(std::string_view name) {
+    return swf::PushStringValue(C.Pool, name);
+}
+
+} // namespace velkaro

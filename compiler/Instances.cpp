@@ -1,0 +1,254 @@
+// Instances: operands that can be read and written (variables, parameters, properties, and
+// their member selections and indexes), assignment, and property assignment.
+#include "compiler/Compiler.h"
+
+namespace velkaro {
+
+using swf::Action;
+using swf::MergePushes;
+
+namespace {
+
+// Going one member deeper: the old object read, then the member's name (or an index).
+void Deeper(TInstance& instance, const std::string& member) {
+    instance.objectCode += instance.readCode + member;
+    instance.readCode = ActionCode(Action::GetMember);
+    instance.writeCode = ActionCode(Action::SetMember);
+}
+
+} // namespace
+
+void TCompiler::VarInstance(TVariable* variable, TInstance& instance) {
+    TSymbol* owner = variable->Owner;
+    if (!owner) {
+        instance.objectCode = PushName(variable->FlashName);
+        instance.readCode = ActionCode(Action::GetVariable);
+        instance.writeCode = ActionCode(Action::SetVariable);
+    } else if (Is<TClass>(owner)) {
+        instance.objectCode = MergePushes(swf::PushRegister(1) + PushName(variable->FlashName));
+        instance.readCode = ActionCode(Action::GetMember);
+        instance.writeCode = ActionCode(Action::SetMember);
+    } else if (Is<TMethod>(owner) && variable->Register != 0) {
+        instance.objectCode.clear();
+        instance.readCode = swf::PushRegister(variable->Register);
+        instance.writeCode = swf::StoreRegister(variable->Register) + Action::Pop;
+    } else if (Is<TMethod>(owner)) {
+        instance.objectCode = PushName(variable->FlashName);
+        instance.readCode = ActionCode(Action::GetVariable);
+        instance.writeCode = ActionCode(Action::DefineLocal);
+    } else {
+        Error(std::string("Variable instance for ") + SymbolClassName(owner));
+    }
+    instance.type = variable->Type;
+    InstanceSuffix(instance);
+}
+
+void TCompiler::ParamInstance(TParameter* parameter, TInstance& instance) {
+    if (parameter->Register != 0) {
+        instance.objectCode.clear();
+        instance.readCode = swf::PushRegister(parameter->Register);
+        instance.writeCode = swf::StoreRegister(parameter->Register) + Action::Pop;
+    } else {
+        instance.objectCode = PushName(parameter->FlashName);
+        instance.readCode = ActionCode(Action::GetVariable);
+        instance.writeCode = ActionCode(Action::DefineLocal);
+    }
+    instance.type = parameter->Type;
+    InstanceSuffix(instance);
+}
+
+void TCompiler::PropertyInstance(TProperty* property, TInstance& instance) {
+    instance.objectCode = MergePushes(swf::PushRegister(1) + PushName(property->FlashName));
+    instance.readCode = ActionCode(Action::GetMember);
+    instance.writeCode = ActionCode(Action::SetMember);
+    instance.type = property->Type;
+    InstanceSuffix(instance);
+}
+
+std::string TCompiler::PushVariable(TVariable* variable) {
+    TInstance instance;
+    VarInstance(variable, instance);
+    return instance.objectCode + instance.readCode;
+}
+
+// { [ index ] }: array elements and default properties (a string is not indexed here).
+void TCompiler::InstanceSuffix(TInstance& instance) {
+    while (SkipToken(Token::LBracket)) {
+        if (auto cls = As<TClass>(instance.type)) {
+            auto* property = As<TProperty>(FindMember(cls, "[]"));
+            if (!property) Error("no [] property");
+            Deeper(instance, Expression().code);
+            instance.type = property->Type;
+        } else {
+            if (!ArrayOf(instance.type)) Error("Array expected");
+            Deeper(instance, ArrayIndex(instance.type));
+        }
+        DropToken(Token::RBracket);
+    }
+}
+
+// An instance starting at the current token.
+void TCompiler::GetInstance(TInstance& instance) {
+    switch (Current) {
+    case Token::VariableName: {
+        auto* variable = As<TVariable>(C.LastSymbol);
+        NextToken();
+        VarInstance(variable, instance);
+        return;
+    }
+    case Token::ParameterName: {
+        auto* parameter = As<TParameter>(C.LastSymbol);
+        NextToken();
+        ParamInstance(parameter, instance);
+        return;
+    }
+    case Token::PropertyName: {
+        auto* property = As<TProperty>(C.LastSymbol);
+        NextToken();
+        PropertyInstance(property, instance);
+        return;
+    }
+    case Token::MethodName: {
+        auto* routine = As<TMethod>(C.LastSymbol);
+        NextToken();
+        instance = {CallRoutine(RoutineObjectCode(routine), routine), routine->ResultType, "", ""};
+        return;
+    }
+    case Token::ClassName: {
+        auto* cls = As<TClass>(C.LastSymbol);
+        NextToken();
+        if (SkipToken(Token::LParen)) {
+            GetInstance(instance);
+            if (!C.IsClassType(instance.type)) Error("class expected");
+            instance.type = cls;
+            DropToken(Token::RParen);
+        } else {
+            instance = {ConstructClass(cls), cls, "", ""};
+        }
+        return;
+    }
+    default: Error("Unknown instance");
+    }
+}
+
+// The rest of an instance statement: [ index ] { . member } then := value, or a method call.
+std::string TCompiler::ResolveInstance(TInstance& instance) {
+    if (SkipToken(Token::LBracket)) {
+        if (instance.type == C.StringType) {
+            std::string index = IntegerExpressionCode();
+            DropToken(Token::RBracket);
+            return StringElementStore(instance, index);
+        }
+        if (ArrayOf(instance.type)) {
+            Deeper(instance, ArrayIndex(instance.type));
+        } else if (auto cls = As<TClass>(instance.type)) {
+            auto* property = As<TProperty>(FindMember(cls, "[]"));
+            if (!property) Error("No [] property for this class");
+            Deeper(instance, Expression().code);
+            instance.type = property->Type;
+        } else {
+            Error("Array expected");
+        }
+        DropToken(Token::RBracket);
+    }
+    if (SkipToken(Token::Dot)) {
+        auto* cls = As<TClass>(instance.type);
+        if (!cls) Error("Class expected");
+        TSymbol* member = SkipMember(cls);
+        if (auto property = As<TProperty>(member)) {
+            if (Current != Token::Dot)
+                return SetProperty(instance.objectCode + instance.readCode, property);
+            Deeper(instance, PushName(property->FlashName));
+            instance.type = property->Type;
+            return ResolveInstance(instance);
+        }
+        if (auto method = As<TMethod>(member))
+            return CallRoutine(instance.objectCode + instance.readCode, method) + Action::Pop;
+        if (auto field = As<TVariable>(member)) {
+            Deeper(instance, PushName(field->FlashName));
+            instance.type = field->Type;
+            return ResolveInstance(instance);
+        }
+        Error(std::string("Suffix ") + SymbolClassName(member));
+    }
+    DropToken(Token::Assign);
+    std::string value = AssignStatement(instance.type);
+    return MergePushes(instance.objectCode + value + instance.writeCode);
+}
+
+// s[i] := c: the string is rebuilt from the characters before i, c and those after i, and
+// stored back through the string's own write code.
+std::string TCompiler::StringElementStore(TInstance& instance, const std::string& index) {
+    DropToken(Token::Assign);
+    std::string character = AssignStatement(C.CharType);
+    std::string read = instance.objectCode + instance.readCode;
+    std::string head = read + swf::PushIntegerValue(1) + index + swf::PushIntegerValue(1) +
+                       Action::Subtract + Action::MBStringExtract;
+    std::string tail = read + index + swf::PushIntegerValue(1) + Action::Add2 + read +
+                       Action::MBStringLength + Action::MBStringExtract;
+    std::string value = head + character + Action::StringAdd + tail + Action::StringAdd;
+    return MergePushes(instance.objectCode + value) + instance.writeCode;
+}
+
+// The right-hand side of an assignment to a target of the given type.
+std::string TCompiler::AssignStatement(TSymbol* type) {
+    if (Is<TClass>(type)) {
+        if (Current == Token::ClassName) return ConstructClass(GetClass());
+        TExpression e = Expression();
+        if (e.type != type && e.type != C.ObjectType) Error("Type mismatch");
+        return e.code;
+    }
+    if (Is<TPrototype>(type)) {
+        if (Current != Token::MethodName) Error("Method expected");
+        auto* routine = As<TMethod>(C.LastSymbol);
+        if (!routine->OwnerClass) Error("Object method expected");
+        std::string code =
+            MergePushes(swf::PushRegister(1) + PushName(routine->FlashName)) + Action::GetMember;
+        NextToken();
+        return code;
+    }
+    return PushKind(type);
+}
+
+// obj.property := value, with the wrapper that binds an event handler to the current object.
+std::string TCompiler::SetProperty(const std::string& objectCode, TProperty* property) {
+    DropToken(Token::Assign);
+    auto* prototype = As<TPrototype>(property->Type);
+    if (prototype && SkipToken(Token::NIL))
+        return MergePushes(objectCode + PushName(property->FlashName)) + Action::Delete;
+    if (prototype && prototype->OfObject && property->OwnerClass != CurrentClass) {
+        auto kind = static_cast<int>(Current);
+        if (kind < static_cast<int>(Token::TypeName) ||
+            kind > static_cast<int>(Token::ConstantName))
+            Error("Unknow ident " + RawText);
+        std::string handler = C.LastSymbol->FlashName;
+        std::vector<TParameter*> parameters; // in declaration order
+        for (TParameter* p = prototype->Parameters; p; p = p->NextParameter)
+            parameters.insert(parameters.begin(), p);
+        int n = static_cast<int>(parameters.size());
+        std::string arguments;
+        for (auto it = parameters.rbegin(); it != parameters.rend(); ++it)
+            arguments += swf::PushRegister(static_cast<uint8_t>((*it)->Register - 1));
+        std::string body = MergePushes(arguments + swf::PushIntegerValue(n) + PushName("self")) +
+                           Action::GetVariable + PushName(handler) + Action::CallMethod +
+                           Action::Pop;
+        NextToken();
+        std::string header(1, '\0');
+        header += swf::EncodeU16(n);
+        header += static_cast<char>(n + 1);
+        header += swf::EncodeU16(0x002A);
+        for (TParameter* p : parameters) {
+            header += static_cast<char>(p->Register - 1);
+            header += p->FlashName + '\0';
+        }
+        header += swf::EncodeU16(static_cast<int64_t>(body.size()));
+        std::string function =
+            ActionCode(Action::DefineFunction2) + swf::EncodeU16(header.size()) + header + body;
+        return MergePushes(PushName("self") + swf::PushRegister(1)) + Action::DefineLocal +
+               objectCode + PushName(property->FlashName) + function + Action::SetMember;
+    }
+    return MergePushes(objectCode + PushName(property->FlashName) + PushKind(property->Type)) +
+           Action::SetMember;
+}
+
+} // namespace velkaro
