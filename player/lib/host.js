@@ -55,6 +55,17 @@
 
   const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+  // Ruffle advances its movies from animation-frame callbacks; counting them tells when the first
+  // frame has had its turn, however slow the machine.
+  let ticks = 0;
+  const requestFrame = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) =>
+    requestFrame((time) => {
+      ticks++;
+      callback(time);
+    });
+  const TICKS_TO_FIRST_FRAME = 3;
+
   // The error shown on Ruffle's panic screen, or null while there is none.
   function panicText(element) {
     const panic = element.shadowRoot && element.shadowRoot.getElementById('panic');
@@ -66,15 +77,16 @@
     return line('Error message') || line('Error') || (body && body.textContent.trim()) || 'unknown panic';
   }
 
-  // Plays `url` for at most `ms` milliseconds, stopping early once `quietMs` passed without a trace
-  // after the first frame ran. Answers {traces, warnings, errors, width, height, loaded}; the
-  // player element stays on the page (for a screenshot) until `velkaroStop`.
-  window.velkaroPlay = async function (url, ms, quietMs) {
+  // Plays `url` for at most `ms` milliseconds from when it loaded, stopping early once `quietMs`
+  // passed without a trace after the first frame ran; a movie that has not loaded within `loadMs`
+  // is an error. Answers {traces, warnings, errors, panicked, loaded, width, height}; the player
+  // element stays on the page (for a screenshot) until `velkaroStop`.
+  window.velkaroPlay = async function (url, ms, quietMs, loadMs) {
     const traces = [];
     const warnings = [];
     const errors = [];
     const started = performance.now();
-    let lastActivity = null; // time of the first frame or of the latest trace
+    let lastActivity = null; // when the first frame had run, or of the latest trace
     let loaded = null;
     let panicked = false;
     session = {
@@ -100,11 +112,13 @@
       const height = Math.max(1, Math.min(4096, Math.round(meta.height || 600)));
       element.style.width = `${width}px`;
       element.style.height = `${height}px`;
-      loaded = { width, height, frameRate: meta.frameRate || 24 };
-      // The first frame runs on the player's next tick; count quiet time from one frame later.
-      const firstFrame = performance.now() + 1000 / Math.max(1, loaded.frameRate);
-      lastActivity = lastActivity === null ? firstFrame : Math.max(lastActivity, firstFrame);
+      loaded = { width, height, frameRate: meta.frameRate || 24, at: performance.now(), tick: ticks };
     });
+    // True once the player has ticked a few times and one frame's time has passed since loading.
+    const firstFrameRan = (now) =>
+      loaded !== null &&
+      ticks - loaded.tick >= TICKS_TO_FIRST_FRAME &&
+      now - loaded.at >= 1000 / Math.max(1, loaded.frameRate);
     try {
       const player = element.ruffle();
       // A script that runs past the movie's time is stopped by Ruffle (and logged as an error).
@@ -112,7 +126,7 @@
       // The observer reaches the player instance only once load() created it.
       player.traceObserver = (line) => {
         traces.push(String(line));
-        lastActivity = Math.max(lastActivity || 0, performance.now());
+        if (lastActivity !== null) lastActivity = performance.now();
         if (typeof window.velkaroTrace === 'function') window.velkaroTrace(String(line));
       };
     } catch (e) {
@@ -126,11 +140,19 @@
         break;
       }
       const now = performance.now();
-      if (now - started >= ms) break;
+      if (loaded === null) {
+        if (now - started < loadMs) {
+          await sleep(10);
+          continue;
+        }
+        errors.push(`the movie did not load within ${loadMs} ms`);
+        break;
+      }
+      if (now - loaded.at >= ms) break;
+      if (lastActivity === null && firstFrameRan(now)) lastActivity = now;
       if (lastActivity !== null && now - lastActivity >= quietMs) break;
       await sleep(Math.min(20, Math.max(1, quietMs / 4)));
     }
-    if (!loaded && !errors.length) errors.push(`the movie did not load within ${ms} ms`);
     session = null;
     return { traces, warnings, errors, panicked, loaded: !!loaded, width: loaded ? loaded.width : 0, height: loaded ? loaded.height : 0 };
   };

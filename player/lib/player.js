@@ -5,8 +5,9 @@ const fs = require('node:fs');
 const { MovieServer } = require('./server');
 
 const DEFAULT_CHROMIUM = '/usr/bin/chromium';
-const { DEFAULT_MS, DEFAULT_QUIET_MS } = require('./defaults');
-// Beyond the movie's own time limit, how long a page may take to answer before it counts as hung.
+const { DEFAULT_MS, DEFAULT_QUIET_MS, LOAD_MS } = require('./defaults');
+// Beyond the time to load and play a movie, how long a page may take to answer before it counts
+// as hung.
 const HANG_MARGIN_MS = 15000;
 
 const CHROMIUM_ARGS = [
@@ -67,10 +68,11 @@ class PlayerPage {
   async play(url, { ms, quietMs, screenshot, onTrace }) {
     this.onTrace = onTrace || null;
     try {
+      const limit = LOAD_MS + ms + HANG_MARGIN_MS;
       const result = await withTimeout(
-        this.page.evaluate(([u, m, q]) => window.velkaroPlay(u, m, q), [url, ms, quietMs]),
-        ms + HANG_MARGIN_MS,
-        `the player did not answer within ${ms + HANG_MARGIN_MS} ms`,
+        this.page.evaluate(([u, m, q, l]) => window.velkaroPlay(u, m, q, l), [url, ms, quietMs, LOAD_MS]),
+        limit,
+        `the player did not answer within ${limit} ms`,
       );
       if (screenshot && result.loaded) await this.screenshot(result, screenshot);
       else if (screenshot) result.errors.push('no screenshot taken: the movie did not load');
