@@ -4,6 +4,10 @@
 
 namespace velkaro {
 
+namespace {
+const std::string PushNull("\x96\x01\x00\x02", 4);
+} // namespace
+
 using swf::Action;
 using swf::MergePushes;
 
@@ -28,6 +32,20 @@ std::string TCompiler::PushArguments(TParameter* parameters, int& count) {
     return code;
 }
 
+// A routine named without parentheses gets no arguments, unless every parameter has a
+// default: then it is called with the defaults, as if written with an empty list.
+std::string TCompiler::OmittedArguments(TParameter* parameters, int& count) {
+    std::string code;
+    for (TParameter* p = parameters; p; p = p->NextParameter)
+        if (p->DefaultCode.empty()) return std::string();
+    for (TParameter* p = parameters; p; p = p->NextParameter) {
+        if (p->DefaultCode == std::string(1, '\0')) continue; // left out altogether
+        code += p->DefaultCode; // the list is newest first: the last argument is pushed first
+        ++count;
+    }
+    return code;
+}
+
 // [ ( arguments ) ] and the call: CallMethod on the object, or CallFunction without one.
 std::string TCompiler::CallRoutine(const std::string& objectCode, TMethod* routine) {
     int count = 0;
@@ -35,6 +53,8 @@ std::string TCompiler::CallRoutine(const std::string& objectCode, TMethod* routi
     if (SkipToken(Token::LParen)) {
         arguments = PushArguments(routine->Parameters, count);
         DropToken(Token::RParen);
+    } else {
+        arguments = OmittedArguments(routine->Parameters, count);
     }
     std::string code = arguments + swf::PushIntegerValue(count) + objectCode;
     if (!objectCode.empty())
@@ -51,13 +71,82 @@ std::string TCompiler::RoutineObjectCode(TMethod* routine) {
     return std::string();
 }
 
-std::string TCompiler::ConstructClass(TClass*) {
-    Error("Object construction is not supported yet");
+// . Constructor [( arguments )]: the class's own constructor or the nearest inherited one.
+std::string TCompiler::ConstructClass(TClass* cls) {
+    DropToken(Token::Dot);
+    TClass* holder = cls;
+    while (holder && !holder->Constructor)
+        holder = holder->Parent;
+    if (!holder) Error("Constructor not found");
+    TMethod* constructor = holder->Constructor;
+    DropIdent(constructor->Name);
+    if (Is<TUserClass>(holder))
+        return CallUserConstructor(constructor,
+                                   holder->FlashName + "$" + constructor->DeclaredName);
+    return CallConstructor(constructor);
+}
+
+// A constructor of a user class is a function that answers the new object.
+std::string TCompiler::CallUserConstructor(TMethod* constructor, const std::string& functionName) {
+    if (!constructor->ExternalPath.empty())
+        return CallRoutine(PushName(constructor->ExternalPath) + Action::GetVariable, constructor);
+    int count = 0;
+    std::string arguments;
+    if (SkipToken(Token::LParen)) {
+        arguments = PushArguments(constructor->Parameters, count);
+        DropToken(Token::RParen);
+    } else {
+        arguments = OmittedArguments(constructor->Parameters, count);
+    }
+    return MergePushes(arguments + swf::PushIntegerValue(count) + PushName(functionName)) +
+           Action::CallFunction;
+}
+
+// A constructor of an external class: NewObject of the Flash class, or, for an alias, the
+// alias method called on the parent object (the movie's root when the parent is null).
+std::string TCompiler::CallConstructor(TMethod* constructor) {
+    int count = 0;
+    std::string arguments;
+    TClass* cls = constructor->OwnerClass;
+    if (!constructor->AliasName.empty()) {
+        DropToken(Token::LParen);
+        std::string root = PushName("_root") + Action::GetVariable;
+        std::string parent;
+        if (SkipToken(Token::NIL)) {
+            parent = root;
+        } else if (SkipToken(Token::SELF)) {
+            parent = swf::PushRegister(1);
+        } else {
+            std::string p = MergePushes(PushInstance());
+            std::string given = p + swf::Jump(static_cast<int>(root.size()));
+            parent = p + PushNull + Action::Equals2 + swf::JumpIf(static_cast<int>(given.size())) +
+                     given + root;
+        }
+        if (SkipToken(Token::Comma))
+            arguments = PushArguments(constructor->Parameters, count);
+        else if (constructor->Parameters)
+            Error("Parameter expected");
+        DropToken(Token::RParen);
+        return MergePushes(arguments + swf::PushIntegerValue(count) + parent +
+                           PushName(constructor->AliasName)) +
+               Action::CallMethod;
+    }
+    if (SkipToken(Token::LParen)) {
+        arguments = PushArguments(constructor->Parameters, count);
+        DropToken(Token::RParen);
+    } else if (constructor->Parameters) {
+        Error("Parameter expected");
+    }
+    std::string code = arguments + swf::PushIntegerValue(count);
+    if (Is<TUserClass>(cls))
+        return MergePushes(code + PushName(cls->FlashName + "$" + constructor->DeclaredName)) +
+               Action::CallFunction;
+    return MergePushes(code + PushName(cls->FlashName)) + Action::NewObject;
 }
 
 // An object argument: NIL, SELF, or an instance with field selections.
 std::string TCompiler::PushInstance() {
-    if (SkipToken(Token::NIL)) return std::string("\x96\x01\x00\x02", 4);
+    if (SkipToken(Token::NIL)) return PushNull;
     if (SkipToken(Token::SELF)) return swf::PushRegister(1);
     TInstance instance;
     GetInstance(instance);

@@ -93,8 +93,31 @@ class Compilation {
 
     swf::ConstantPool Pool;
 
+    // The code of every unit's interface, each unit once, in the order their compilation
+    // finished; the movie runs it before the program's own code.
+    std::string UnitCode;
+
   private:
     std::vector<std::unique_ptr<TSymbol>> owned_;
+};
+
+// Opens the lists of a class or a routine to the lookup while it lives.
+class ScopeGuard {
+  public:
+    ScopeGuard(Compilation& c, TSymbol* owner) : c_(c), saved_(c.Scope) {
+        node_.Owner = owner;
+        node_.Outer = c.Scope;
+        node_.Level = c.Scope->Level + 1;
+        c.Scope = &node_;
+    }
+    ~ScopeGuard() { c_.Scope = saved_; }
+    ScopeGuard(const ScopeGuard&) = delete;
+    ScopeGuard& operator=(const ScopeGuard&) = delete;
+
+  private:
+    Compilation& c_;
+    TScopeNode* saved_;
+    TScopeNode node_;
 };
 
 } // namespace velkaro

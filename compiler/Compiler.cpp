@@ -116,11 +116,18 @@ bool TCompiler::DeclarationSection(bool inUnit) {
             Encoded([&] { ConstDeclaration(); });
         return true;
     case Token::PROCEDURE:
-    case Token::FUNCTION:
-        Error(std::string(KeywordText(Current)) + " declarations are not supported yet");
+    case Token::FUNCTION: {
+        bool isProcedure = Current == Token::PROCEDURE;
+        NextToken();
+        ProgramCode += Encoded([&] {
+            return Current == Token::ClassName ? DefineMethod() : RoutineDefinition(isProcedure);
+        });
+        return true;
+    }
     case Token::CONSTRUCTOR:
         if (inUnit) return false;
-        Error("CONSTRUCTOR declarations are not supported yet");
+        ProgramCode += Encoded([&] { return DefineConstructor(); });
+        return true;
     default: return false;
     }
 }
@@ -185,6 +192,7 @@ void TCompiler::UnitHeader(const std::string& unitName, std::unique_ptr<TCompile
     DropIdent(unitName);
     DropToken(Token::Semicolon);
     UnitInterface();
+    C.UnitCode += ProgramCode + GlobalSetupCode;
 }
 
 // interface [uses ...;] declarations implementation   (the implementation is not read)
@@ -217,7 +225,7 @@ void TCompiler::AssembleMovie() {
     tags += C.DefinitionTags;
     if (C.ExportCount > 0)
         tags += swf::LongTag(56, swf::EncodeU16(C.ExportCount) + C.ExportEntries);
-    tags += swf::DoActionTag(C.Pool, ProgramCode + '\0');
+    tags += swf::DoActionTag(C.Pool, C.UnitCode + ProgramCode + '\0');
     tags += swf::ShowFrameTag();
     tags += swf::EndTag();
     Movie = swf::CompressedMovie(C.SwfVersion, C.FrameWidth, C.FrameHeight, C.FrameRate, 1, tags);

@@ -104,11 +104,33 @@ class TCompiler : public TParser {
     std::string Statement();
     std::string StatementSequence(Token closing);
 
+    // ---- routines and methods ----
+    TMethod* GetMethod(TClass* cls, bool isProcedure);
+    TParameter* GetParam(TFunction* routine, TParameter* previous);
+    std::string RoutineDefinition(bool isProcedure);
+    std::string DefineMethod();
+    void DropParams(TMethod* routine);
+    std::string InheritedCall(TUserClass* cls);
+    std::string FunctionDefinition(TMethod* routine, const std::string& functionName);
+    std::string LocalVariables(TMethod* routine);
+
+    // ---- external and user classes ----
+    void ExternalFlashClass(const std::string& name, const std::string& upperName);
+    void ConstructorAlias(TMethod* constructor);
+    void GetProperty(TClass* cls);
+    TPrototype* FunctionPrototype(const std::string& name, bool isProcedure);
+    void DefineUserClass(const std::string& name, const std::string& upperName);
+    TMethod* AutomaticConstructor(TUserClass* cls);
+    std::string DefineConstructor();
+
     // ---- calls and construction ----
     std::string PushArguments(TParameter* parameters, int& count);
+    std::string OmittedArguments(TParameter* parameters, int& count);
     std::string CallRoutine(const std::string& objectCode, TMethod* routine);
     std::string RoutineObjectCode(TMethod* routine);
     std::string ConstructClass(TClass* cls);
+    std::string CallConstructor(TMethod* constructor);
+    std::string CallUserConstructor(TMethod* constructor, const std::string& functionName);
     std::string PushInstance();
     std::string PushMethod();
 
@@ -134,6 +156,8 @@ class TCompiler : public TParser {
     std::string CallStatement();
     std::string ClassStatement();
     std::string StringElementStore(TInstance& instance, const std::string& index);
+    std::string DottedName();
+    bool AtWord(const char* word) const;
 
     // Runs a piece of code generation; a value that an encoder cannot represent becomes a
     // compile error at the current token.

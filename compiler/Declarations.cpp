@@ -33,7 +33,7 @@ TSymbol* TCompiler::GetType() {
     }
     case Token::OBJECT: NextToken(); return C.ObjectType;
     case Token::PROCEDURE:
-    case Token::FUNCTION: Error("Procedure types are not supported yet");
+    case Token::FUNCTION: return FunctionPrototype(std::string(), Current == Token::PROCEDURE);
     case Token::ARRAY: break;
     default: Error("Type expected");
     }
@@ -75,17 +75,18 @@ TClass* TCompiler::GetClass() {
 // name = type ;
 void TCompiler::TypeDeclaration() {
     ContextGuard context(*this, DeclarationContext);
-    std::string name = GetIdent();
+    std::string name = RawText;
+    std::string upperName = GetIdent();
     DropToken(Token::Equal);
     switch (Current) {
-    case Token::EXTERNAL: Error("External classes are not supported yet");
-    case Token::CLASS: Error("Classes are not supported yet");
+    case Token::EXTERNAL:
+        NextToken();
+        ExternalFlashClass(name, upperName);
+        break;
+    case Token::CLASS: DefineUserClass(name, upperName); break;
     case Token::PROCEDURE:
-    case Token::FUNCTION: Error("Procedure types are not supported yet");
-    default: {
-        TSymbol* type = GetType();
-        C.AddAlias(name, type);
-    }
+    case Token::FUNCTION: FunctionPrototype(upperName, Current == Token::PROCEDURE); break;
+    default: C.AddAlias(upperName, GetType());
     }
     DropToken(Token::Semicolon);
 }

@@ -66,8 +66,9 @@ class TMethod : public TFunction {
     TParameter* AliasParameter = nullptr;
     std::string BodyCode; // empty while the routine has no implementation
     TClass* OwnerClass = nullptr;
-    TVariable* Locals = nullptr;
+    TSymbol* Locals = nullptr; // local variables (RESULT included), newest first
     std::string ExternalPath;
+    std::string DeclaredName; // the name as written in the declaration, for function names
 };
 
 class TPrototype : public TFunction {

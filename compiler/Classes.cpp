@@ -1,0 +1,307 @@
+// Class declarations: external Flash classes bound to the Player's classes, procedure types,
+// user classes with their set-up code, automatic constructors and constructor definitions.
+#include "compiler/Compiler.h"
+
+namespace velkaro {
+
+using swf::Action;
+using swf::MergePushes;
+
+namespace {
+constexpr uint8_t TypeContext = 3;
+constexpr uint8_t ClassContext = 4;
+constexpr uint8_t ParameterContext = 5;
+constexpr uint8_t StatementContext = 6;
+const std::string PushNull("\x96\x01\x00\x02", 4);
+
+std::string ConstructorFunctionName(const TMethod* constructor) {
+    return constructor->OwnerClass->FlashName + "$" + constructor->DeclaredName;
+}
+} // namespace
+
+// EXTERNAL CLASS [( a.b.c )] items END
+void TCompiler::ExternalFlashClass(const std::string& name, const std::string& upperName) {
+    ContextGuard context(*this, ClassContext);
+    DropToken(Token::CLASS);
+    auto* cls = C.New<TClass>();
+    if (SkipToken(Token::LParen)) {
+        cls->FlashName = DottedName();
+        DropToken(Token::RParen);
+    } else {
+        cls->FlashName = name;
+    }
+    cls->Name = upperName;
+    cls->Next = C.Symbols;
+    C.Symbols = cls;
+    while (!SkipToken(Token::END)) {
+        switch (Current) {
+        case Token::CONSTRUCTOR: {
+            if (cls->Constructor) Error("Duplicate constructor");
+            NextToken();
+            TMethod* constructor = GetMethod(cls, true);
+            cls->Constructor = constructor;
+            constructor->ResultType = cls;
+            if (SkipToken(Token::AS)) ConstructorAlias(constructor);
+            break;
+        }
+        case Token::PROCEDURE:
+        case Token::FUNCTION: {
+            bool isProcedure = Current == Token::PROCEDURE;
+            NextToken();
+            TMethod* method = GetMethod(cls, isProcedure);
+            if (SkipToken(Token::AS)) method->FlashName = DottedName();
+            break;
+        }
+        case Token::PROPERTY:
+            NextToken();
+            GetProperty(cls);
+            break;
+        default: Error("Unexpected token");
+        }
+        if (Current != Token::END) DropToken(Token::Semicolon);
+    }
+}
+
+// AS parent.method: the object is made by a method of the parent argument.
+void TCompiler::ConstructorAlias(TMethod* constructor) {
+    TParameter* parent = LastParameter(constructor);
+    if (!parent) Error("Method alias need at least one parameter");
+    if (!Is<TClass>(parent->Type)) Error("Method alias need a parent class parameter");
+    DropIdent(parent->Name);
+    DropToken(Token::Dot);
+    constructor->AliasName = RawText;
+    NextToken();
+    // The parent takes no argument of the parameter list.
+    if (constructor->Parameters == parent) {
+        constructor->Parameters = nullptr;
+    } else {
+        for (TParameter* p = constructor->Parameters; p; p = p->NextParameter)
+            if (p->NextParameter == parent) {
+                p->NextParameter = nullptr;
+                p->Next = nullptr;
+                break;
+            }
+    }
+    constructor->AliasParameter = parent;
+}
+
+// PROPERTY name : Type [AS a.b.c]   or   PROPERTY [] : Type [AS ...]
+void TCompiler::GetProperty(TClass* cls) {
+    auto* property = C.New<TProperty>();
+    property->OwnerClass = cls;
+    if (SkipToken(Token::LBracket)) {
+        DropToken(Token::RBracket);
+        property->Name = "[]";
+    } else {
+        if (FindName(cls->Members, Value)) Error("Duplicate ident");
+        property->FlashName = RawText;
+        property->Name = Value;
+        NextToken();
+    }
+    property->Next = cls->Members;
+    cls->Members = property;
+    {
+        ContextGuard context(*this, TypeContext);
+        DropToken(Token::Colon);
+        property->Type = GetType();
+    }
+    if (SkipToken(Token::AS)) property->FlashName = DottedName();
+}
+
+// PROCEDURE [( parameters )] [OF OBJECT]   or   FUNCTION [( parameters )] : Type [OF OBJECT]
+TPrototype* TCompiler::FunctionPrototype(const std::string& name, bool isProcedure) {
+    auto* prototype = C.New<TPrototype>();
+    prototype->Name = name;
+    prototype->RegisterCounter = 2;
+    prototype->Next = C.Symbols;
+    C.Symbols = prototype;
+    NextToken();
+    if (Current == Token::LParen) {
+        ContextGuard context(*this, ParameterContext);
+        NextToken();
+        while (!SkipToken(Token::RParen)) {
+            GetParam(prototype, nullptr);
+            if (Current != Token::RParen) DropToken(Token::Semicolon);
+        }
+    }
+    if (!isProcedure) {
+        ContextGuard context(*this, TypeContext);
+        DropToken(Token::Colon);
+        prototype->ResultType = GetType();
+    }
+    if (SkipToken(Token::OF)) {
+        DropToken(Token::OBJECT);
+        prototype->OfObject = 1;
+    }
+    return prototype;
+}
+
+// CLASS [( Parent )] { fields | CONSTRUCTOR ... | PROCEDURE ... | FUNCTION ... } END
+void TCompiler::DefineUserClass(const std::string& name, const std::string& upperName) {
+    ContextGuard context(*this, ClassContext);
+    auto* cls = C.New<TUserClass>();
+    cls->FlashName = name;
+    cls->Name = upperName;
+    cls->DeclaringCompiler = this;
+    cls->Next = C.Symbols;
+    C.Symbols = cls;
+    DropToken(Token::CLASS);
+    if (SkipToken(Token::LParen)) {
+        cls->Parent = GetClass();
+        DropToken(Token::RParen);
+    }
+    while (!SkipToken(Token::END)) {
+        switch (Current) {
+        case Token::Identifier:
+        case Token::ClassName: cls->SetupCode += VarDeclaration(cls, cls->Members, false); break;
+        case Token::CONSTRUCTOR: {
+            if (cls->Constructor) Error("Duplicate constructor");
+            NextToken();
+            TMethod* constructor = GetMethod(cls, true);
+            cls->Constructor = constructor;
+            constructor->ResultType = cls;
+            break;
+        }
+        case Token::PROCEDURE:
+        case Token::FUNCTION: {
+            bool isProcedure = Current == Token::PROCEDURE;
+            NextToken();
+            TMethod* method = GetMethod(cls, isProcedure);
+            // every new object gets the method's function as a member
+            cls->SetupCode += MergePushes(swf::PushRegister(1) + PushName(method->FlashName) +
+                                          PushName(cls->FlashName + "$" + method->FlashName)) +
+                              Action::GetVariable + Action::SetMember;
+            break;
+        }
+        default: Error("Unexpected token");
+        }
+        if (Current != Token::END) DropToken(Token::Semicolon);
+    }
+    if (!cls->Constructor && !cls->SetupCode.empty()) {
+        TMethod* constructor = AutomaticConstructor(cls);
+        cls->Constructor = constructor;
+        constructor->ResultType = cls;
+        GlobalSetupCode += FunctionDefinition(constructor, constructor->FlashName);
+    }
+}
+
+// The constructor of a class that declares none: it obtains the object from the nearest
+// inherited constructor, runs the class's set-up code and returns the object.
+TMethod* TCompiler::AutomaticConstructor(TUserClass* cls) {
+    TMethod* inherited = nullptr;
+    for (TClass* c = cls->Parent; c && !inherited; c = c->Parent)
+        inherited = c->Constructor;
+    if (!inherited) cls->DeclaringCompiler->Error("TObject constructor " + cls->FlashName);
+
+    auto* constructor = C.New<TMethod>();
+    constructor->OwnerClass = cls;
+    constructor->Name = inherited->Name;
+    constructor->DeclaredName = inherited->DeclaredName;
+    constructor->FlashName = cls->FlashName + "$" + constructor->DeclaredName;
+    constructor->ParameterCount = inherited->ParameterCount;
+    constructor->RegisterCounter = inherited->RegisterCounter;
+
+    // Copies of the argument-receiving parameters, each one register up.
+    std::string pushes;
+    TParameter* tail = nullptr;
+    for (TParameter* p = inherited->Parameters; p; p = p->NextParameter) {
+        TParameter* copy = C.CopyParameter(*p);
+        copy->Register = static_cast<uint8_t>(p->Register + 1);
+        ++constructor->RegisterCounter;
+        if (tail)
+            tail->Next = tail->NextParameter = copy;
+        else
+            constructor->Parameters = copy;
+        tail = copy;
+        pushes += swf::PushRegister(copy->Register);
+    }
+    std::string creation;
+    if (!inherited->AliasName.empty()) {
+        pushes += swf::PushIntegerValue(inherited->ParameterCount - 1);
+        TParameter* parent = C.CopyParameter(*inherited->AliasParameter);
+        parent->Register = 2;
+        ++constructor->RegisterCounter;
+        if (tail)
+            tail->Next = tail->NextParameter = parent;
+        else
+            constructor->Parameters = parent;
+        std::string root = PushName("_root") + Action::GetVariable;
+        std::string given = swf::PushRegister(2) + swf::Jump(static_cast<int>(root.size()));
+        creation = MergePushes(pushes + swf::PushRegister(2) + PushNull) + Action::Equals2 +
+                   swf::JumpIf(static_cast<int>(given.size())) + given + root +
+                   PushName(inherited->AliasName) + Action::CallMethod;
+    } else if (!Is<TUserClass>(inherited->OwnerClass)) {
+        creation = MergePushes(pushes + swf::PushIntegerValue(inherited->ParameterCount)) +
+                   PushName(inherited->OwnerClass->FlashName) + Action::NewObject;
+    } else {
+        creation = MergePushes(pushes + swf::PushIntegerValue(inherited->ParameterCount)) +
+                   PushName(ConstructorFunctionName(inherited)) + Action::CallFunction;
+    }
+    if (constructor->RegisterCounter > 255) Error("Too many registers");
+    constructor->BodyCode = creation + swf::StoreRegister(1) + Action::Pop + cls->SetupCode +
+                            swf::PushRegister(1) + Action::Return;
+    constructor->Next = cls->Members;
+    cls->Members = constructor;
+    return constructor;
+}
+
+// CONSTRUCTOR Class.Name [( parameters )]; [VAR ...] BEGIN [INHERITED Name(...);] ... END;
+std::string TCompiler::DefineConstructor() {
+    NextToken();
+    auto* cls = As<TUserClass>(GetClass());
+    if (!cls) Error("Not a user defined class");
+    DropToken(Token::Dot);
+    TMethod* constructor = cls->Constructor;
+    if (!constructor) Error("Unknown constructor");
+    DropIdent(constructor->Name);
+    ScopeGuard classScope(C, cls);
+    ScopeGuard constructorScope(C, constructor);
+    if (constructor->ParameterCount > 0) {
+        ContextGuard context(*this, ParameterContext);
+        DropToken(Token::LParen);
+        DropParams(constructor);
+        DropToken(Token::RParen);
+    } else if (SkipToken(Token::LParen)) {
+        DropToken(Token::RParen);
+    }
+    DropToken(Token::Semicolon);
+    constructor->FlashName = ConstructorFunctionName(constructor);
+    std::string body = LocalVariables(constructor);
+    std::string savedExit = std::move(ExitSequence);
+    ExitSequence.clear(); // EXIT is refused in constructors
+    int savedCases = CaseDepth;
+    CaseDepth = 0;
+    bool flashAncestor = false;
+    for (TClass* c = cls->Parent; c; c = c->Parent)
+        flashAncestor = flashAncestor || !Is<TUserClass>(c);
+    {
+        ContextGuard context(*this, StatementContext);
+        DropToken(Token::BEGIN);
+        if (flashAncestor) {
+            DropToken(Token::INHERITED);
+            auto* inherited = As<TMethod>(InheritedSymbol(cls));
+            if (!inherited || !inherited->OwnerClass ||
+                inherited->OwnerClass->Constructor != inherited)
+                Error("Flash constructor need to be called first");
+            body += CallConstructor(inherited) + swf::StoreRegister(1) + Action::Pop;
+            if (Current != Token::END) DropToken(Token::Semicolon);
+        } else {
+            body +=
+                swf::PushIntegerValue(0) + Action::InitObject + swf::StoreRegister(1) + Action::Pop;
+        }
+        body += cls->SetupCode;
+        CurrentClass = cls;
+        while (!SkipToken(Token::END)) {
+            body += SkipToken(Token::INHERITED) ? InheritedCall(cls) : Statement();
+            if (Current != Token::END) DropToken(Token::Semicolon);
+        }
+    }
+    CurrentClass = nullptr;
+    ExitSequence = std::move(savedExit);
+    CaseDepth = savedCases;
+    constructor->BodyCode = body + swf::PushRegister(1) + Action::Return;
+    DropToken(Token::Semicolon);
+    return FunctionDefinition(constructor, constructor->FlashName);
+}
+
+} // namespace velkaro

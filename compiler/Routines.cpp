@@ -1,0 +1,292 @@
+// Procedures, functions and methods: headings, parameters, bodies, EXTERNAL routines,
+// inherited calls, and the DefineFunction2 action each routine becomes.
+#include "compiler/Compiler.h"
+
+namespace velkaro {
+
+using swf::Action;
+using swf::MergePushes;
+
+namespace {
+constexpr uint8_t TypeContext = 3;
+constexpr uint8_t ParameterContext = 5;
+constexpr uint8_t StatementContext = 6;
+const std::string PushUndefined("\x96\x01\x00\x03", 4);
+
+bool IsWordToken(Token t) {
+    auto k = static_cast<int>(t);
+    return t == Token::Identifier ||
+           (k >= static_cast<int>(Token::TypeName) && k <= static_cast<int>(Token::ConstantName));
+}
+
+// Parameters in the order they were declared (the list holds them newest first).
+std::vector<TParameter*> DeclarationOrder(TParameter* list) {
+    std::vector<TParameter*> ordered;
+    for (TParameter* p = list; p; p = p->NextParameter)
+        ordered.push_back(p);
+    return {ordered.rbegin(), ordered.rend()};
+}
+
+} // namespace
+
+bool TCompiler::AtWord(const char* word) const {
+    return Value == word;
+}
+
+// name [( parameters )] [: type]   after PROCEDURE, FUNCTION or CONSTRUCTOR
+TMethod* TCompiler::GetMethod(TClass* cls, bool isProcedure) {
+    auto* routine = C.New<TMethod>();
+    routine->OwnerClass = cls;
+    if (cls && FindName(cls->Members, Value)) Error("Duplicate ident");
+    routine->FlashName = RawText;
+    routine->DeclaredName = RawText;
+    routine->Name = Value;
+    routine->RegisterCounter = 2;
+    NextToken();
+    if (Current == Token::LParen) {
+        ContextGuard context(*this, ParameterContext);
+        NextToken();
+        while (!SkipToken(Token::RParen)) {
+            GetParam(routine, nullptr);
+            if (Current != Token::RParen) DropToken(Token::Semicolon);
+        }
+    }
+    if (!isProcedure) {
+        {
+            ContextGuard context(*this, TypeContext);
+            DropToken(Token::Colon);
+            routine->ResultType = GetType();
+        }
+        auto* result = C.New<TVariable>();
+        result->Name = "RESULT";
+        result->FlashName = "$Result";
+        result->Owner = routine;
+        result->Type = routine->ResultType;
+        if (routine->RegisterCounter > 255) Error("Too many registers");
+        result->Register = static_cast<uint8_t>(routine->RegisterCounter++);
+        result->Next = routine->Locals;
+        routine->Locals = result;
+        routine->ResultVariable = result;
+    }
+    TSymbol*& list = cls ? cls->Members : C.Symbols;
+    routine->Next = list;
+    list = routine;
+    return routine;
+}
+
+// [CONST | VAR] name [, name ...] : type [= default]
+TParameter* TCompiler::GetParam(TFunction* routine, TParameter* previous) {
+    auto* parameter = C.New<TParameter>();
+    if (!previous) {
+        if (SkipToken(Token::CONST))
+            parameter->ConstFlag = 1;
+        else if (SkipToken(Token::VAR))
+            parameter->VarFlag = 1;
+    } else {
+        parameter->ConstFlag = previous->ConstFlag;
+        parameter->VarFlag = previous->VarFlag;
+    }
+    if (routine->RegisterCounter > 255) Error("Too many registers");
+    parameter->Register = static_cast<uint8_t>(routine->RegisterCounter++);
+    parameter->FlashName = RawText;
+    parameter->Name = Value;
+    if (FindName(routine->Parameters, parameter->Name)) Error("Duplicate identifier");
+    parameter->Next = parameter->NextParameter = routine->Parameters;
+    routine->Parameters = parameter;
+    ++routine->ParameterCount;
+    NextToken();
+    if (SkipToken(Token::Comma)) {
+        TParameter* next = GetParam(routine, parameter);
+        parameter->Type = next->Type;
+        parameter->DefaultCode = next->DefaultCode;
+    } else {
+        ContextGuard context(*this, TypeContext);
+        DropToken(Token::Colon);
+        parameter->Type = GetType();
+    }
+    if (SkipToken(Token::Equal)) {
+        TExpression value = Expression();
+        if (!IsAssignable(value, parameter->Type)) Error("Type mismatch");
+        auto* method = As<TMethod>(routine);
+        bool external = method && method->OwnerClass && !Is<TUserClass>(method->OwnerClass);
+        parameter->DefaultCode = external ? std::string(1, '\0') : value.code;
+    }
+    return parameter;
+}
+
+// a.b.c: identifiers as written, joined with '.'
+std::string TCompiler::DottedName() {
+    std::string name = RawText;
+    NextToken();
+    while (SkipToken(Token::Dot)) {
+        name += "." + RawText;
+        NextToken();
+    }
+    return name;
+}
+
+// [VAR declarations]: the locals of a routine; answers their initialisation code.
+std::string TCompiler::LocalVariables(TMethod* routine) {
+    std::string code;
+    if (!SkipToken(Token::VAR)) return code;
+    do {
+        code += VarDeclaration(routine, routine->Locals, true);
+        DropToken(Token::Semicolon);
+    } while (IsWordToken(Current));
+    return code;
+}
+
+// PROCEDURE name ...; [EXTERNAL [a.b.name];] | [VAR ...] BEGIN ... END;
+std::string TCompiler::RoutineDefinition(bool isProcedure) {
+    TMethod* routine = GetMethod(nullptr, isProcedure);
+    bool separated = SkipToken(Token::Semicolon);
+    if (Current == Token::EXTERNAL || (IsWordToken(Current) && AtWord("EXTERNAL"))) {
+        NextToken();
+        if (!SkipToken(Token::Semicolon)) {
+            std::string path = DottedName();
+            auto dot = path.find_last_of('.');
+            if (dot == std::string::npos) Error("Unexpected token");
+            routine->FlashName = path.substr(dot + 1);
+            std::string object = path.substr(0, dot);
+            for (char& c : object)
+                if (c == '.') c = ':';
+            routine->ExternalPath = object;
+            DropToken(Token::Semicolon);
+        }
+        return std::string();
+    }
+    if (!separated) DropToken(Token::Semicolon);
+
+    ScopeGuard scope(C, routine);
+    std::string body = LocalVariables(routine);
+    std::string savedExit = std::move(ExitSequence);
+    int savedCases = CaseDepth;
+    CaseDepth = 0;
+    ExitSequence = routine->ResultVariable
+                       ? swf::PushRegister(routine->ResultVariable->Register) + Action::Return
+                       : PushUndefined + Action::Return;
+    {
+        ContextGuard context(*this, StatementContext);
+        DropToken(Token::BEGIN);
+        body += StatementSequence(Token::END);
+    }
+    if (routine->ResultVariable) body += ExitSequence;
+    ExitSequence = std::move(savedExit);
+    CaseDepth = savedCases;
+    routine->BodyCode = body;
+    DropToken(Token::Semicolon);
+    return FunctionDefinition(routine, routine->FlashName);
+}
+
+// PROCEDURE Class.Method [( parameters )] [: Type]; [VAR ...] BEGIN ... END;
+std::string TCompiler::DefineMethod() {
+    auto* cls = As<TUserClass>(GetClass());
+    if (!cls) Error("Not a user defined class");
+    DropToken(Token::Dot);
+    auto* method = As<TMethod>(FindName(cls->Members, Value));
+    if (!method || method == cls->Constructor) Error("Method expected");
+    if (!method->BodyCode.empty()) Error("Method already defined");
+    ScopeGuard classScope(C, cls);
+    ScopeGuard methodScope(C, method);
+    NextToken();
+    if (method->ParameterCount > 0) {
+        ContextGuard context(*this, ParameterContext);
+        DropToken(Token::LParen);
+        DropParams(method);
+        DropToken(Token::RParen);
+    } else if (SkipToken(Token::LParen)) {
+        DropToken(Token::RParen);
+    }
+    if (method->ResultType) {
+        DropToken(Token::Colon);
+        DropIdent(method->ResultType->Name);
+    }
+    DropToken(Token::Semicolon);
+    std::string body = LocalVariables(method);
+    std::string savedExit = std::move(ExitSequence);
+    int savedCases = CaseDepth;
+    CaseDepth = 0;
+    ExitSequence = method->ResultVariable
+                       ? swf::PushRegister(method->ResultVariable->Register) + Action::Return
+                       : PushUndefined + Action::Return;
+    {
+        ContextGuard context(*this, StatementContext);
+        DropToken(Token::BEGIN);
+        CurrentClass = cls;
+        while (!SkipToken(Token::END)) {
+            body += SkipToken(Token::INHERITED) ? InheritedCall(cls) : Statement();
+            if (Current != Token::END) DropToken(Token::Semicolon);
+        }
+    }
+    CurrentClass = nullptr;
+    if (method->ResultVariable) body += ExitSequence;
+    ExitSequence = std::move(savedExit);
+    CaseDepth = savedCases;
+    if (body.empty()) body = ActionCode(Action::Return);
+    method->BodyCode = body;
+    DropToken(Token::Semicolon);
+    return FunctionDefinition(method, cls->FlashName + "$" + method->FlashName);
+}
+
+// Re-reads a declared parameter list in a definition heading.
+void TCompiler::DropParams(TMethod* routine) {
+    bool first = true;
+    bool grouped = false;
+    for (TParameter* p : DeclarationOrder(routine->Parameters)) {
+        if (!first && !grouped) SkipToken(Token::Semicolon);
+        first = false;
+        if (p->ConstFlag) DropToken(Token::CONST);
+        DropIdent(p->Name);
+        grouped = SkipToken(Token::Comma);
+        if (grouped) continue;
+        DropToken(Token::Colon);
+        if (!p->Type->Name.empty()) {
+            DropIdent(p->Type->Name);
+        } else if (auto array = As<TArray>(p->Type); array && array->Open) {
+            DropToken(Token::ARRAY);
+            DropToken(Token::OF);
+            DropIdent(array->ElementType->Name);
+        } else {
+            Error("Kind ?");
+        }
+    }
+}
+
+// INHERITED name [( arguments )]: calls the ancestor's function; the result is dropped.
+std::string TCompiler::InheritedCall(TUserClass* cls) {
+    TSymbol* member = InheritedSymbol(cls);
+    auto* method = As<TMethod>(member);
+    if (!method) Error("Unexpected " + member->FlashName);
+    int count = 0;
+    std::string arguments;
+    if (SkipToken(Token::LParen)) {
+        arguments = PushArguments(method->Parameters, count);
+        DropToken(Token::RParen);
+    }
+    std::string owner = method->OwnerClass ? method->OwnerClass->FlashName : std::string();
+    bool isConstructor = method->OwnerClass && method->OwnerClass->Constructor == method;
+    std::string function = owner + "$" + (isConstructor ? method->DeclaredName : method->FlashName);
+    return MergePushes(arguments + swf::PushIntegerValue(count) + PushName(function)) +
+           Action::CallFunction + Action::Pop;
+}
+
+// DefineFunction2: name, parameters with their registers, the register count, the body.
+std::string TCompiler::FunctionDefinition(TMethod* routine, const std::string& functionName) {
+    if (routine->BodyCode.size() > 0xFFFF) Error("Routine too large");
+    if (routine->RegisterCounter > 255) Error("Too many registers");
+    std::vector<TParameter*> parameters = DeclarationOrder(routine->Parameters);
+    std::string header = functionName + '\0';
+    header += swf::EncodeU16(static_cast<int64_t>(parameters.size()));
+    header += static_cast<char>(routine->RegisterCounter);
+    header += swf::EncodeU16(0x0029); // PreloadThis, SuppressArguments, SuppressSuper
+    for (TParameter* p : parameters) {
+        header += static_cast<char>(p->Register);
+        header += p->FlashName + '\0';
+    }
+    header += swf::EncodeU16(static_cast<int64_t>(routine->BodyCode.size()));
+    if (header.size() > 0xFFFF) Error("Routine too large");
+    return ActionCode(Action::DefineFunction2) +
+           swf::EncodeU16(static_cast<int64_t>(header.size())) + header + routine->BodyCode;
+}
+
+} // namespace velkaro
