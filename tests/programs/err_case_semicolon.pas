@@ -1,0 +1,6 @@
+program E;
+begin
+  case 1 of
+    1: trace('one')
+  end;
+end.

@@ -1,0 +1,8 @@
+program E;
+const
+  Low = 1;
+var
+  i: Integer;
+begin
+  i := Low;
+end.

@@ -1,0 +1,5 @@
+program E;
+var
+  a: array[-1..2] of Integer;
+begin
+end.

@@ -1,0 +1,4 @@
+program E;
+begin
+  trace('x');
+end.

@@ -1,0 +1,5 @@
+program E;
+const
+  X: Integer = 5;
+begin
+end.
