@@ -586,6 +586,8 @@ void TDeflateState::Run(TCustomDeflateStream& stream) {
             FillWindow();
             if (lookahead_ == 0) break;
         }
+        // With fewer than 3 bytes left nothing is inserted and no match can start here, so
+        // there is no chain to search.
         const unsigned hashHead = lookahead_ >= kMinMatch ? InsertString(position_) : 0;
 
         previousLength_ = matchLength;

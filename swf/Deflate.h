@@ -198,7 +198,8 @@ class TDeflateState final : public THuffmanTrees {
     static constexpr unsigned kNiceLength = 258;
     static constexpr unsigned kMaxLazy = 258;
     static constexpr unsigned kTooFar = 4096;
-    // Match comparison reads whole 8-byte words and may look a little past the data.
+    // Reads near the end of the data (match checks, look-ahead for the next hashes) may go a
+    // little past it; the window has room for them.
     static constexpr unsigned kWindowSlack = kMaxMatch + 16;
 
     // Each position keeps, beside its previous-in-chain link, the positions further back in its
@@ -215,6 +216,13 @@ class TDeflateState final : public THuffmanTrees {
     void Run(TCustomDeflateStream& stream);
 
   private:
+    static void Prefetch(const void* address) {
+#if defined(__GNUC__) || defined(__clang__)
+        __builtin_prefetch(address);
+#else
+        (void)address;
+#endif
+    }
     void FillWindow();
     void SlideWindow();
     unsigned LongestMatch(unsigned chainHead);
@@ -228,10 +236,11 @@ class TDeflateState final : public THuffmanTrees {
         for (unsigned i = 1; i < kLinksPerPosition; ++i)
             links.Back[i] = older.Back[i - 1];
         heads_[hash_] = static_cast<std::uint16_t>(position);
+        // Start fetching what the next two insertions will need (harmless if they do not come).
         const unsigned hash1 = ((hash_ << kHashShift) ^ window_[position + 3]) & kHashMask;
         const unsigned hash2 = ((hash1 << kHashShift) ^ window_[position + 4]) & kHashMask;
-        __builtin_prefetch(&heads_[hash2]);
-        __builtin_prefetch(&links_[heads_[hash1] & kWindowMask]);
+        Prefetch(&heads_[hash2]);
+        Prefetch(&links_[heads_[hash1] & kWindowMask]);
         return head;
     }
     void FlushBlock(bool final);

@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -25,16 +26,11 @@ std::string ZlibCompress(const std::string& data) {
     return out;
 }
 
-// Best wall time in milliseconds of `repetitions` runs of `work`.
-double BestMilliseconds(int repetitions, const std::function<void()>& work) {
-    double best = 1e300;
-    for (int i = 0; i < repetitions; ++i) {
-        const auto start = Clock::now();
-        work();
-        const std::chrono::duration<double, std::milli> elapsed = Clock::now() - start;
-        best = std::min(best, elapsed.count());
-    }
-    return best;
+double Milliseconds(const std::function<void()>& work) {
+    const auto start = Clock::now();
+    work();
+    const std::chrono::duration<double, std::milli> elapsed = Clock::now() - start;
+    return elapsed.count();
 }
 
 // Compiled-code-like bytes: a constant pool, then pushes of pool indexes, registers and numbers,
@@ -177,7 +173,7 @@ int RunDeflateBench() {
         {"text 1 MB", Text(1 << 20)},
         {"random 1 MB", RandomBytes(1 << 20)},
     };
-    constexpr int kRepetitions = 7;
+    constexpr int kRepetitions = 9;
     int failures = 0;
     std::printf("deflate: best of %d runs, ours vs zlib compress2 level 9\n", kRepetitions);
     std::printf("%-20s %10s %10s %10s %8s %7s\n", "input", "bytes out", "ours ms", "zlib ms",
@@ -185,10 +181,14 @@ int RunDeflateBench() {
     for (const Input& input : inputs) {
         std::string ours;
         std::string theirs;
-        const double oursMs = BestMilliseconds(
-            kRepetitions, [&] { ours = velkaro::swf::CompressString(input.data); });
-        const double zlibMs =
-            BestMilliseconds(kRepetitions, [&] { theirs = ZlibCompress(input.data); });
+        // The two alternate, so that both meet the same load on the machine.
+        double oursMs = 1e300;
+        double zlibMs = 1e300;
+        for (int i = 0; i < kRepetitions; ++i) {
+            oursMs = std::min(
+                oursMs, Milliseconds([&] { ours = velkaro::swf::CompressString(input.data); }));
+            zlibMs = std::min(zlibMs, Milliseconds([&] { theirs = ZlibCompress(input.data); }));
+        }
         const bool same = ours == theirs;
         const double ratio = oursMs / zlibMs;
         if (!same) ++failures; // speed is reported, not judged: timings vary between machines

@@ -25,7 +25,7 @@ std::string ZlibCompress(const std::string& data) {
     return out;
 }
 
-// Decodes with zlib; an empty optional-like answer (false) when zlib rejects the stream.
+// Decodes with zlib; false when zlib rejects the stream.
 bool ZlibUncompress(const std::string& stream, std::size_t expectedSize, std::string& out) {
     uLongf size = expectedSize;
     out.assign(expectedSize + 1, '\0'); // one spare byte: a longer result is caught by its size
