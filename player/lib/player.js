@@ -2,10 +2,10 @@
 // Plays SWF movies in Ruffle inside Debian's headless Chromium, driven through playwright-core.
 // One browser serves many movies: each page plays one movie at a time and is reused for the next.
 const fs = require('node:fs');
+const { DEFAULT_MS, DEFAULT_QUIET_MS, LOAD_MS } = require('./defaults');
 const { MovieServer } = require('./server');
 
 const DEFAULT_CHROMIUM = '/usr/bin/chromium';
-const { DEFAULT_MS, DEFAULT_QUIET_MS, LOAD_MS } = require('./defaults');
 // Beyond the time to load and play a movie, how long a page may take to answer before it counts
 // as hung.
 const HANG_MARGIN_MS = 15000;
@@ -74,8 +74,12 @@ class PlayerPage {
         limit,
         `the player did not answer within ${limit} ms`,
       );
-      if (screenshot && result.loaded) await this.screenshot(result, screenshot);
-      else if (screenshot) result.errors.push('no screenshot taken: the movie did not load');
+      if (screenshot && !result.loaded) result.errors.push('no screenshot taken: the movie did not load');
+      else if (screenshot) {
+        await this.screenshot(result, screenshot).catch((e) => {
+          result.errors.push(`cannot save the screenshot ${screenshot}: ${e.message.split('\n')[0]}`);
+        });
+      }
       await this.page.evaluate(() => window.velkaroStop());
       return result;
     } finally {
@@ -160,8 +164,8 @@ class Player {
       record.errors.push(`cannot read movie ${file}: ${e.code || e.message}`);
       return record;
     }
-    const { id, url } = this.server.addMovie(file);
     const page = await this.acquirePage();
+    const { id, url } = this.server.addMovie(file);
     let reusable = false;
     try {
       const result = await page.play(url, { ms, quietMs, screenshot, onTrace });

@@ -51,6 +51,14 @@ const cases = [
     status: 1,
     stderr: /error: .*taken too long/,
   },
+  {
+    name: 'a screenshot that cannot be saved is an error after the traces',
+    bytes: hello,
+    args: ['--screenshot', path.join(__filename, 'shot.png')], // a folder that is a file
+    stdout: 'hello\n',
+    status: 1,
+    stderr: /error: cannot save the screenshot /,
+  },
 ];
 
 describe('playing one movie', { concurrency: 4 }, () => {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,10 @@ const RecordCase RecordCases[] = {
      R"({"warnings":["w"],"movie":"m","note":"x","traces":[],"errors":[]})",
      {"m", {}, {}}},
 };
+
+void PrintTo(const RecordCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class RecordTest : public ::testing::TestWithParam<RecordCase> {};
 
