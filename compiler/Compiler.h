@@ -178,8 +178,9 @@ class TCompiler : public TParser {
 // error instead of exhausting the stack.
 class NestingGuard {
   public:
+    static constexpr int MaxNesting = 1000;
     explicit NestingGuard(TCompiler& compiler) : compiler_(compiler) {
-        if (++compiler_.depth_ > 300) compiler_.Error("Nesting too deep");
+        if (++compiler_.depth_ > MaxNesting) compiler_.Error("Nesting too deep");
     }
     ~NestingGuard() { --compiler_.depth_; }
     NestingGuard(const NestingGuard&) = delete;

@@ -18,6 +18,7 @@ TArray* TCompiler::ArrayOf(TSymbol* type) const {
 
 // type = ClassName | TypeName | OBJECT | PROCEDURE ... | FUNCTION ... | ARRAY ...
 TSymbol* TCompiler::GetType() {
+    NestingGuard guard(*this);
     switch (Current) {
     case Token::ClassName: {
         TSymbol* cls = C.LastSymbol;
@@ -160,7 +161,7 @@ std::string TCompiler::ArrayCreation(const TArray* array) {
         int64_t n = int64_t(array->HighBound) - array->LowBound + 1;
         for (int64_t i = 0; i < n; ++i) {
             code += ArrayCreation(inner);
-            if (code.size() > 0xFFFF) Error("Code too large");
+            if (code.size() > (1u << 24)) Error("Code too large");
         }
         return code + swf::PushIntegerValue(static_cast<int32_t>(std::max<int64_t>(n, 0))) +
                PushName("Array") + Action::NewObject;
@@ -169,37 +170,46 @@ std::string TCompiler::ArrayCreation(const TArray* array) {
 }
 
 // a, b, c : type    (owner: none, a routine or a user class; the variables join list)
+// The names are completed from the last to the first: c takes the lowest register and its
+// code comes first.
 std::string TCompiler::VarDeclaration(TSymbol* owner, TSymbol*& list, bool inPlace) {
-    auto* variable = C.New<TVariable>();
-    variable->Owner = owner;
-    variable->FlashName = RawText;
-    variable->Name = Value;
-    variable->Next = list;
-    list = variable;
-    NextToken();
-    std::string code;
-    if (SkipToken(Token::Comma)) {
-        code = VarDeclaration(owner, list, inPlace);
-        variable->Type = static_cast<TVariable*>(list)->Type; // the one declared last
-    } else {
+    std::vector<TVariable*> names;
+    do {
+        auto* variable = C.New<TVariable>();
+        variable->Owner = owner;
+        variable->FlashName = RawText;
+        variable->Name = Value;
+        variable->Next = list;
+        list = variable;
+        names.push_back(variable);
+        NextToken();
+    } while (SkipToken(Token::Comma));
+    TSymbol* type = nullptr;
+    {
         ContextGuard context(*this, TypeContext);
         DropToken(Token::Colon);
-        variable->Type = GetType();
+        type = GetType();
     }
-    if (auto routine = As<TMethod>(owner)) {
-        if (routine->RegisterCounter > 255) Error("Too many local variables");
-        variable->Register = static_cast<uint8_t>(routine->RegisterCounter++);
-    }
-    // An array type gets its Array object, whether written here or named by an alias.
-    if (TArray* array = ArrayOf(variable->Type)) {
-        std::string value = ArrayCreation(array);
-        if (inPlace || !owner) {
-            TInstance target;
-            VarInstance(variable, target);
-            code += swf::MergePushes(target.objectCode + value) + target.writeCode;
-        } else {
-            code += swf::MergePushes(swf::PushRegister(1) + PushName(variable->FlashName) + value) +
+    std::string code;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        TVariable* variable = *it;
+        variable->Type = type;
+        if (auto routine = As<TMethod>(owner)) {
+            if (routine->RegisterCounter > 255) Error("Too many local variables");
+            variable->Register = static_cast<uint8_t>(routine->RegisterCounter++);
+        }
+        // An array type gets its Array object, whether written here or named by an alias.
+        if (TArray* array = ArrayOf(type)) {
+            std::string value = ArrayCreation(array);
+            if (inPlace || !owner) {
+                TInstance target;
+                VarInstance(variable, target);
+                code += swf::MergePushes(target.objectCode + value) + target.writeCode;
+            } else {
+                code +=
+                    swf::MergePushes(swf::PushRegister(1) + PushName(variable->FlashName) + value) +
                     Action::SetMember;
+            }
         }
     }
     return code;

@@ -89,6 +89,7 @@ void TCompiler::InstanceSuffix(TInstance& instance) {
 
 // An instance starting at the current token.
 void TCompiler::GetInstance(TInstance& instance) {
+    NestingGuard guard(*this);
     switch (Current) {
     case Token::VariableName: {
         auto* variable = As<TVariable>(C.LastSymbol);
@@ -133,6 +134,7 @@ void TCompiler::GetInstance(TInstance& instance) {
 
 // The rest of an instance statement: [ index ] { . member } then := value, or a method call.
 std::string TCompiler::ResolveInstance(TInstance& instance) {
+    NestingGuard guard(*this);
     if (SkipToken(Token::LBracket)) {
         if (instance.type == C.StringType) {
             std::string index = IntegerExpressionCode();

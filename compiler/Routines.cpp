@@ -74,44 +74,51 @@ TMethod* TCompiler::GetMethod(TClass* cls, bool isProcedure) {
     return routine;
 }
 
-// [CONST | VAR] name [, name ...] : type [= default]
+// [CONST | VAR] name [, name ...] : type [= default]   (one group; answers its first parameter)
 TParameter* TCompiler::GetParam(TFunction* routine, TParameter* previous) {
-    auto* parameter = C.New<TParameter>();
+    uint8_t constFlag = previous ? previous->ConstFlag : 0;
+    uint8_t varFlag = previous ? previous->VarFlag : 0;
     if (!previous) {
         if (SkipToken(Token::CONST))
-            parameter->ConstFlag = 1;
+            constFlag = 1;
         else if (SkipToken(Token::VAR))
-            parameter->VarFlag = 1;
-    } else {
-        parameter->ConstFlag = previous->ConstFlag;
-        parameter->VarFlag = previous->VarFlag;
+            varFlag = 1;
     }
-    if (routine->RegisterCounter > 255) Error("Too many registers");
-    parameter->Register = static_cast<uint8_t>(routine->RegisterCounter++);
-    parameter->FlashName = RawText;
-    parameter->Name = Value;
-    if (FindName(routine->Parameters, parameter->Name)) Error("Duplicate identifier");
-    parameter->Next = parameter->NextParameter = routine->Parameters;
-    routine->Parameters = parameter;
-    ++routine->ParameterCount;
-    NextToken();
-    if (SkipToken(Token::Comma)) {
-        TParameter* next = GetParam(routine, parameter);
-        parameter->Type = next->Type;
-        parameter->DefaultCode = next->DefaultCode;
-    } else {
+    std::vector<TParameter*> group;
+    do {
+        auto* parameter = C.New<TParameter>();
+        parameter->ConstFlag = constFlag;
+        parameter->VarFlag = varFlag;
+        if (routine->RegisterCounter > 255) Error("Too many registers");
+        parameter->Register = static_cast<uint8_t>(routine->RegisterCounter++);
+        parameter->FlashName = RawText;
+        parameter->Name = Value;
+        if (FindName(routine->Parameters, parameter->Name)) Error("Duplicate identifier");
+        parameter->Next = parameter->NextParameter = routine->Parameters;
+        routine->Parameters = parameter;
+        ++routine->ParameterCount;
+        group.push_back(parameter);
+        NextToken();
+    } while (SkipToken(Token::Comma));
+    TSymbol* type = nullptr;
+    {
         ContextGuard context(*this, TypeContext);
         DropToken(Token::Colon);
-        parameter->Type = GetType();
+        type = GetType();
     }
+    std::string defaultCode;
     if (SkipToken(Token::Equal)) {
         TExpression value = Expression();
-        if (!IsAssignable(value, parameter->Type)) Error("Type mismatch");
+        if (!IsAssignable(value, type)) Error("Type mismatch");
         auto* method = As<TMethod>(routine);
         bool external = method && method->OwnerClass && !Is<TUserClass>(method->OwnerClass);
-        parameter->DefaultCode = external ? std::string(1, '\0') : value.code;
+        defaultCode = external ? std::string(1, '\0') : value.code;
     }
-    return parameter;
+    for (TParameter* parameter : group) {
+        parameter->Type = type;
+        parameter->DefaultCode = defaultCode;
+    }
+    return group.front();
 }
 
 // a.b.c: identifiers as written, joined with '.'
