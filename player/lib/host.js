@@ -77,9 +77,9 @@
     return line('Error message') || line('Error') || (body && body.textContent.trim()) || 'unknown panic';
   }
 
-  // Plays `url` for at most `ms` milliseconds from when it loaded, stopping early once `quietMs`
-  // passed without a trace after the first frame ran; a movie that has not loaded within `loadMs`
-  // is an error. Answers {traces, warnings, errors, panicked, loaded, width, height}; the player
+  // Plays `url` for at most `ms` milliseconds, stopping early once `quietMs` passed without a trace
+  // after the first frame ran, but never before that frame ran; a movie whose first frame has not
+  // run within `loadMs` is an error. Answers {traces, warnings, errors, panicked, loaded, width, height}; the player
   // element stays on the page (for a screenshot) until `velkaroStop`.
   window.velkaroPlay = async function (url, ms, quietMs, loadMs) {
     const traces = [];
@@ -119,10 +119,12 @@
       loaded !== null &&
       ticks - loaded.tick >= TICKS_TO_FIRST_FRAME &&
       now - loaded.at >= 1000 / Math.max(1, loaded.frameRate);
+    let clock = null; // the movie's time runs from when the player has begun fetching it
     try {
       const player = element.ruffle();
       // A script that runs past the movie's time is stopped by Ruffle (and logged as an error).
       await player.load({ url, maxExecutionDuration: Math.max(1, Math.ceil(ms / 1000)) });
+      clock = performance.now();
       // The observer reaches the player instance only once load() created it.
       player.traceObserver = (line) => {
         traces.push(String(line));
@@ -132,7 +134,7 @@
     } catch (e) {
       errors.push(`cannot load movie: ${e && e.message ? e.message : e}`);
     }
-    for (;;) {
+    while (clock !== null) {
       const panic = panicText(element);
       if (panic) {
         errors.push(`Ruffle panic: ${panic}`);
@@ -140,17 +142,17 @@
         break;
       }
       const now = performance.now();
-      if (loaded === null) {
-        if (now - started < loadMs) {
-          await sleep(10);
-          continue;
-        }
-        errors.push(`the movie did not load within ${loadMs} ms`);
-        break;
-      }
-      if (now - loaded.at >= ms) break;
       if (lastActivity === null && firstFrameRan(now)) lastActivity = now;
-      if (lastActivity !== null && now - lastActivity >= quietMs) break;
+      // Never stop before the first frame ran, however slowly the movie loads, up to loadMs.
+      if (lastActivity === null) {
+        if (now - started >= loadMs) {
+          errors.push(loaded ? `the movie's first frame did not run within ${loadMs} ms` : `the movie did not load within ${loadMs} ms`);
+          break;
+        }
+        await sleep(10);
+        continue;
+      }
+      if (now - clock >= ms || now - lastActivity >= quietMs) break;
       await sleep(Math.min(20, Math.max(1, quietMs / 4)));
     }
     session = null;
