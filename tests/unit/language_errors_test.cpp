@@ -48,17 +48,24 @@ Outcome Compile(const std::string& text) {
     return o;
 }
 
-void ExpectErrors(const LanguageError* begin, const LanguageError* end, bool statements) {
+// Each snippet is placed after prefix and before suffix; a case line of 0 means defaultLine.
+void ExpectErrors(const LanguageError* begin, const LanguageError* end, const std::string& prefix,
+                  const std::string& suffix, int defaultLine) {
     for (const LanguageError* c = begin; c != end; ++c) {
-        std::string text = statements
-                               ? std::string(Header) + c->snippet + "\nend.\n"
-                               : std::string("program P;\n") + c->snippet + "\nbegin\nend.\n";
-        Outcome o = Compile(text);
+        Outcome o = Compile(prefix + c->snippet + suffix);
         EXPECT_FALSE(o.ok) << c->snippet;
         EXPECT_EQ(o.message, c->message) << c->snippet;
-        EXPECT_EQ(o.line, c->line ? c->line : statements ? StatementLine : 2) << c->snippet;
+        EXPECT_EQ(o.line, c->line ? c->line : defaultLine) << c->snippet;
         EXPECT_EQ(o.column, c->column) << c->snippet;
     }
+}
+
+void ExpectStatementErrors(const LanguageError* begin, const LanguageError* end) {
+    ExpectErrors(begin, end, Header, "\nend.\n", StatementLine);
+}
+
+void ExpectDeclarationErrors(const LanguageError* begin, const LanguageError* end) {
+    ExpectErrors(begin, end, "program P;\n", "\nbegin\nend.\n", 2);
 }
 
 // The shared declarations and the well-formed neighbours of the faulty snippets compile.
@@ -115,7 +122,7 @@ TEST(LanguageErrors, Operators) {
         {"trace(c);", "String expected", 0, 8},
         {"trace(Str + c + i);", "String expected", 0, 18},
     };
-    ExpectErrors(std::begin(cases), std::end(cases), true);
+    ExpectStatementErrors(std::begin(cases), std::end(cases));
 }
 
 // Operands, literals, built-in functions, typed values and array literals.
@@ -155,7 +162,7 @@ TEST(LanguageErrors, Operands) {
         {"i := 4294967296;", "Cardinal overflow", 0, 6},
         {"i := 2147483648;", "Invalid number", 0, 6},
     };
-    ExpectErrors(std::begin(cases), std::end(cases), true);
+    ExpectStatementErrors(std::begin(cases), std::end(cases));
 }
 
 // Assignments and instances.
@@ -166,7 +173,7 @@ TEST(LanguageErrors, Instances) {
         {"dec(K);", "Unknown instance", 0, 5},    {"i 5;", "Unexpected token", 0, 3},
         {"a[1] = 2;", "Unexpected token", 0, 6},
     };
-    ExpectErrors(std::begin(cases), std::end(cases), true);
+    ExpectStatementErrors(std::begin(cases), std::end(cases));
 }
 
 // Statements.
@@ -197,7 +204,7 @@ TEST(LanguageErrors, Statements) {
         {"case 1 of 1: i := 1 end;", "Unexpected token", 0, 21},
         {"case 1 of else i := 1 i := 2 end;", "Unexpected token", 0, 23},
     };
-    ExpectErrors(std::begin(cases), std::end(cases), true);
+    ExpectStatementErrors(std::begin(cases), std::end(cases));
 }
 
 // Declarations: types, constants, constant arrays and array bounds.
@@ -218,7 +225,55 @@ TEST(LanguageErrors, Declarations) {
         {"const N = 1 + 1; var a: array[0..N] of Integer;", "Integer expected", 0, 34},
         {"var a: array[0..2] Integer;", "Unexpected token", 0, 20},
     };
-    ExpectErrors(std::begin(cases), std::end(cases), false);
+    ExpectDeclarationErrors(std::begin(cases), std::end(cases));
+}
+
+// Objects: typecasts, indexes, member suffixes, object and handler assignments. The classes are
+// external classes declared in the program.
+constexpr const char* ClassHeader =
+    "program P;\n"
+    "type TThing = external class constructor Create; procedure Go; property Size: Integer; end;\n"
+    "  TList = external class property [] : Integer; end;\n"
+    "  THandler = procedure of object;\n"
+    "  TWidget = external class property OnPress: THandler; end;\n"
+    "procedure R; begin end;\n"
+    "var t: TThing; l: TList; i: Integer; w: TWidget; h: THandler;\n"
+    "begin\n";
+constexpr int ClassStatementLine = 9;
+
+TEST(LanguageErrors, Objects) {
+    const LanguageError cases[] = {
+        {"i := TThing(5);", "Object expected", 0, 14},
+        {"TThing(i).Go;", "Object expected", 0, 9},
+        {"inc(TThing(i));", "class expected", 0, 13},
+        {"i := t[1];", "no [] property", 0, 8},
+        {"t[1] := 2;", "no [] property", 0, 3},
+        {"t := l;", "Type mismatch", 0, 7},
+        {"h := 5;", "Method expected", 0, 6},
+        {"h := R;", "Object method expected", 0, 6},
+        {"w.OnPress := Nothing;", "Unknow ident Nothing", 0, 14},
+        {"THandler := 1;", "Unexpected symbol TPrototype ", 0, 1},
+        {"l[1] := t;", "Integer expected", 0, 10},
+    };
+    {
+        Outcome o = Compile(std::string(ClassHeader) +
+                            "i := l[2] + t.Size; l[i] := 1; t := TThing.Create; t.Go; t := nil;"
+                            "\nend.\n");
+        EXPECT_TRUE(o.ok) << o.message << " at " << o.line << ":" << o.column;
+    }
+    ExpectErrors(std::begin(cases), std::end(cases), ClassHeader, "\nend.\n", ClassStatementLine);
+}
+
+// Class and routine declarations that reach the type and instance checks.
+TEST(LanguageErrors, ClassesAndParameters) {
+    const LanguageError cases[] = {
+        {"type TC = class(Integer) end;", "Class expected", 0, 24},
+        {"type TThing = external class procedure Go; end;\n"
+         "procedure Q(x: TThing);\nbegin\nx[1] := 2;\nend;",
+         "No [] property for this class", 5, 3},
+        {"procedure Q(x: Integer);\nbegin\nx[1] := 2;\nend;", "Array expected", 4, 3},
+    };
+    ExpectDeclarationErrors(std::begin(cases), std::end(cases));
 }
 
 } // namespace
