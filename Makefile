@@ -55,6 +55,7 @@ fuzz: deps
 	  -DCMAKE_CXX_COMPILER=clang++ -DVELKARO_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS)
 	@set -e; for f in build-fuzz/*_fuzz; do \
+	  [ -f $$f ] && [ -x $$f ] || continue; \
 	  name=$$(basename $$f); corpus=build-fuzz/corpus-$$name; mkdir -p $$corpus; \
 	  seeds=""; [ -d tests/fuzz/$$name ] && seeds="tests/fuzz/$$name"; \
 	  if [ $$name = compile_fuzz ]; then seeds="$$seeds tests/programs examples/hello"; fi; \
