@@ -79,8 +79,8 @@
 
   // Plays `url` for at most `ms` milliseconds, stopping early once `quietMs` passed without a trace
   // after the first frame ran, but never before that frame ran; a movie whose first frame has not
-  // run within `loadMs` is an error. Answers {traces, warnings, errors, panicked, loaded, width, height}; the player
-  // element stays on the page (for a screenshot) until `velkaroStop`.
+  // run within `loadMs` is an error. Answers {traces, warnings, errors, panicked, loaded, width,
+  // height}; the player element stays on the page (for a screenshot) until `velkaroStop`.
   window.velkaroPlay = async function (url, ms, quietMs, loadMs) {
     const traces = [];
     const warnings = [];
