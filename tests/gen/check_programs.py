@@ -127,7 +127,7 @@ def main():
             print("FAIL %s: %s" % (case.name, case.problem))
         else:
             passed += 1
-    for name in sorted(set(known) - set(names)):
+    for name in sorted(set(known) - set(names) if not args.only else []):
         print("note: KNOWN_FAILURES names %s, which is no program here" % name)
     print("programs: %d passed, %d failed, %d expected failures"
           % (passed, failed, expected_failures))

@@ -16,6 +16,8 @@ Constructs whose meaning differs between the two languages are never produced:
   differently), NOT is written (not (e)) and negation (-(e));
 - FOR limits are constants or counters of enclosing loops (Velkaro reads the limit anew on
   every pass, Pascal once), and FOR counters are never assigned nor read after their loop;
+- ABS, HIGH, LOW and LENGTH appear only on Integer values and on array variables that are
+  fully stored at the start, so LENGTH counts every element;
 - SHR takes only a variable or an array element on the left and a constant from 2 to 8 on the
   right: Free Pascal widens other integer expressions to 64 bits before shifting;
 - DIV and MOD divide by non-zero constants or by (e MOD 7 + 8), never by zero;
@@ -130,12 +132,15 @@ class Unary:
         self.bound = operand.bound + 1 if op == "not" else operand.bound
 
     def text(self):
-        return "(%s(%s))" % ("not " if self.op == "not" else "-", self.operand.text())
+        prefix = {"not": "not ", "-": "-", "abs": "abs"}[self.op]
+        return "(%s(%s))" % (prefix, self.operand.text())
 
     def run(self, s):
         v = self.operand.run(s)
         if self.op == "-":
             return checked(-v)
+        if self.op == "abs":
+            return checked(abs(v))
         return (not v) if isinstance(v, bool) else checked(~v)
 
 
@@ -198,6 +203,22 @@ class Binary:
             return (a & 0xFFFFFFFF) >> b
         return {"=": a == b, "<>": a != b, "<": a < b, "<=": a <= b, ">": a > b,
                 ">=": a >= b}[op]
+
+
+class ArrayBound:
+    """HIGH(a), LOW(a) or LENGTH(a) of an array variable: its first dimension."""
+
+    def __init__(self, function, array):
+        self.function, self.array = function, array
+        low, high = array.ranges[0]
+        self.value = {"high": high, "low": low, "length": high - low + 1}[function]
+        self.bound = abs(self.value)
+
+    def text(self):
+        return "%s(%s)" % (self.function, self.array.name)
+
+    def run(self, s):
+        return self.value
 
 
 class Divisor:
@@ -525,7 +546,15 @@ class Generator:
             choices.append("celem")
         if self.loop_counters:
             choices += ["counter", "counter"]
+        if self.arrays:
+            choices.append("bound")
         kind = r.choice(choices)
+        if kind == "bound":
+            # HIGH and LOW take only variables declared with an array type written out.
+            plain = [a for a in self.arrays if not a.type_name]
+            functions = ["length"] + (["high", "low"] if plain else [])
+            function = r.choice(functions)
+            return ArrayBound(function, r.choice(plain if function != "length" else self.arrays))
         if kind == "lit":
             return Lit(r.choice([r.randint(-10, 10), r.randint(0, 300), r.randint(-100000, 100000)]))
         if kind == "var":
@@ -545,7 +574,9 @@ class Generator:
         if depth <= 0 or r.random() < 0.25:
             return self.leaf()
         op = r.choice(["+", "+", "-", "-", "*", "*", "div", "mod", "and", "or", "xor",
-                       "neg", "not", "shl", "shr"])
+                       "neg", "not", "shl", "shr", "abs"])
+        if op == "abs":
+            return Unary("abs", self.fit(self.int_expr(depth - 1), INT_MAX))
         if op == "neg":
             return Unary("-", self.fit(self.int_expr(depth - 1), INT_MAX - 1))
         if op == "not":

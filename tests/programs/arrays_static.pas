@@ -31,6 +31,9 @@ begin
   trace(IntToStr(sum));
   trace(IntToStr(c[-2]));
   trace(IntToStr(c[a[1] - 3]));
+  trace(IntToStr(LOW(b)) + '..' + IntToStr(HIGH(b)));
+  trace(IntToStr(LOW(c)) + '..' + IntToStr(HIGH(c)));
+  trace(IntToStr(HIGH(a) - LOW(a) + 1));
   names[1] := 'one';
   names[2] := 't';
   names[3] := names[1] + names[2];
