@@ -157,7 +157,7 @@ std::string TCompiler::PushConst(TSymbol* elementType) {
 // An Array object for each outer dimension, the innermost ones empty.
 std::string TCompiler::ArrayCreation(const TArray* array) {
     std::string code;
-    if (auto inner = As<TArray>(array->ElementType)) {
+    if (auto inner = ArrayOf(array->ElementType)) {
         int64_t n = int64_t(array->HighBound) - array->LowBound + 1;
         for (int64_t i = 0; i < n; ++i) {
             code += ArrayCreation(inner);
