@@ -462,6 +462,15 @@ const CodeCase OperandCases[] = {
     {"DoubleLiteral", "", "trace(FloatToStr(1.5))", [](E&) { return Traced(E::D(1.5)); }},
     {"PointWithoutDigitsIsDouble", "", "trace(FloatToStr(1.))",
      [](E&) { return Traced(E::D(1.0)); }},
+    {"DecimalFractionsAreConvertedExactly", "",
+     "trace(FloatToStr(0.1) + FloatToStr(123.456) + FloatToStr(2.718281828459045) + "
+     "FloatToStr(0.30000000000000004))",
+     [](E&) {
+         return Traced(E::D(0.1) + E::D(123.456) + Action::StringAdd + E::D(2.718281828459045) +
+                       Action::StringAdd + E::D(0.30000000000000004) + Action::StringAdd);
+     }},
+    {"NegatedZero", "", "trace(IntToStr(-0) + FloatToStr(-0.0))",
+     [](E&) { return Traced(E::I(0) + E::I(0) + E::D(0.0) + Subtract + Action::StringAdd); }},
     {"LargestInteger", "", "trace(IntToStr(2147483647))",
      [](E&) { return Traced(E::I(2147483647)); }},
     {"HexadecimalIsABitPattern", "", "trace(IntToStr($FFFFFFFF) + IntToStr($7f))",
@@ -600,6 +609,12 @@ const CodeCase AssignmentCases[] = {
     {"StringSumMergesWithTheName", "", "s := 'ab' + 'c'",
      [](E& e) {
          return MergePushes(e.N("s") + e.N("ab") + e.N("c")) + Action::StringAdd + SetVariable;
+     }},
+    // A parameter takes its one bracket in the statement's own index step.
+    {"ElementOfAnArrayParameter", "procedure Q(v: array of Integer); begin v[1] := 2 end;", "",
+     [](E&) {
+         return E::Function("Q", {{2, "v"}}, 3,
+                            MergePushes(E::R(2) + E::I(1) + E::I(2)) + SetMember);
      }},
     {"LocalInARegister", "procedure Q; var x, y: Integer; begin x := 5 end;", "",
      [](E&) { return E::Function("Q", {}, 4, E::I(5) + swf::StoreRegister(3) + Action::Pop); }},
@@ -850,6 +865,14 @@ SplitCode SplitFunctions(std::string_view code) {
     return out;
 }
 
+// The body of the top-level function of that name; fails the test when there is none.
+std::string BodyOf(const Compiled& compiled, std::string_view name) {
+    for (const auto& [function, body] : SplitFunctions(compiled.code).functions)
+        if (function == name) return body;
+    ADD_FAILURE() << "no function " << name << "\n" << ActionListing(compiled.movie);
+    return {};
+}
+
 constexpr const char* ClassDeclarations =
     "type TA = array[0..2] of Integer;\n"
     "  T = class f: Integer; txt: String; Name: String; items: array[0..2] of Integer;\n"
@@ -882,19 +905,14 @@ TEST_P(ClassCodeTest, Bytes) {
     } catch (const CompilerException& error) {
         FAIL() << error.what() << " at " << error.Line << ":" << error.Column << "\n" << text;
     }
-    const SplitCode split = SplitFunctions(compiled.code);
     Expected e(compiled.pool);
     const std::string method = c.methodBody(e);
     const std::string outside =
         MergePushes(e.N("ts") + e.NewArray(0)) + SetVariable + c.mainBlock(e);
-    const std::string* body = nullptr;
-    for (const auto& [name, code] : split.functions)
-        if (name == "T$M") body = &code;
-    ASSERT_NE(body, nullptr) << ActionListing(compiled.movie);
     EXPECT_EQ(e.Pool().Entries(), compiled.pool)
         << "the expected code pushes names the compiler did not pool";
-    EXPECT_EQ(*body, method) << ActionListing(compiled.movie);
-    EXPECT_EQ(split.outside, outside) << ActionListing(compiled.movie);
+    EXPECT_EQ(BodyOf(compiled, "T$M"), method) << ActionListing(compiled.movie);
+    EXPECT_EQ(SplitFunctions(compiled.code).outside, outside) << ActionListing(compiled.movie);
 }
 
 std::string ClassCaseName(const ::testing::TestParamInfo<ClassCase>& info) {
@@ -985,13 +1003,8 @@ TEST(ClassCode, ArrayFieldsStartInTheConstructor) {
     const std::string fields = MergePushes(E::R(1) + e.N("items") + e.NewArray(0)) + SetMember +
                                MergePushes(E::R(1) + e.N("vals") + e.NewArray(0)) + SetMember +
                                MergePushes(E::R(1) + e.N("va") + e.NewArray(0)) + SetMember;
-    bool found = false;
-    for (const auto& [name, body] : SplitFunctions(compiled.code).functions)
-        if (name == "T$Create") {
-            found = true;
-            EXPECT_NE(body.find(fields), std::string::npos) << ActionListing(compiled.movie);
-        }
-    EXPECT_TRUE(found) << ActionListing(compiled.movie);
+    EXPECT_NE(BodyOf(compiled, "T$Create").find(fields), std::string::npos)
+        << ActionListing(compiled.movie);
 }
 
 // An OF OBJECT handler assigned to a property of another class's object is wrapped in a
@@ -1028,13 +1041,25 @@ TEST(ClassCode, EventHandlerOfAnotherClassIsWrapped) {
     // A routine-typed variable takes the current object's member of the handler's name.
     const std::string local =
         MergePushes(E::R(1) + e.N("Handler")) + GetMember + swf::StoreRegister(2) + Action::Pop;
-    bool found = false;
-    for (const auto& [name, body] : SplitFunctions(compiled.code).functions)
-        if (name == "TU$Go") {
-            found = true;
-            EXPECT_EQ(body, press + key + local) << ActionListing(compiled.movie);
-        }
-    EXPECT_TRUE(found) << ActionListing(compiled.movie);
+    EXPECT_EQ(BodyOf(compiled, "TU$Go"), press + key + local) << ActionListing(compiled.movie);
+}
+
+// Properties of the current object named without an object: register 1 and the name.
+TEST(ClassCode, PropertiesOfTheCurrentObject) {
+    const Compiled compiled = CompileProgram(
+        "program P;\n"
+        "type TH = procedure of object;\n"
+        "  TBtn = external class(flash.Btn) constructor Create; property OnPress: TH;\n"
+        "    property Text: String; end;\n"
+        "  TMy = class(TBtn) procedure Go; end;\n"
+        "procedure TMy.Go; begin Text := 'a'; trace(Text); OnPress := Go end;\n"
+        "begin end.\n");
+    Expected e(compiled.pool);
+    const std::string body = MergePushes(E::R(1) + e.N("Text") + e.N("a")) + SetMember +
+                             MergePushes(E::R(1) + e.N("Text")) + GetMember + Trace +
+                             MergePushes(E::R(1) + e.N("OnPress") + E::R(1) + e.N("Go")) +
+                             GetMember + SetMember;
+    EXPECT_EQ(BodyOf(compiled, "TMy$Go"), body) << ActionListing(compiled.movie);
 }
 
 // ---- errors of code generation ----
