@@ -195,7 +195,7 @@ std::string TCompiler::VarDeclaration(TSymbol* owner, TSymbol*& list, bool inPla
         TVariable* variable = *it;
         variable->Type = type;
         if (auto routine = As<TMethod>(owner)) {
-            if (routine->RegisterCounter > 255) Error("Too many local variables");
+            if (routine->RegisterCounter >= 255) Error("Too many local variables");
             variable->Register = static_cast<uint8_t>(routine->RegisterCounter++);
         }
         // An array type gets its Array object, whether written here or named by an alias.

@@ -62,7 +62,7 @@ TMethod* TCompiler::GetMethod(TClass* cls, bool isProcedure) {
         result->FlashName = "$Result";
         result->Owner = routine;
         result->Type = routine->ResultType;
-        if (routine->RegisterCounter > 255) Error("Too many registers");
+        if (routine->RegisterCounter >= 255) Error("Too many registers");
         result->Register = static_cast<uint8_t>(routine->RegisterCounter++);
         result->Next = routine->Locals;
         routine->Locals = result;
@@ -89,7 +89,7 @@ TParameter* TCompiler::GetParam(TFunction* routine, TParameter* previous) {
         auto* parameter = C.New<TParameter>();
         parameter->ConstFlag = constFlag;
         parameter->VarFlag = varFlag;
-        if (routine->RegisterCounter > 255) Error("Too many registers");
+        if (routine->RegisterCounter >= 255) Error("Too many registers");
         parameter->Register = static_cast<uint8_t>(routine->RegisterCounter++);
         parameter->FlashName = RawText;
         parameter->Name = Value;
@@ -192,10 +192,10 @@ std::string TCompiler::DefineMethod() {
     DropToken(Token::Dot);
     auto* method = As<TMethod>(FindName(cls->Members, Value));
     if (!method || method == cls->Constructor) Error("Method expected");
-    if (!method->BodyCode.empty()) Error("Method already defined");
     ScopeGuard classScope(C, cls);
     ScopeGuard methodScope(C, method);
     NextToken();
+    if (!method->BodyCode.empty()) Error("Method already defined");
     if (method->ParameterCount > 0) {
         ContextGuard context(*this, ParameterContext);
         DropToken(Token::LParen);
@@ -269,6 +269,8 @@ std::string TCompiler::InheritedCall(TUserClass* cls) {
     if (SkipToken(Token::LParen)) {
         arguments = PushArguments(method->Parameters, count);
         DropToken(Token::RParen);
+    } else {
+        arguments = OmittedArguments(method->Parameters, count);
     }
     std::string owner = method->OwnerClass ? method->OwnerClass->FlashName : std::string();
     bool isConstructor = method->OwnerClass && method->OwnerClass->Constructor == method;
