@@ -1,6 +1,7 @@
 // The program and unit driver: headers, uses clauses, units from open sources and disk,
 // error positions over every line-end form, the movie file.
 #include "compiler/Compiler.h"
+#include "swf/Dump.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -42,6 +43,7 @@ Outcome Compile(const std::string& text, const FakeTabs* tabs = nullptr,
     try {
         o.movie = CompileText(fileName, text, false, options).Movie;
         o.ok = true;
+        EXPECT_EQ(swf::VerifyMovie(o.movie), std::vector<std::string>{}) << text;
     } catch (const CompilerException& e) {
         o.message = e.what();
         o.file = e.FileName;
