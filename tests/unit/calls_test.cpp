@@ -619,9 +619,7 @@ const CodeCase CodeCases[] = {
      Part::Function, "TB$M",
      [](const Asm& a) {
          return Fn("TB$M", {{2, "a"}}, 3, a.Push({I(4), I(1), S("TA$M")}) + CallFunction + Pop);
-     },
-     "an inherited call without parentheses passes no arguments even when every parameter has "
-     "a default, unlike every other call"},
+     }},
     {"InheritedCallWithoutParenthesesNoArguments",
      "type\n  TA = class constructor Create; procedure M(a: Integer); end;\n"
      "  TB = class(TA) procedure M(a: Integer); end;\n"
@@ -934,8 +932,7 @@ const ErrorCase ErrorCases[] = {
     {"MethodDefinedTwice",
      "type\n  TU = class\n    constructor Create;\n    procedure M;\n  end;\n"
      "procedure TU.M; begin end;\nprocedure TU.M; begin end;\nbegin end.",
-     "Method already defined", 7, 15,
-     "reported at the method's name (column 14) before the name is consumed"},
+     "Method already defined", 7, 15},
     {"UnnamedParameterType",
      "type\n  TU = class\n    constructor Create;\n    procedure M(a: array[0..2] of Integer);\n"
      "  end;\nconstructor TU.Create; begin end;\n"
@@ -1084,12 +1081,6 @@ TEST(CallsLimits, RegisterCount) {
         EXPECT_GT(o.column, 0);
     }
 
-    // The parameter that would need register 255 is refused where it stands.
-    std::string heading = "procedure P(" + ParameterList(300);
-    o = Compile("program T;\n" + heading + ");\nbegin end;\nbegin end.");
-    EXPECT_EQ(o.line, 2);
-    EXPECT_EQ(o.column, static_cast<int>(heading.find("p254,") + 1));
-
     // A function's result needs one more register.
     o = Compile("program T;\nfunction F(" + ParameterList(253) +
                 "): Integer;\nbegin end;\nbegin end.");
@@ -1100,8 +1091,6 @@ TEST(CallsLimits, RegisterCount) {
 // Register 255 would need the count 256: the first parameter or local given it is the one at
 // fault.
 TEST(CallsLimits, RegisterCountReportedAtTheParameter) {
-    GTEST_SKIP() << "known fault: register 255 is handed out and the count 256 is refused only "
-                    "after the routine's END, at the next token";
     std::string heading = "procedure P(" + ParameterList(254);
     Outcome o = Compile("program T;\n" + heading + ");\nbegin end;\nbegin end.");
     EXPECT_EQ(o.message, "Too many registers");
