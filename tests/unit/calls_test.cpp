@@ -43,11 +43,14 @@ struct Program {
     std::vector<std::string> functionOrder;       // the names in the order they are defined
     std::string main;                             // the top-level actions that define nothing
     std::string listing;                          // the movie's listing, for failure messages
+    std::vector<std::string> faults;              // what the movie verifier found
 };
 
 Program ReadProgram(const std::string& movie) {
     Program program;
-    program.listing = velkaro::swf::DumpMovie(movie).listing;
+    velkaro::swf::MovieReport report = velkaro::swf::DumpMovie(movie);
+    program.listing = report.listing;
+    program.faults = report.faults;
     std::string body = velkaro::swf::ZlibInflate(std::string_view(movie).substr(8)).data;
     size_t pos = (5 + 4 * (Byte(body, 0) >> 3) + 7) / 8 + 4; // frame RECT, rate, frame count
     std::string data;
@@ -688,9 +691,7 @@ TEST_P(CallsCode, Compiles) {
     Outcome o = Compile(std::string(Prelude) + c.source);
     ASSERT_TRUE(o.program) << o.message << " at " << o.line - PreludeLines << ":" << o.column;
     const Program& p = *o.program;
-    EXPECT_TRUE(velkaro::swf::VerifyMovie(
-                    CompileText("main.pas", std::string(Prelude) + c.source, false).Movie)
-                    .empty());
+    EXPECT_TRUE(p.faults.empty()) << p.faults.front();
     Asm a(p.pool);
     std::string actual;
     switch (c.part) {
@@ -727,10 +728,12 @@ TEST(Calls, DefineFunction2Header) {
 
 // Nothing is generated for external classes, external routines or prototypes.
 TEST(Calls, DeclarationsWithoutCode) {
-    Outcome o =
-        Compile(std::string(Prelude) + "type\n  TProc = procedure(a: Integer) of object;\n"
-                                       "function Floor(x: Double): Integer; external Math.floor;\n"
-                                       "function getTimer: Integer; external;\nbegin end.");
+    Outcome o = Compile(std::string(Prelude) +
+                        "type\n  TProc = procedure(a: Integer) of object;\n"
+                        "function Floor(x: Double): Integer; external Math.floor;\n"
+                        "function getTimer: Integer; external;\n"
+                        "type\n  TY = external class procedure play; procedure stop END;\n"
+                        "begin end.");
     ASSERT_TRUE(o.program) << o.message;
     EXPECT_EQ(o.program->code, "");
 }
@@ -984,6 +987,8 @@ const ErrorCase ErrorCases[] = {
      "Unknown instance", 3, 8},
     {"SurplusArgument", "procedure f(a, b: Integer); begin end;\nbegin\n  f(1, 2, 3);\nend.",
      "Unexpected token", 3, 9},
+    {"IndexWithoutAnIndexProperty", "var p: TPoint;\nbegin\n  p[1] := 2;\nend.", "no [] property",
+     3, 5},
     {"StringForACharParameter", "procedure f(c: Char); begin end;\nbegin\n  f('ab');\nend.",
      "CHAR expected", 3, 9},
 };
@@ -1125,10 +1130,8 @@ TEST(RuntimeUnits, EachUnitIsOk) {
     for (const auto& entry : fs::directory_iterator(folder)) {
         if (entry.path().extension() != ".pas") continue;
         ++units;
-        CompileOptions options;
-        options.UnitFolders = {folder.string()};
         try {
-            velkaro::CompileFile(entry.path().string(), false, options);
+            velkaro::CompileFile(entry.path().string(), false); // its units are beside it
             ADD_FAILURE() << entry.path() << " compiled as a program";
         } catch (const CompilerException& e) {
             EXPECT_STREQ(e.what(), "Unit is ok")
@@ -1136,6 +1139,23 @@ TEST(RuntimeUnits, EachUnitIsOk) {
         }
     }
     EXPECT_GT(units, 0);
+}
+
+// The units can be used together: none redeclares what another declares, and a program that
+// uses them all compiles to a sound movie.
+TEST(RuntimeUnits, UsedTogether) {
+    CompileOptions options;
+    options.UnitFolders = {(fs::path(VELKARO_SOURCE_DIR) / "units").string() + "/"};
+    Outcome o = Compile("program T;\nuses Flash, FlashText, FlashInput, FlashSound, FlashDate, "
+                        "FlashData, StrUtils, FlashMath;\n"
+                        "var clip: TMovieClip; field: TTextField;\nbegin\n"
+                        "  clip := TMovieClip.Create(nil, 'c', 1);\n  clip.lineTo(1, 2);\n"
+                        "  field := TTextField.Create(clip, 'f', 1, 0, 0, 10, 10);\n"
+                        "  field.text := UpperCase(IntToStr(Floor(Now)));\n"
+                        "  if Key.isDown(VK_LEFT) then trace('left');\nend.",
+                        options);
+    ASSERT_TRUE(o.program) << o.message << " at " << o.line << ":" << o.column;
+    EXPECT_TRUE(o.program->faults.empty());
 }
 
 } // namespace
