@@ -277,6 +277,7 @@ std::string TCompiler::DefineConstructor() {
     {
         ContextGuard context(*this, StatementContext);
         DropToken(Token::BEGIN);
+        std::string firstCall;
         if (flashAncestor) {
             DropToken(Token::INHERITED);
             auto* inherited = As<TMethod>(InheritedSymbol(cls));
@@ -286,10 +287,32 @@ std::string TCompiler::DefineConstructor() {
             body += CallConstructor(inherited) + swf::StoreRegister(1) + Action::Pop;
             if (Current != Token::END) DropToken(Token::Semicolon);
         } else {
-            body +=
-                swf::PushIntegerValue(0) + Action::InitObject + swf::StoreRegister(1) + Action::Pop;
+            // Among user classes, a first INHERITED of an ancestor's constructor makes the
+            // object; otherwise the object starts empty and gets the set-up of every ancestor.
+            bool made = false;
+            if (cls->Parent && SkipToken(Token::INHERITED)) {
+                TSymbol* member = InheritedSymbol(cls);
+                auto* inherited = As<TMethod>(member);
+                if (inherited && inherited->OwnerClass &&
+                    inherited->OwnerClass->Constructor == inherited) {
+                    body += CallConstructor(inherited) + swf::StoreRegister(1) + Action::Pop;
+                    made = true;
+                } else {
+                    firstCall = InheritedCallTo(member);
+                }
+                if (Current != Token::END) DropToken(Token::Semicolon);
+            }
+            if (!made) {
+                body += swf::PushIntegerValue(0) + Action::InitObject + swf::StoreRegister(1) +
+                        Action::Pop;
+                std::vector<TUserClass*> ancestors;
+                for (TClass* c = cls->Parent; c; c = c->Parent)
+                    ancestors.push_back(As<TUserClass>(c));
+                for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it)
+                    body += (*it)->SetupCode;
+            }
         }
-        body += cls->SetupCode;
+        body += cls->SetupCode + firstCall;
         CurrentClass = cls;
         while (!SkipToken(Token::END)) {
             body += SkipToken(Token::INHERITED) ? InheritedCall(cls) : Statement();

@@ -111,6 +111,7 @@ class TCompiler : public TParser {
     std::string DefineMethod();
     void DropParams(TMethod* routine);
     std::string InheritedCall(TUserClass* cls);
+    std::string InheritedCallTo(TSymbol* member);
     std::string FunctionDefinition(TMethod* routine, const std::string& functionName);
     std::string LocalVariables(TMethod* routine);
 

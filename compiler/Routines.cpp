@@ -259,9 +259,15 @@ void TCompiler::DropParams(TMethod* routine) {
     }
 }
 
-// INHERITED name [( arguments )]: calls the ancestor's function; the result is dropped.
+// INHERITED name [( arguments )]: calls the ancestor's function on the current object; the
+// result is dropped.
 std::string TCompiler::InheritedCall(TUserClass* cls) {
-    TSymbol* member = InheritedSymbol(cls);
+    return InheritedCallTo(InheritedSymbol(cls));
+}
+
+// The ancestor's function is called through its call method with register 1 as this, so that
+// inside it register 1 is the current object, as in any method call.
+std::string TCompiler::InheritedCallTo(TSymbol* member) {
     auto* method = As<TMethod>(member);
     if (!method) Error("Unexpected " + member->FlashName);
     int count = 0;
@@ -275,8 +281,9 @@ std::string TCompiler::InheritedCall(TUserClass* cls) {
     std::string owner = method->OwnerClass ? method->OwnerClass->FlashName : std::string();
     bool isConstructor = method->OwnerClass && method->OwnerClass->Constructor == method;
     std::string function = owner + "$" + (isConstructor ? method->DeclaredName : method->FlashName);
-    return MergePushes(arguments + swf::PushIntegerValue(count) + PushName(function)) +
-           Action::CallFunction + Action::Pop;
+    return MergePushes(arguments + swf::PushRegister(1) + swf::PushIntegerValue(count + 1) +
+                       PushName(function)) +
+           Action::GetVariable + PushName("call") + Action::CallMethod + Action::Pop;
 }
 
 // DefineFunction2: name, parameters with their registers, the register count, the body.

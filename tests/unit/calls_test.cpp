@@ -588,7 +588,9 @@ const CodeCase CodeCases[] = {
      "procedure TB.M(a: Integer); begin inherited M(7) end;\nbegin end.",
      Part::Function, "TB$M",
      [](const Asm& a) {
-         return Fn("TB$M", {{2, "a"}}, 3, a.Push({I(7), I(1), S("TA$M")}) + CallFunction + Pop);
+         return Fn("TB$M", {{2, "a"}}, 3,
+                   a.Push({I(7), R(1), I(2), S("TA$M")}) + GetVariable + a.Push({S("call")}) +
+                       CallMethod + Pop);
      }},
     {"MethodWithoutParenthesesAllDefaults",
      "type\n  TU = class constructor Create; function Twice(a: Integer = 4): Integer; end;\n"
@@ -621,7 +623,9 @@ const CodeCase CodeCases[] = {
      "procedure TB.M(a: Integer); begin inherited M end;\nbegin end.",
      Part::Function, "TB$M",
      [](const Asm& a) {
-         return Fn("TB$M", {{2, "a"}}, 3, a.Push({I(4), I(1), S("TA$M")}) + CallFunction + Pop);
+         return Fn("TB$M", {{2, "a"}}, 3,
+                   a.Push({I(4), R(1), I(2), S("TA$M")}) + GetVariable + a.Push({S("call")}) +
+                       CallMethod + Pop);
      }},
     {"InheritedCallWithoutParenthesesNoArguments",
      "type\n  TA = class constructor Create; procedure M(a: Integer); end;\n"
@@ -630,7 +634,9 @@ const CodeCase CodeCases[] = {
      "procedure TB.M(a: Integer); begin inherited M end;\nbegin end.",
      Part::Function, "TB$M",
      [](const Asm& a) {
-         return Fn("TB$M", {{2, "a"}}, 3, a.Push({I(0), S("TA$M")}) + CallFunction + Pop);
+         return Fn("TB$M", {{2, "a"}}, 3,
+                   a.Push({R(1), I(1), S("TA$M")}) + GetVariable + a.Push({S("call")}) +
+                       CallMethod + Pop);
      }},
     {"InheritedUserConstructorCall",
      "type\n  TA = class constructor Create(k: Integer); end;\n"
@@ -640,9 +646,20 @@ const CodeCase CodeCases[] = {
      Part::Function, "TB$Create",
      [](const Asm& a) {
          return Fn("TB$Create", {}, 2,
+                   a.Push({I(3), I(1), S("TA$Create")}) + CallFunction + Store(1) + Pop +
+                       a.Push({R(1)}) + Return);
+     }},
+    {"DerivedConstructorWithoutInheritedGetsTheAncestorsSetUp",
+     "type\n  TA = class constructor Create; procedure M; end;\n"
+     "  TB = class(TA) constructor Create; end;\n"
+     "constructor TA.Create; begin end;\nprocedure TA.M; begin end;\n"
+     "constructor TB.Create; begin end;\nbegin end.",
+     Part::Function, "TB$Create",
+     [](const Asm& a) {
+         return Fn("TB$Create", {}, 2,
                    a.Push({I(0)}) + InitObject + Store(1) + Pop +
-                       a.Push({I(3), I(1), S("TA$Create")}) + CallFunction + Pop + a.Push({R(1)}) +
-                       Return);
+                       a.Push({R(1), S("M"), S("TA$M")}) + GetVariable + SetMember +
+                       a.Push({R(1)}) + Return);
      }},
     {"ConstructorOfAFlashDescendant",
      "type\n  TMyClip = class(TMovieClip)\n"
