@@ -135,7 +135,11 @@ std::string TCompiler::CallConstructor(TMethod* constructor) {
         arguments = PushArguments(constructor->Parameters, count);
         DropToken(Token::RParen);
     } else if (constructor->Parameters) {
-        Error("Parameter expected");
+        arguments = OmittedArguments(constructor->Parameters, count);
+        bool allDefaults = true;
+        for (TParameter* p = constructor->Parameters; p; p = p->NextParameter)
+            allDefaults = allDefaults && !p->DefaultCode.empty();
+        if (!allDefaults) Error("Parameter expected");
     }
     std::string code = arguments + swf::PushIntegerValue(count);
     if (Is<TUserClass>(cls))

@@ -109,7 +109,9 @@ TParameter* TCompiler::GetParam(TFunction* routine, TParameter* previous) {
     std::string defaultCode;
     if (SkipToken(Token::Equal)) {
         TExpression value = Expression();
-        if (!IsAssignable(value, type)) Error("Type mismatch");
+        // A one-character literal is a CHAR, which a STRING parameter takes like any argument.
+        bool character = value.type == C.CharType && type == C.StringType;
+        if (!IsAssignable(value, type) && !character) Error("Type mismatch");
         auto* method = As<TMethod>(routine);
         bool external = method && method->OwnerClass && !Is<TUserClass>(method->OwnerClass);
         defaultCode = external ? std::string(1, '\0') : value.code;

@@ -609,6 +609,19 @@ const CodeCase CodeCases[] = {
      [](const Asm& a) {
          return a.Push({S("u"), I(9), I(1), S("TA$Create")}) + CallFunction + SetVariable;
      }},
+    {"StringParameterWithACharacterDefault",
+     "procedure P(s: String = ','); begin end;\nbegin P() end.", Part::Main, "",
+     [](const Asm& a) {
+         return a.Push({S(","), I(1), S("P")}) + CallFunction + Pop;
+     }},
+    {"FlashConstructorWithoutParenthesesAllOptional",
+     "type\n  TDay = external class(Date) constructor Create(y: Integer = 0; m: Integer = 0); "
+     "end;\n"
+     "var d: TDay;\nbegin d := TDay.Create end.",
+     Part::Main, "",
+     [](const Asm& a) {
+         return a.Push({S("d"), I(0), S("Date")}) + NewObject + SetVariable;
+     }},
     {"UserConstructorWithoutParenthesesNoArguments",
      "type\n  TA = class constructor Create(k: Integer); end;\nvar u: TA;\n"
      "constructor TA.Create(k: Integer); begin end;\nbegin u := TA.Create end.",
