@@ -7,5 +7,5 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 velkaro=$1
 shift
-if [ $# = 0 ]; then set -- --count 30 --seed 1; fi
+if [ $# = 0 ]; then set -- --count 120 --seed 1; fi
 exec python3 "$here/gen/fuzz.py" "$velkaro" "$@"

@@ -8,7 +8,7 @@ same text behind its prelude and the native program's output is the expected tra
 generator's own evaluation of the program is checked against Free Pascal too, so that a fault
 of the generator is told apart from a fault of the compiler.
 
-usage: fuzz.py VELKARO [--count N] [--seed S] [--keep DIR] [--no-named-arrays]
+usage: fuzz.py VELKARO [--count N] [--seed S] [--keep DIR] [--no-named-arrays] [--no-routines]
 Failing programs are written to the --keep folder (default: a new folder under /tmp) as
 SEED.pas (velkaro), SEED.fpc.pas, SEED.expected and SEED.got.
 """
@@ -28,9 +28,9 @@ import movies  # noqa: E402
 
 
 class Trial:
-    def __init__(self, seed, named_arrays):
+    def __init__(self, seed, named_arrays, routines):
         self.seed = seed
-        self.program, self.predicted = genprog.generate(seed, named_arrays)
+        self.program, self.predicted = genprog.generate(seed, named_arrays, routines)
         self.expected = None  # Free Pascal's output lines
         self.movie = None
         self.problem = None
@@ -101,6 +101,8 @@ def main():
     parser.add_argument("--batch", type=int, default=200, help="movies played per player run")
     parser.add_argument("--no-named-arrays", action="store_true",
                         help="leave out variables of a named array type")
+    parser.add_argument("--no-routines", action="store_true",
+                        help="leave out procedures and functions")
     parser.add_argument("--quiet", action="store_true", help="print only the summary and faults")
     args = parser.parse_args()
     if shutil.which("fpc") is None:
@@ -110,7 +112,7 @@ def main():
                                                "..", ".."))
     tools = movies.Toolchain(args.velkaro, source_dir)
     seeds = range(args.seed, args.seed + args.count)
-    trials = [Trial(s, not args.no_named_arrays) for s in seeds]
+    trials = [Trial(s, not args.no_named_arrays, not args.no_routines) for s in seeds]
     keep_folder = args.keep or tempfile.mkdtemp(prefix="velkaro-fuzz-failures-")
 
     with tempfile.TemporaryDirectory(prefix="velkaro-fuzz-") as work:
