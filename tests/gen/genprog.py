@@ -27,6 +27,10 @@ Constructs whose meaning differs between the two languages are never produced:
 - SHR takes only a variable or an array element on the left and a constant from 2 to 8 on the
   right: Free Pascal widens other integer expressions to 64 bits before shifting;
 - DIV and MOD divide by non-zero constants or by (e MOD 7 + 8), never by zero;
+- no +, -, *, AND, OR or XOR has two constant operands (literals, named constants, HIGH, LOW,
+  LENGTH and what is computed from them alone): Free Pascal 3.2 folds such an operation into a
+  64-bit constant, and in a 64-bit expression narrowed by AND with a constant it does DIV and
+  MOD unsigned, wrongly for negative dividends;
 - CASE labels are distinct integer constants; WHILE and REPEAT loops count their passes in a
   counter of their own, so they end.
 Routines follow these rules as well:
@@ -100,7 +104,12 @@ class State:
 
 # ---- expressions: text() prints the node, run(state) computes its value exactly ----
 
+# Every expression node knows whether it is a compile-time constant (literals, named constants,
+# ABS, HIGH, LOW and LENGTH of arrays, and operations on them alone).
+
 class Lit:
+    constant = True
+
     def __init__(self, value):
         self.value, self.bound = value, abs(value)
 
@@ -112,6 +121,8 @@ class Lit:
 
 
 class BoolLit:
+    constant = True
+
     def __init__(self, value):
         self.value, self.bound = value, 1
 
@@ -126,8 +137,8 @@ class Var:
     """A variable or a constant, read by its name: a global one, or (local) a parameter, local
     or Result of the routine it is used in."""
 
-    def __init__(self, name, bound, local=False):
-        self.name, self.bound, self.local = name, bound, local
+    def __init__(self, name, bound, local=False, constant=False):
+        self.name, self.bound, self.local, self.constant = name, bound, local, constant
 
     def text(self):
         return self.name
@@ -147,6 +158,8 @@ class Var:
 
 class Elem:
     """An element of an array variable or a constant array: name[i] or name[i, j]."""
+
+    constant = False  # constant arrays are typed constants: variables to Free Pascal
 
     def __init__(self, array, indexes):
         self.array, self.indexes = array, indexes
@@ -173,6 +186,7 @@ class Unary:
     def __init__(self, op, operand):
         self.op, self.operand = op, operand
         self.bound = operand.bound + 1 if op == "not" else operand.bound
+        self.constant = operand.constant
 
     def text(self):
         prefix = {"not": "not ", "-": "-", "abs": "abs"}[self.op]
@@ -197,6 +211,7 @@ def power_of_two_above(n):
 class Binary:
     def __init__(self, op, left, right):
         self.op, self.left, self.right = op, left, right
+        self.constant = left.constant and right.constant
         lb, rb = left.bound, getattr(right, "bound", 0)
         if op in ("+", "-"):
             self.bound = lb + rb
@@ -251,6 +266,8 @@ class Binary:
 class ArrayBound:
     """HIGH(a), LOW(a) or LENGTH(a) of an array variable: its first dimension."""
 
+    constant = True
+
     def __init__(self, function, array):
         self.function, self.array = function, array
         low, high = array.ranges[0]
@@ -268,18 +285,19 @@ class Divisor:
     """A divisor that is never zero: a non-zero constant, or (e MOD 7 + 8)."""
 
     def __init__(self, constant=None, expression=None):
-        self.constant, self.expression = constant, expression
+        self.value, self.expression = constant, expression
         self.divisor_bound = abs(constant) - 1 if constant is not None else 14
         self.bound = abs(constant) if constant is not None else 14
+        self.constant = constant is not None or expression.constant
 
     def text(self):
-        if self.constant is not None:
-            return str(self.constant)
+        if self.value is not None:
+            return str(self.value)
         return "((%s mod 7) + 8)" % self.expression.text()
 
     def run(self, s):
-        if self.constant is not None:
-            return self.constant
+        if self.value is not None:
+            return self.value
         v = self.expression.run(s)
         return v - 7 * trunc_div(v, 7) + 8
 
@@ -552,6 +570,8 @@ class Call:
     Without parentheses when parens is false (then every parameter has a default). The name
     is spelled as given: identifiers do not depend on letter case."""
 
+    constant = False
+
     def __init__(self, routine, args, parens, spelling):
         self.routine, self.args, self.parens, self.spelling = routine, args, parens, spelling
         self.bound = 1 if routine.result != "Integer" else VALUE_BOUND * 2
@@ -679,7 +699,8 @@ class Generator:
         r = self.rng
         self.ints = [Var("v%d" % i, VALUE_BOUND * 2) for i in range(r.randint(2, 6))]
         self.bools = [Var("b%d" % i, 1) for i in range(r.randint(0, 3))]
-        self.constants = [(Var("K%d" % i, 0), r.choice([r.randint(-20, 20), r.randint(1, 5000)]))
+        self.constants = [(Var("K%d" % i, 0, constant=True),
+                           r.choice([r.randint(-20, 20), r.randint(1, 5000)]))
                           for i in range(r.randint(0, 3))]
         for c, value in self.constants:
             c.bound = abs(value)
@@ -919,6 +940,8 @@ class Generator:
         if r.random() < 0.3:
             return Lit(r.randint(low, high))
         e = self.int_expr(1)
+        if e.constant:
+            return Lit(r.randint(low, high))
         # low + ((e MOD n) + n) MOD n lies within low..high for every e.
         inner = Binary("mod", Binary("+", Binary("mod", self.fit(e, INT_MAX // 2), Divisor(n)),
                                      Lit(n)), Divisor(n))
@@ -959,7 +982,7 @@ class Generator:
             return self.leaf()
         ops = ["+", "+", "-", "-", "*", "*", "div", "mod", "and", "or", "xor",
                "neg", "not", "shl", "abs"]
-        variables = [v for v in sc.ints if not v.name.startswith("K")]
+        variables = [v for v in sc.ints if not v.constant]
         if variables or sc.arrays:
             ops.append("shr")
         functions = self.callable(sc.functions, "Integer", False)
@@ -987,12 +1010,18 @@ class Generator:
                 c = r.choice([r.randint(1, 12), r.randint(1, 1000)]) * r.choice([1, 1, -1])
                 divisor = Divisor(constant=c)
             else:
-                divisor = Divisor(expression=self.fit(self.int_expr(depth - 1), INT_MAX // 2))
+                e = self.fit(self.int_expr(depth - 1), INT_MAX // 2)
+                divisor = Divisor(expression=e) if not e.constant else Divisor(constant=8)
             return Binary(op, self.fit(left, INT_MAX), divisor)
-        right = self.int_expr(depth - 1)
-        if op == "*":
-            return Binary(op, self.fit(left, 40000), self.fit(right, 40000))
-        return Binary(op, self.fit(left, INT_MAX // 2), self.fit(right, INT_MAX // 2))
+        limit = 40000 if op == "*" else INT_MAX // 2
+        left, right = self.fit(left, limit), self.fit(self.int_expr(depth - 1), limit)
+        if left.constant and right.constant:
+            # Free Pascal folds such an operation into a 64-bit constant, and a 64-bit
+            # expression narrowed by AND with a constant gets its DIV and MOD done unsigned.
+            if not variables:
+                return left
+            right = self.fit(r.choice(variables), limit)
+        return Binary(op, left, right)
 
     def bool_expr(self, depth):
         r = self.rng
