@@ -653,7 +653,7 @@ class Scope:
     def __init__(self, ints, bools, arrays, routine=None):
         self.ints, self.bools = list(ints), list(bools)  # readable variables and constants
         self.strings = []  # String parameters
-        self.int_targets = [v for v in ints if not v.name.startswith("K")]
+        self.int_targets = [v for v in ints if not v.constant]
         self.bool_targets = list(bools)
         self.arrays = list(arrays)  # global arrays, readable everywhere
         self.array_targets = list(arrays)
