@@ -10,7 +10,6 @@ using swf::MergePushes;
 namespace {
 constexpr uint8_t TypeContext = 3;
 constexpr uint8_t ClassContext = 4;
-constexpr uint8_t ParameterContext = 5;
 constexpr uint8_t StatementContext = 6;
 const std::string PushNull("\x96\x01\x00\x02", 4);
 
@@ -116,14 +115,7 @@ TPrototype* TCompiler::FunctionPrototype(const std::string& name, bool isProcedu
     prototype->Next = C.Symbols;
     C.Symbols = prototype;
     NextToken();
-    if (Current == Token::LParen) {
-        ContextGuard context(*this, ParameterContext);
-        NextToken();
-        while (!SkipToken(Token::RParen)) {
-            GetParam(prototype, nullptr);
-            if (Current != Token::RParen) DropToken(Token::Semicolon);
-        }
-    }
+    if (Current == Token::LParen) ParameterList(prototype);
     if (!isProcedure) {
         ContextGuard context(*this, TypeContext);
         DropToken(Token::Colon);
@@ -256,25 +248,15 @@ std::string TCompiler::DefineConstructor() {
     DropIdent(constructor->Name);
     ScopeGuard classScope(C, cls);
     ScopeGuard constructorScope(C, constructor);
-    if (constructor->ParameterCount > 0) {
-        ContextGuard context(*this, ParameterContext);
-        DropToken(Token::LParen);
-        DropParams(constructor);
-        DropToken(Token::RParen);
-    } else if (SkipToken(Token::LParen)) {
-        DropToken(Token::RParen);
-    }
+    DefinitionParameters(constructor);
     DropToken(Token::Semicolon);
     constructor->FlashName = ConstructorFunctionName(constructor);
     std::string body = LocalVariables(constructor);
-    std::string savedExit = std::move(ExitSequence);
-    ExitSequence.clear(); // EXIT is refused in constructors
-    int savedCases = CaseDepth;
-    CaseDepth = 0;
     bool flashAncestor = false;
     for (TClass* c = cls->Parent; c; c = c->Parent)
         flashAncestor = flashAncestor || !Is<TUserClass>(c);
     {
+        BodyGuard exit(*this, std::string()); // EXIT is refused in constructors
         ContextGuard context(*this, StatementContext);
         DropToken(Token::BEGIN);
         std::string firstCall;
@@ -320,8 +302,6 @@ std::string TCompiler::DefineConstructor() {
         }
     }
     CurrentClass = nullptr;
-    ExitSequence = std::move(savedExit);
-    CaseDepth = savedCases;
     constructor->BodyCode = body + swf::PushRegister(1) + Action::Return;
     DropToken(Token::Semicolon);
     return FunctionDefinition(constructor, constructor->FlashName);

@@ -114,6 +114,9 @@ class TCompiler : public TParser {
     std::string InheritedCallTo(TSymbol* member);
     std::string FunctionDefinition(TMethod* routine, const std::string& functionName);
     std::string LocalVariables(TMethod* routine);
+    void ParameterList(TFunction* routine);
+    void DefinitionParameters(TMethod* routine);
+    std::string ExitCode(const TMethod* routine) const;
 
     // ---- external and user classes ----
     void ExternalFlashClass(const std::string& name, const std::string& upperName);
@@ -172,7 +175,31 @@ class TCompiler : public TParser {
 
     int depth_ = 0; // nesting of statements and expressions being compiled
     friend class NestingGuard;
+    friend class BodyGuard;
     int CaseDepth = 0; // CASE selectors on the stack in the routine being compiled
+};
+
+// While a routine body is compiled: its exit sequence is installed and no CASE selector is on
+// the stack yet; both are restored afterwards.
+class BodyGuard {
+  public:
+    BodyGuard(TCompiler& compiler, std::string exitSequence)
+        : compiler_(compiler), savedExit_(std::move(compiler.ExitSequence)),
+          savedCases_(compiler.CaseDepth) {
+        compiler.ExitSequence = std::move(exitSequence);
+        compiler.CaseDepth = 0;
+    }
+    ~BodyGuard() {
+        compiler_.ExitSequence = std::move(savedExit_);
+        compiler_.CaseDepth = savedCases_;
+    }
+    BodyGuard(const BodyGuard&) = delete;
+    BodyGuard& operator=(const BodyGuard&) = delete;
+
+  private:
+    TCompiler& compiler_;
+    std::string savedExit_;
+    int savedCases_;
 };
 
 // Bounds the nesting of expressions and statements, so that deeply nested source gives an

@@ -43,14 +43,7 @@ TMethod* TCompiler::GetMethod(TClass* cls, bool isProcedure) {
     routine->Name = Value;
     routine->RegisterCounter = 2;
     NextToken();
-    if (Current == Token::LParen) {
-        ContextGuard context(*this, ParameterContext);
-        NextToken();
-        while (!SkipToken(Token::RParen)) {
-            GetParam(routine, nullptr);
-            if (Current != Token::RParen) DropToken(Token::Semicolon);
-        }
-    }
+    if (Current == Token::LParen) ParameterList(routine);
     if (!isProcedure) {
         {
             ContextGuard context(*this, TypeContext);
@@ -72,6 +65,35 @@ TMethod* TCompiler::GetMethod(TClass* cls, bool isProcedure) {
     routine->Next = list;
     list = routine;
     return routine;
+}
+
+// ( group ; group ... ) read in the parameter context
+void TCompiler::ParameterList(TFunction* routine) {
+    ContextGuard context(*this, ParameterContext);
+    NextToken();
+    while (!SkipToken(Token::RParen)) {
+        GetParam(routine, nullptr);
+        if (Current != Token::RParen) DropToken(Token::Semicolon);
+    }
+}
+
+// The declared parameters repeated in a definition heading; without any, an empty pair.
+void TCompiler::DefinitionParameters(TMethod* routine) {
+    if (routine->ParameterCount > 0) {
+        ContextGuard context(*this, ParameterContext);
+        DropToken(Token::LParen);
+        DropParams(routine);
+        DropToken(Token::RParen);
+    } else if (SkipToken(Token::LParen)) {
+        DropToken(Token::RParen);
+    }
+}
+
+// What EXIT runs in a routine: a function returns its result, a procedure undefined.
+std::string TCompiler::ExitCode(const TMethod* routine) const {
+    if (routine->ResultVariable)
+        return swf::PushRegister(routine->ResultVariable->Register) + Action::Return;
+    return PushUndefined + Action::Return;
 }
 
 // [CONST | VAR] name [, name ...] : type [= default]   (one group; answers its first parameter)
@@ -168,20 +190,13 @@ std::string TCompiler::RoutineDefinition(bool isProcedure) {
 
     ScopeGuard scope(C, routine);
     std::string body = LocalVariables(routine);
-    std::string savedExit = std::move(ExitSequence);
-    int savedCases = CaseDepth;
-    CaseDepth = 0;
-    ExitSequence = routine->ResultVariable
-                       ? swf::PushRegister(routine->ResultVariable->Register) + Action::Return
-                       : PushUndefined + Action::Return;
     {
+        BodyGuard exit(*this, ExitCode(routine));
         ContextGuard context(*this, StatementContext);
         DropToken(Token::BEGIN);
         body += StatementSequence(Token::END);
     }
-    if (routine->ResultVariable) body += ExitSequence;
-    ExitSequence = std::move(savedExit);
-    CaseDepth = savedCases;
+    if (routine->ResultVariable) body += ExitCode(routine);
     routine->BodyCode = body;
     DropToken(Token::Semicolon);
     return FunctionDefinition(routine, routine->FlashName);
@@ -198,27 +213,15 @@ std::string TCompiler::DefineMethod() {
     ScopeGuard methodScope(C, method);
     NextToken();
     if (!method->BodyCode.empty()) Error("Method already defined");
-    if (method->ParameterCount > 0) {
-        ContextGuard context(*this, ParameterContext);
-        DropToken(Token::LParen);
-        DropParams(method);
-        DropToken(Token::RParen);
-    } else if (SkipToken(Token::LParen)) {
-        DropToken(Token::RParen);
-    }
+    DefinitionParameters(method);
     if (method->ResultType) {
         DropToken(Token::Colon);
         DropIdent(method->ResultType->Name);
     }
     DropToken(Token::Semicolon);
     std::string body = LocalVariables(method);
-    std::string savedExit = std::move(ExitSequence);
-    int savedCases = CaseDepth;
-    CaseDepth = 0;
-    ExitSequence = method->ResultVariable
-                       ? swf::PushRegister(method->ResultVariable->Register) + Action::Return
-                       : PushUndefined + Action::Return;
     {
+        BodyGuard exit(*this, ExitCode(method));
         ContextGuard context(*this, StatementContext);
         DropToken(Token::BEGIN);
         CurrentClass = cls;
@@ -228,9 +231,7 @@ std::string TCompiler::DefineMethod() {
         }
     }
     CurrentClass = nullptr;
-    if (method->ResultVariable) body += ExitSequence;
-    ExitSequence = std::move(savedExit);
-    CaseDepth = savedCases;
+    if (method->ResultVariable) body += ExitCode(method);
     if (body.empty()) body = ActionCode(Action::Return);
     method->BodyCode = body;
     DropToken(Token::Semicolon);
