@@ -4,21 +4,14 @@
 
 namespace velkaro {
 
-namespace {
-const std::string PushNull("\x96\x01\x00\x02", 4);
-} // namespace
-
 using swf::Action;
 using swf::MergePushes;
 
 // The arguments up to ')', pushed last first; a parameter left out takes its default.
 std::string TCompiler::PushArguments(TParameter* parameters, int& count) {
-    std::vector<TParameter*> ordered; // declaration order
-    for (TParameter* p = parameters; p; p = p->NextParameter)
-        ordered.insert(ordered.begin(), p);
     std::string code;
     bool first = true;
-    for (TParameter* p : ordered) {
+    for (TParameter* p : DeclarationOrder(parameters)) {
         if (!first && Current != Token::RParen) DropToken(Token::Comma);
         first = false;
         if (Current == Token::RParen && !p->DefaultCode.empty()) {
@@ -119,8 +112,8 @@ std::string TCompiler::CallConstructor(TMethod* constructor) {
         } else {
             std::string p = MergePushes(PushInstance());
             std::string given = p + swf::Jump(static_cast<int>(root.size()));
-            parent = p + PushNull + Action::Equals2 + swf::JumpIf(static_cast<int>(given.size())) +
-                     given + root;
+            parent = p + swf::PushNullValue() + Action::Equals2 +
+                     swf::JumpIf(static_cast<int>(given.size())) + given + root;
         }
         if (SkipToken(Token::Comma))
             arguments = PushArguments(constructor->Parameters, count);
@@ -150,7 +143,7 @@ std::string TCompiler::CallConstructor(TMethod* constructor) {
 
 // An object argument: NIL, SELF, or an instance with field selections.
 std::string TCompiler::PushInstance() {
-    if (SkipToken(Token::NIL)) return PushNull;
+    if (SkipToken(Token::NIL)) return swf::PushNullValue();
     if (SkipToken(Token::SELF)) return swf::PushRegister(1);
     TInstance instance;
     GetInstance(instance);

@@ -8,10 +8,6 @@ using swf::Action;
 using swf::MergePushes;
 
 namespace {
-constexpr uint8_t TypeContext = 3;
-constexpr uint8_t ClassContext = 4;
-constexpr uint8_t StatementContext = 6;
-const std::string PushNull("\x96\x01\x00\x02", 4);
 
 std::string ConstructorFunctionName(const TMethod* constructor) {
     return constructor->OwnerClass->FlashName + "$" + constructor->DeclaredName;
@@ -20,7 +16,7 @@ std::string ConstructorFunctionName(const TMethod* constructor) {
 
 // EXTERNAL CLASS [( a.b.c )] items END
 void TCompiler::ExternalFlashClass(const std::string& name, const std::string& upperName) {
-    ContextGuard context(*this, ClassContext);
+    ContextGuard context(*this, Context::ClassBody);
     DropToken(Token::CLASS);
     auto* cls = C.New<TClass>();
     if (SkipToken(Token::LParen)) {
@@ -100,7 +96,7 @@ void TCompiler::GetProperty(TClass* cls) {
     property->Next = cls->Members;
     cls->Members = property;
     {
-        ContextGuard context(*this, TypeContext);
+        ContextGuard context(*this, Context::Type);
         DropToken(Token::Colon);
         property->Type = GetType();
     }
@@ -117,7 +113,7 @@ TPrototype* TCompiler::FunctionPrototype(const std::string& name, bool isProcedu
     NextToken();
     if (Current == Token::LParen) ParameterList(prototype);
     if (!isProcedure) {
-        ContextGuard context(*this, TypeContext);
+        ContextGuard context(*this, Context::Type);
         DropToken(Token::Colon);
         prototype->ResultType = GetType();
     }
@@ -130,7 +126,7 @@ TPrototype* TCompiler::FunctionPrototype(const std::string& name, bool isProcedu
 
 // CLASS [( Parent )] { fields | CONSTRUCTOR ... | PROCEDURE ... | FUNCTION ... } END
 void TCompiler::DefineUserClass(const std::string& name, const std::string& upperName) {
-    ContextGuard context(*this, ClassContext);
+    ContextGuard context(*this, Context::ClassBody);
     auto* cls = C.New<TUserClass>();
     cls->FlashName = name;
     cls->Name = upperName;
@@ -219,8 +215,8 @@ TMethod* TCompiler::AutomaticConstructor(TUserClass* cls) {
             constructor->Parameters = parent;
         std::string root = PushName("_root") + Action::GetVariable;
         std::string given = swf::PushRegister(2) + swf::Jump(static_cast<int>(root.size()));
-        creation = MergePushes(pushes + swf::PushRegister(2) + PushNull) + Action::Equals2 +
-                   swf::JumpIf(static_cast<int>(given.size())) + given + root +
+        creation = MergePushes(pushes + swf::PushRegister(2) + swf::PushNullValue()) +
+                   Action::Equals2 + swf::JumpIf(static_cast<int>(given.size())) + given + root +
                    PushName(inherited->AliasName) + Action::CallMethod;
     } else if (!Is<TUserClass>(inherited->OwnerClass)) {
         creation = MergePushes(pushes + swf::PushIntegerValue(inherited->ParameterCount)) +
@@ -257,7 +253,7 @@ std::string TCompiler::DefineConstructor() {
         flashAncestor = flashAncestor || !Is<TUserClass>(c);
     {
         BodyGuard exit(*this, std::string()); // EXIT is refused in constructors
-        ContextGuard context(*this, StatementContext);
+        ContextGuard context(*this, Context::Statements);
         DropToken(Token::BEGIN);
         std::string firstCall;
         if (flashAncestor) {

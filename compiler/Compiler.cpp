@@ -61,7 +61,7 @@ static std::string WithoutExtension(const std::string& fileName) {
 void TCompiler::Compile() {
     if (C.MainCompiler) Error("Sources not null");
     GlobalSetupCode.clear();
-    Context = 0;
+    Context = Context::Header;
     NextToken();
     if (SkipToken(Token::UNIT)) {
         UnitName = GetIdent();
@@ -83,7 +83,7 @@ void TCompiler::Compile() {
     ProgramCode += GlobalSetupCode;
     CheckClasses();
 
-    Context = 6;
+    Context = Context::Statements;
     NextToken();
     while (!SkipToken(Token::END)) {
         ProgramCode += Encoded([&] { return Statement(); });
@@ -186,7 +186,7 @@ void TCompiler::UnitHeader(const std::string& unitName, std::unique_ptr<TCompile
     C.LastCompiler->NextCompiler = std::move(self);
     C.LastCompiler = this;
     UnitName = unitName;
-    Context = 0;
+    Context = Context::Header;
     NextToken();
     DropToken(Token::UNIT);
     DropIdent(unitName);

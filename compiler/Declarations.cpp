@@ -6,12 +6,6 @@ namespace velkaro {
 
 using swf::Action;
 
-namespace {
-constexpr uint8_t DeclarationContext = 2;
-constexpr uint8_t TypeContext = 3;
-constexpr uint8_t ConstantContext = 7;
-} // namespace
-
 TArray* TCompiler::ArrayOf(TSymbol* type) const {
     return const_cast<TArray*>(As<TArray>(FinalType(type)));
 }
@@ -75,7 +69,7 @@ TClass* TCompiler::GetClass() {
 
 // name = type ;
 void TCompiler::TypeDeclaration() {
-    ContextGuard context(*this, DeclarationContext);
+    ContextGuard context(*this, Context::Declaration);
     std::string name = RawText;
     std::string upperName = GetIdent();
     DropToken(Token::Equal);
@@ -98,12 +92,12 @@ void TCompiler::ConstDeclaration() {
     constant->FlashName = RawText;
     constant->Name = Value;
     {
-        ContextGuard context(*this, DeclarationContext);
+        ContextGuard context(*this, Context::Declaration);
         NextToken();
         TSymbol* declared = nullptr;
         if (SkipToken(Token::Colon)) declared = GetType();
         {
-            ContextGuard valueContext(*this, ConstantContext);
+            ContextGuard valueContext(*this, Context::ConstantValue);
             DropToken(Token::Equal);
             if (!declared) {
                 TExpression value = Expression();
@@ -186,7 +180,7 @@ std::string TCompiler::VarDeclaration(TSymbol* owner, TSymbol*& list, bool inPla
     } while (SkipToken(Token::Comma));
     TSymbol* type = nullptr;
     {
-        ContextGuard context(*this, TypeContext);
+        ContextGuard context(*this, Context::Type);
         DropToken(Token::Colon);
         type = GetType();
     }

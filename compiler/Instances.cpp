@@ -224,9 +224,7 @@ std::string TCompiler::SetProperty(const std::string& objectCode, TProperty* pro
             kind > static_cast<int>(Token::ConstantName))
             Error("Unknow ident " + RawText);
         std::string handler = C.LastSymbol->FlashName;
-        std::vector<TParameter*> parameters; // in declaration order
-        for (TParameter* p = prototype->Parameters; p; p = p->NextParameter)
-            parameters.insert(parameters.begin(), p);
+        std::vector<TParameter*> parameters = DeclarationOrder(prototype->Parameters);
         int n = static_cast<int>(parameters.size());
         std::string arguments;
         for (auto it = parameters.rbegin(); it != parameters.rend(); ++it)

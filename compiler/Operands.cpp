@@ -9,16 +9,12 @@ namespace velkaro {
 
 using swf::Action;
 
-namespace {
-const std::string PushNull("\x96\x01\x00\x02", 4);
-} // namespace
-
 // factor = NIL | SELF | NOT expression | + expression | ( expression ) | - factor
 //        | TRUE | FALSE | string | number | built-in | identifier suffixes | class ...
 TExpression TCompiler::Expression1() {
     NestingGuard guard(*this);
     TExpression e;
-    if (SkipToken(Token::NIL)) return {PushNull, C.ObjectType};
+    if (SkipToken(Token::NIL)) return {swf::PushNullValue(), C.ObjectType};
     if (SkipToken(Token::SELF)) return {swf::PushRegister(1), C.ObjectType};
     if (SkipToken(Token::NOT)) {
         e = Expression();

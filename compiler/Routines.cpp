@@ -8,23 +8,11 @@ using swf::Action;
 using swf::MergePushes;
 
 namespace {
-constexpr uint8_t TypeContext = 3;
-constexpr uint8_t ParameterContext = 5;
-constexpr uint8_t StatementContext = 6;
-const std::string PushUndefined("\x96\x01\x00\x03", 4);
 
 bool IsWordToken(Token t) {
     auto k = static_cast<int>(t);
     return t == Token::Identifier ||
            (k >= static_cast<int>(Token::TypeName) && k <= static_cast<int>(Token::ConstantName));
-}
-
-// Parameters in the order they were declared (the list holds them newest first).
-std::vector<TParameter*> DeclarationOrder(TParameter* list) {
-    std::vector<TParameter*> ordered;
-    for (TParameter* p = list; p; p = p->NextParameter)
-        ordered.push_back(p);
-    return {ordered.rbegin(), ordered.rend()};
 }
 
 } // namespace
@@ -46,7 +34,7 @@ TMethod* TCompiler::GetMethod(TClass* cls, bool isProcedure) {
     if (Current == Token::LParen) ParameterList(routine);
     if (!isProcedure) {
         {
-            ContextGuard context(*this, TypeContext);
+            ContextGuard context(*this, Context::Type);
             DropToken(Token::Colon);
             routine->ResultType = GetType();
         }
@@ -69,7 +57,7 @@ TMethod* TCompiler::GetMethod(TClass* cls, bool isProcedure) {
 
 // ( group ; group ... ) read in the parameter context
 void TCompiler::ParameterList(TFunction* routine) {
-    ContextGuard context(*this, ParameterContext);
+    ContextGuard context(*this, Context::Parameters);
     NextToken();
     while (!SkipToken(Token::RParen)) {
         GetParam(routine, nullptr);
@@ -80,7 +68,7 @@ void TCompiler::ParameterList(TFunction* routine) {
 // The declared parameters repeated in a definition heading; without any, an empty pair.
 void TCompiler::DefinitionParameters(TMethod* routine) {
     if (routine->ParameterCount > 0) {
-        ContextGuard context(*this, ParameterContext);
+        ContextGuard context(*this, Context::Parameters);
         DropToken(Token::LParen);
         DropParams(routine);
         DropToken(Token::RParen);
@@ -93,7 +81,7 @@ void TCompiler::DefinitionParameters(TMethod* routine) {
 std::string TCompiler::ExitCode(const TMethod* routine) const {
     if (routine->ResultVariable)
         return swf::PushRegister(routine->ResultVariable->Register) + Action::Return;
-    return PushUndefined + Action::Return;
+    return swf::PushUndefinedValue() + Action::Return;
 }
 
 // [CONST | VAR] name [, name ...] : type [= default]   (one group; answers its first parameter)
@@ -124,7 +112,7 @@ TParameter* TCompiler::GetParam(TFunction* routine, TParameter* previous) {
     } while (SkipToken(Token::Comma));
     TSymbol* type = nullptr;
     {
-        ContextGuard context(*this, TypeContext);
+        ContextGuard context(*this, Context::Type);
         DropToken(Token::Colon);
         type = GetType();
     }
@@ -192,7 +180,7 @@ std::string TCompiler::RoutineDefinition(bool isProcedure) {
     std::string body = LocalVariables(routine);
     {
         BodyGuard exit(*this, ExitCode(routine));
-        ContextGuard context(*this, StatementContext);
+        ContextGuard context(*this, Context::Statements);
         DropToken(Token::BEGIN);
         body += StatementSequence(Token::END);
     }
@@ -222,7 +210,7 @@ std::string TCompiler::DefineMethod() {
     std::string body = LocalVariables(method);
     {
         BodyGuard exit(*this, ExitCode(method));
-        ContextGuard context(*this, StatementContext);
+        ContextGuard context(*this, Context::Statements);
         DropToken(Token::BEGIN);
         CurrentClass = cls;
         while (!SkipToken(Token::END)) {

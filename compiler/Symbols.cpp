@@ -21,6 +21,13 @@ TParameter* LastParameter(const TFunction* routine) {
     return last;
 }
 
+std::vector<TParameter*> DeclarationOrder(TParameter* list) {
+    std::vector<TParameter*> ordered;
+    for (TParameter* p = list; p; p = p->NextParameter)
+        ordered.push_back(p);
+    return {ordered.rbegin(), ordered.rend()};
+}
+
 const char* SymbolClassName(const TSymbol* s) {
     if (Is<TVariable>(s)) return "TVariable";
     if (Is<TConstant>(s)) return "TConstant";

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace velkaro {
 
@@ -126,6 +127,8 @@ template <class T> bool Is(const TSymbol* s) {
 TSymbol* FindName(TSymbol* list, const std::string& name);
 TSymbol* FindMember(TClass* cls, const std::string& name);
 TParameter* LastParameter(const TFunction* routine);
+// Parameters in the order they were declared (the list holds them newest first).
+std::vector<TParameter*> DeclarationOrder(TParameter* list);
 
 // The name of a symbol's class, as messages quote it ("TVariable").
 const char* SymbolClassName(const TSymbol* symbol);

@@ -115,6 +115,17 @@ enum class Token : uint8_t {
 
 constexpr int KeywordContexts = 8;
 
+// The keyword contexts the parsing routines set.
+namespace Context {
+constexpr uint8_t Header = 0;        // program and unit headers, declaration parts
+constexpr uint8_t Declaration = 2;   // type declarations, the type of a constant
+constexpr uint8_t Type = 3;          // the type after ':'
+constexpr uint8_t ClassBody = 4;     // external and user class bodies
+constexpr uint8_t Parameters = 5;    // parameter lists and definition headings
+constexpr uint8_t Statements = 6;    // main block and routine bodies
+constexpr uint8_t ConstantValue = 7; // the value of a constant
+} // namespace Context
+
 // The spelling of a keyword token (empty for other tokens).
 std::string_view KeywordText(Token t);
 

@@ -229,6 +229,14 @@ std::string PushRegister(std::uint8_t reg) {
            static_cast<char>(reg);
 }
 
+std::string PushNullValue() {
+    return ActionHeader(Action::Push, 1) + static_cast<char>(PushType::Null);
+}
+
+std::string PushUndefinedValue() {
+    return ActionHeader(Action::Push, 1) + static_cast<char>(PushType::Undefined);
+}
+
 std::string StoreRegister(std::uint8_t reg) {
     return ActionHeader(Action::StoreRegister, 1) + static_cast<char>(reg);
 }

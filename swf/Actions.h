@@ -203,6 +203,8 @@ std::string PushDoubleValue(double value);
 // an inline push cannot hold it.
 std::string PushStringValue(ConstantPool& pool, std::string_view s);
 std::string PushRegister(std::uint8_t reg);
+std::string PushNullValue();      // 96 01 00 02
+std::string PushUndefinedValue(); // 96 01 00 03
 
 std::string StoreRegister(std::uint8_t reg);
 // Branches; the offset counts bytes from the end of the branch action. Throws

@@ -1,5 +1,7 @@
 #include "swf/Actions.h"
 
+#include "tests/unit/Bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,29 +13,8 @@
 namespace velkaro::swf {
 namespace {
 
-// Bytes from hex text such as "96 02 00".
-std::string Bytes(std::string_view hex) {
-    std::istringstream in{std::string(hex)};
-    std::string out;
-    unsigned byte = 0;
-    while (in >> std::hex >> byte)
-        out += static_cast<char>(byte);
-    return out;
-}
-
-std::string Hex(std::string_view bytes) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (char c : bytes) {
-        const auto b = static_cast<std::uint8_t>(c);
-        if (!out.empty()) out += ' ';
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
-}
-
-#define EXPECT_BYTES(actual, hex) EXPECT_EQ(Hex(actual), Hex(Bytes(hex)))
+using test::Bytes;
+using test::Hex;
 
 TEST(EncodeNumbers, LittleEndianModuloWidth) {
     struct Case {

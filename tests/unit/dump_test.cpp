@@ -2,6 +2,8 @@
 #include "swf/Inflate.h"
 #include "swf/Movie.h"
 
+#include "tests/unit/Bytes.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -15,14 +17,8 @@
 namespace velkaro::swf {
 namespace {
 
-std::string Bytes(std::string_view hex) {
-    std::istringstream in{std::string(hex)};
-    std::string out;
-    unsigned byte = 0;
-    while (in >> std::hex >> byte)
-        out += static_cast<char>(byte);
-    return out;
-}
+using test::Bytes;
+using test::Hex;
 
 std::string Movie(const std::string& tags) {
     return CompressedMovie(9, 800, 600, 32, 1, tags);
