@@ -145,7 +145,7 @@ class TCompiler : public TParser {
     void CompilerSwitch();
     void NumericSwitch(const std::string& name);
     bool DeclarationSection(bool inUnit);
-    std::string BinaryOperator(Token op, TExpression& left, TExpression& right);
+    void BinaryOperator(Token op, TExpression& left, TExpression& right);
     TExpression BuiltinFunction(Token function);
     std::string IfStatement();
     std::string ForStatement();
@@ -161,7 +161,6 @@ class TCompiler : public TParser {
     std::string ClassStatement();
     std::string StringElementStore(TInstance& instance, const std::string& index);
     std::string DottedName();
-    bool AtWord(const char* word) const;
 
     // Runs a piece of code generation; a value that an encoder cannot represent becomes a
     // compile error at the current token.

@@ -74,7 +74,7 @@ TExpression TCompiler::Term() {
 }
 
 // Checks the operand types of a binary operator and appends its actions to the left operand.
-std::string TCompiler::BinaryOperator(Token op, TExpression& left, TExpression& right) {
+void TCompiler::BinaryOperator(Token op, TExpression& left, TExpression& right) {
     TSymbol* l = left.type;
     TSymbol* r = right.type;
     auto exactly = [](TSymbol* t, TSymbol* base) { return t == base; };
@@ -176,7 +176,6 @@ std::string TCompiler::BinaryOperator(Token op, TExpression& left, TExpression& 
         break;
     }
     left.code += right.code + actions;
-    return left.code;
 }
 
 // NOT: bitwise complement of an integer, negation of a boolean.

@@ -17,10 +17,6 @@ bool IsWordToken(Token t) {
 
 } // namespace
 
-bool TCompiler::AtWord(const char* word) const {
-    return Value == word;
-}
-
 // name [( parameters )] [: type]   after PROCEDURE, FUNCTION or CONSTRUCTOR
 TMethod* TCompiler::GetMethod(TClass* cls, bool isProcedure) {
     auto* routine = C.New<TMethod>();
@@ -159,7 +155,7 @@ std::string TCompiler::LocalVariables(TMethod* routine) {
 std::string TCompiler::RoutineDefinition(bool isProcedure) {
     TMethod* routine = GetMethod(nullptr, isProcedure);
     bool separated = SkipToken(Token::Semicolon);
-    if (Current == Token::EXTERNAL || (IsWordToken(Current) && AtWord("EXTERNAL"))) {
+    if (Current == Token::EXTERNAL || (IsWordToken(Current) && Value == "EXTERNAL")) {
         NextToken();
         if (!SkipToken(Token::Semicolon)) {
             std::string path = DottedName();

@@ -71,49 +71,4 @@ std::span<const Token> KeywordSet(int context) {
     return Sets.at(static_cast<size_t>(context));
 }
 
-std::string_view TokenName(Token t) {
-    if (!KeywordText(t).empty()) return KeywordText(t);
-    switch (t) {
-    case T::TypeName: return "type name";
-    case T::VariableName: return "variable";
-    case T::ParameterName: return "parameter";
-    case T::PropertyName: return "property";
-    case T::MethodName: return "routine";
-    case T::ClassName: return "class name";
-    case T::ConstantName: return "constant";
-    case T::Equal: return "=";
-    case T::Greater: return ">";
-    case T::Less: return "<";
-    case T::GreaterEqual: return ">=";
-    case T::LessEqual: return "<=";
-    case T::NotEqual: return "<>";
-    case T::Plus: return "+";
-    case T::Minus: return "-";
-    case T::Star: return "*";
-    case T::Slash: return "/";
-    case T::DotDot: return "..";
-    case T::Assign: return ":=";
-    case T::Comma: return ",";
-    case T::Colon: return ":";
-    case T::Semicolon: return ";";
-    case T::Dot: return ".";
-    case T::LParen: return "(";
-    case T::RParen: return ")";
-    case T::LBracket: return "[";
-    case T::RBracket: return "]";
-    case T::String: return "string";
-    case T::Number: return "number";
-    case T::Identifier: return "identifier";
-    case T::LineComment: return "//";
-    case T::LBrace: return "{";
-    case T::RBrace: return "}";
-    case T::LParenStar: return "(*";
-    case T::Directive: return "{$";
-    case T::ShiftLeft: return "<<";
-    case T::ShiftRight: return ">>";
-    case T::ShiftRightUnsigned: return ">>>";
-    default: return "?";
-    }
-}
-
 } // namespace velkaro

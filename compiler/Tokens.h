@@ -132,7 +132,4 @@ std::string_view KeywordText(Token t);
 // The keywords of a context, in the order they are matched.
 std::span<const Token> KeywordSet(int context);
 
-// A readable name of a token for diagnostics and listings.
-std::string_view TokenName(Token t);
-
 } // namespace velkaro
