@@ -41,16 +41,19 @@ int main(int argc, char** argv) {
     }
     const QString path = arguments[1];
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return Fail("cannot open " + path + ": " + file.errorString());
+    if (!file.open(QIODevice::ReadOnly))
+        return Fail("cannot open " + path + ": " + file.errorString());
     const QByteArray movie = file.readAll();
     const std::optional<QSize> frame = velkaro::ide::MovieFrameSize(movie);
     if (!frame) return Fail(path + " is not a Flash movie");
 
     RuffleView window(nullptr, false);
     window.setWindowTitle(QFileInfo(path).fileName() + " - Velkaro Player");
-    QObject::connect(&window, &RuffleView::Trace, [](const QString& line) { PrintLine(stdout, line); });
-    QObject::connect(&window, &RuffleView::PlayerError,
-                     [](const QString& text) { PrintLine(stderr, "velkaro-player: error: " + text); });
+    QObject::connect(&window, &RuffleView::Trace,
+                     [](const QString& line) { PrintLine(stdout, line); });
+    QObject::connect(&window, &RuffleView::PlayerError, [](const QString& text) {
+        PrintLine(stderr, "velkaro-player: error: " + text);
+    });
     QObject::connect(&window, &RuffleView::LoadFailed, [](int, const QString& text) {
         PrintLine(stderr, "velkaro-player: error: " + text);
     });

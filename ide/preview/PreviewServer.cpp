@@ -79,7 +79,9 @@ bool PreviewServer::Listen() {
     return server_->isListening() || server_->listen(QHostAddress::LocalHost, 0);
 }
 
-quint16 PreviewServer::Port() const { return server_->serverPort(); }
+quint16 PreviewServer::Port() const {
+    return server_->serverPort();
+}
 
 QUrl PreviewServer::PageUrl() const {
     return QUrl(QString("http://127.0.0.1:%1%2index.html").arg(Port()).arg(prefix_));

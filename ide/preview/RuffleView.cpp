@@ -22,7 +22,10 @@ class RufflePage : public QWebEnginePage {
 
   protected:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
-                                  int, const QString&) override {
+                                  int line, const QString& source) override {
+        static const bool debug = qEnvironmentVariableIsSet("VELKARO_PREVIEW_DEBUG");
+        if (debug)
+            qInfo("preview console: %s:%d: %s", qPrintable(source), line, qPrintable(message));
         static const QString mark = QStringLiteral("velkaro:");
         if (level == InfoMessageLevel && message.startsWith(mark))
             owner_->Message(message.mid(mark.size()));
@@ -102,7 +105,8 @@ void RuffleView::Message(const QString& json) {
     if (kind == "ready") {
         ready_ = true;
         // Only the newest waiting movie is still served.
-        if (!waiting_.isEmpty()) Start(waiting_.last().id, waiting_.last().url, waiting_.last().frame);
+        if (!waiting_.isEmpty())
+            Start(waiting_.last().id, waiting_.last().url, waiting_.last().frame);
         waiting_.clear();
         emit PageReady();
     } else if (kind == "loaded") {

@@ -31,9 +31,17 @@
     backgroundColor: null,
   };
 
-  // The player whose movie is showing, and the newest one asked for.
-  let shown = null; // {id, element}
+  // The player whose movie is showing, the newest one asked for, and the one still loading.
+  let shown = null; // {id, element, panicked, errors}
   let newest = 0;
+  let loadingEntry = null;
+
+  // Ruffle's log does not say which player wrote it: while a movie loads, its errors are taken
+  // to be that movie's and are held until it has loaded (a failed load reports only its failure).
+  function reportError(text) {
+    if (loadingEntry) loadingEntry.errors.push(text);
+    else send({ kind: 'error', id: shown ? shown.id : 0, text });
+  }
 
   // Ruffle's core logs through console.log as "%cLEVEL%c location%c message"; its JavaScript side
   // uses console.error and console.warn. Errors, and warnings about errors or a corrupt movie,
@@ -52,12 +60,12 @@
     console[method] = (...args) => {
       const entry = logged(method, args);
       if (entry && (entry.level === 'error' || (entry.level === 'warn' && /error|corrupt/i.test(entry.text))))
-        send({ kind: 'error', id: shown ? shown.id : 0, text: entry.text });
+        reportError(entry.text);
       original(...args);
     };
   }
   window.addEventListener('error', (event) => {
-    send({ kind: 'error', id: shown ? shown.id : 0, text: `page error: ${event.message || event.error}` });
+    reportError(`page error: ${event.message || event.error}`);
   });
 
   // The error on a player's panic screen, or null while there is none.
@@ -91,13 +99,15 @@
     element.style.width = `${width}px`;
     element.style.height = `${height}px`;
     stage.insertBefore(element, stage.firstChild);
-    const entry = { id, element, panicked: false };
+    const entry = { id, element, panicked: false, errors: [] };
+    loadingEntry = entry;
     let settled = false;
     let watch = null;
     const settle = (ok, text) => {
       if (settled) return;
       settled = true;
       clearInterval(watch);
+      if (loadingEntry === entry) loadingEntry = null;
       // A player overtaken by a newer one that already shows is dropped as well.
       if (!ok || (shown && shown.id > id)) {
         element.remove();
@@ -108,6 +118,7 @@
       element.velkaroPending = false;
       shown = entry;
       send({ kind: 'loaded', id, width, height });
+      for (const text of entry.errors) send({ kind: 'error', id, text });
     };
     element.velkaroPending = true;
     const started = performance.now();
