@@ -135,7 +135,12 @@ void TCompiler::DefineUserClass(const std::string& name, const std::string& uppe
     C.Symbols = cls;
     DropToken(Token::CLASS);
     if (SkipToken(Token::LParen)) {
+        // The class is already on the symbol list, so its own name would be found here.
+        const int line = TokenLine, column = TokenColumn;
         cls->Parent = GetClass();
+        for (TClass* c = cls->Parent; c; c = c->Parent)
+            if (c == cls)
+                throw CompilerException(line, column, FileName(), "Circular class inheritance");
         DropToken(Token::RParen);
     }
     while (!SkipToken(Token::END)) {

@@ -73,6 +73,9 @@ class Compilation {
     std::vector<std::string> UnitFolders;
     const OpenSources* Sources = nullptr;
     std::string OutputPath;
+    // The name of every source the compilation reads (main file, units from disk or tabs); the
+    // movie is never written over one of them.
+    std::vector<std::string> SourceFiles;
 
     // The chain of compilers.
     TCompiler* FirstCompiler = nullptr;

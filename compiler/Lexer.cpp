@@ -180,6 +180,12 @@ void TParser::StringToken() {
     Current = Token::String;
     while (LookAhead == '#' || LookAhead == '\'')
         Value += LookAhead == '#' ? AsciiChar() : StringConst();
+    RefuseNullCharacter();
+}
+
+// Strings in the movie end at a zero byte, so a string holding one cannot be pushed.
+void TParser::RefuseNullCharacter() {
+    if (Value.find('\0') != std::string::npos) Error("Null character in string");
 }
 
 void TParser::UTF8Token() {
@@ -198,6 +204,7 @@ void TParser::UTF8Token() {
         }
     }
     Value = ToUtf8(text);
+    RefuseNullCharacter();
 }
 
 void TParser::SymbolToken() {

@@ -57,6 +57,7 @@ class TParser : public TSource {
     void HexaToken();
     void StringToken();
     void UTF8Token();
+    void RefuseNullCharacter();
     void SymbolToken();
     void ResolveWord();
     void SetSymbolKind(TSymbol* symbol);

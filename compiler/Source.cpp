@@ -1,18 +1,17 @@
 #include "compiler/Source.h"
 
+#include "compiler/Files.h"
+
 #include <charconv>
-#include <fstream>
-#include <iterator>
 
 namespace velkaro {
 
 // ---- providers ----
 
 TFileProvider::TFileProvider(const std::string& fileName) : TSourceProvider(fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) throw GeneralError("Cannot open file " + fileName);
-    text_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) throw GeneralError("Cannot open file " + fileName);
+    std::string why;
+    if (!ReadWholeFile(fileName, text_, why))
+        throw GeneralError("Cannot open file " + fileName, fileName + ": " + why);
 }
 
 bool TFileProvider::EndOfText() {

@@ -20,10 +20,13 @@ class CompilerException : public std::runtime_error {
     std::string FileName;
 };
 
-// A failure that is not about the source text (a file that cannot be opened or written).
+// A failure that is not about the source text (a file that cannot be opened or written). The
+// note, when there is one, says why in plain words ("it is a folder").
 class GeneralError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit GeneralError(const std::string& message, std::string note = std::string())
+        : std::runtime_error(message), Note(std::move(note)) {}
+    std::string Note;
 };
 
 // Where a source's characters come from.

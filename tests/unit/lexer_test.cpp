@@ -108,6 +108,11 @@ TEST(Lexer, Errors) {
         {"x { never closed", "Unexpected end of file", 1, 17},
         {"x (* never *", "Unexpected end of file", 1, 13},
         {"x // no line end", "Unexpected end of file", 1, 17},
+        // a zero byte cannot stand in a movie's string, raw, as a code or in UTF-8 form
+        {"x 'a'#0'b'", "Null character in string", 1, 3},
+        {"x\n #$00", "Null character in string", 2, 2},
+        {std::string("x  'a\0b'", 9), "Null character in string", 1, 4},
+        {std::string("x \"\0\"", 5), "Null character in string", 1, 3},
     };
     for (const auto& c : cases) {
         Compilation comp({});
