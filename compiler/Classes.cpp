@@ -161,9 +161,10 @@ void TCompiler::DefineUserClass(const std::string& name, const std::string& uppe
             NextToken();
             TMethod* method = GetMethod(cls, isProcedure);
             // every new object gets the method's function as a member
-            cls->SetupCode += MergePushes(swf::PushRegister(1) + PushName(method->FlashName) +
-                                          PushName(cls->FlashName + "$" + method->FlashName)) +
-                              Action::GetVariable + Action::SetMember;
+            std::string line = swf::PushRegister(1);
+            line += PushName(method->FlashName);
+            line += PushName(cls->FlashName + "$" + method->FlashName);
+            cls->SetupCode += MergePushes(line) + Action::GetVariable + Action::SetMember;
             break;
         }
         default: Error("Unexpected token");
@@ -224,8 +225,8 @@ TMethod* TCompiler::AutomaticConstructor(TUserClass* cls) {
                    Action::Equals2 + swf::JumpIf(static_cast<int>(given.size())) + given + root +
                    PushName(inherited->AliasName) + Action::CallMethod;
     } else if (!Is<TUserClass>(inherited->OwnerClass)) {
-        creation = MergePushes(pushes + swf::PushIntegerValue(inherited->ParameterCount)) +
-                   PushName(inherited->OwnerClass->FlashName) + Action::NewObject;
+        creation = MergePushes(pushes + swf::PushIntegerValue(inherited->ParameterCount));
+        creation += NewFlashObject(inherited->OwnerClass->FlashName);
     } else {
         creation = MergePushes(pushes + swf::PushIntegerValue(inherited->ParameterCount)) +
                    PushName(ConstructorFunctionName(inherited)) + Action::CallFunction;

@@ -135,6 +135,7 @@ class TCompiler : public TParser {
     std::string RoutineObjectCode(TMethod* routine);
     std::string ConstructClass(TClass* cls);
     std::string CallConstructor(TMethod* constructor);
+    std::string NewFlashObject(const std::string& flashName);
     std::string CallUserConstructor(TMethod* constructor, const std::string& functionName);
     std::string PushInstance();
     std::string PushMethod();

@@ -268,9 +268,11 @@ std::string TCompiler::InheritedCallTo(TSymbol* member) {
     std::string owner = method->OwnerClass ? method->OwnerClass->FlashName : std::string();
     bool isConstructor = method->OwnerClass && method->OwnerClass->Constructor == method;
     std::string function = owner + "$" + (isConstructor ? method->DeclaredName : method->FlashName);
-    return MergePushes(arguments + swf::PushRegister(1) + swf::PushIntegerValue(count + 1) +
-                       PushName(function)) +
-           Action::GetVariable + PushName("call") + Action::CallMethod + Action::Pop;
+    std::string code = arguments + swf::PushRegister(1) + swf::PushIntegerValue(count + 1);
+    code += PushName(function);
+    code = MergePushes(code) + Action::GetVariable;
+    code += PushName("call");
+    return code + Action::CallMethod + Action::Pop;
 }
 
 // DefineFunction2: name, parameters with their registers, the register count, the body.
