@@ -88,7 +88,7 @@ void TCompiler::GetProperty(TClass* cls) {
         DropToken(Token::RBracket);
         property->Name = "[]";
     } else {
-        if (FindName(cls->Members, Value)) Error("Duplicate ident");
+        if (FindOwnMember(cls, Value)) Error("Duplicate ident");
         property->FlashName = RawText;
         property->Name = Value;
         NextToken();

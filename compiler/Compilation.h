@@ -58,6 +58,10 @@ class Compilation {
     TScopeNode* Scope = &GlobalScope;
     TSymbol* LastSymbol = nullptr;
     TSymbol* BaseMark = nullptr; // list head right after the base types
+    TNameIndex SymbolIndex;      // over Symbols
+
+    // The newest global symbol of the name: what a walk of Symbols from its head answers.
+    TSymbol* FindGlobal(std::string_view name) { return SymbolIndex.Find(Symbols, name); }
 
     // The six base types.
     TBaseType* CharType = nullptr;

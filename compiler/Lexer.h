@@ -61,6 +61,8 @@ class TParser : public TSource {
     void SymbolToken();
     void ResolveWord();
     void SetSymbolKind(TSymbol* symbol);
+    bool Found(TSymbol* symbol);
+    TSymbol* SkipOwnMember(TClass* cls);
 };
 
 } // namespace velkaro

@@ -202,7 +202,7 @@ std::string TCompiler::SortStatement() {
     if (SkipToken(Token::Comma)) {
         auto* cls = As<TClass>(array->ElementType);
         if (!cls) Error("Class expected");
-        TSymbol* field = FindName(cls->Members, Value);
+        TSymbol* field = FindOwnMember(cls, Value);
         if (!field) Error("Unknown field " + RawText);
         NextToken();
         TSymbol* type = nullptr;
