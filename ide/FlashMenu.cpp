@@ -36,7 +36,8 @@ constexpr int OutputLines = 5000;
 // The preview window (hidden until a movie is shown), the Output pane, and the idle refresh.
 void TMainForm::CreatePreview() {
     SWFForm = new TSWFForm(this);
-    connect(SWFForm, &TSWFForm::Trace, this, [this](const QString& line) { OutputLine(line, false); });
+    connect(SWFForm, &TSWFForm::Trace, this,
+            [this](const QString& line) { OutputLine(line, false); });
     connect(SWFForm, &TSWFForm::PlayerError, this,
             [this](const QString& text) { OutputLine(text, true); });
 

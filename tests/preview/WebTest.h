@@ -24,6 +24,7 @@ inline void PrepareWebEngine() {
             qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + " --no-sandbox");
     }
     QLoggingCategory::setFilterRules("qt.webenginecontext.info=false");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 // The value of a script run in the page, waiting for it (the event loop runs meanwhile).
