@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <set>
 #include <utility>
 
 namespace velkaro::swf {
@@ -338,6 +339,10 @@ class MovieDumper {
         }
         case tag::ExportAssets: ExportAssets(data, where); break;
         case tag::DoAction: DoAction(data, where); break;
+        case tag::DefineBitsLossless:
+        case tag::DefineBitsLossless2: LosslessBitmap(code, data, where); break;
+        case tag::DefineBitsJPEG2: JpegImage(data, where); break;
+        case tag::DefineFont3: DeviceFont(data, where); break;
         default: break;
         }
     }
@@ -355,12 +360,123 @@ class MovieDumper {
         for (std::uint32_t i = 0; i < count && !fields.Overrun(); ++i) {
             const std::uint32_t id = fields.U16();
             const std::string_view name = fields.String();
-            if (!fields.Overrun()) Line("  id " + std::to_string(id) + " " + Quoted(name));
+            if (fields.Overrun()) break;
+            Line("  id " + std::to_string(id) + " " + Quoted(name));
+            if (!characters_.contains(id))
+                Fault(where + ": export " + Quoted(name) + " names character " +
+                      std::to_string(id) + ", which no tag before it defines");
         }
         if (fields.Overrun())
             Fault(where + ": the export entries overrun the tag");
         else if (!fields.AtEnd())
             Fault(where + ": " + std::to_string(fields.Left()) + " bytes follow the exports");
+    }
+
+    // A character definition's id: listed with the rest of its fields; each id is defined once.
+    void Character(std::uint32_t id, const std::string& where) {
+        if (!characters_.insert(id).second)
+            Fault(where + ": character " + std::to_string(id) + " is already defined");
+    }
+
+    // DefineBitsLossless(2): id, format, width, height, the colour count of a colour-mapped
+    // bitmap, then a zlib stream that must inflate to exactly the pixels the fields announce.
+    void LosslessBitmap(int code, std::string_view data, const std::string& where) {
+        FieldReader fields(data);
+        const std::uint32_t id = fields.U16();
+        const std::uint32_t format = fields.U8();
+        const std::uint64_t width = fields.U16();
+        const std::uint64_t height = fields.U16();
+        const std::uint64_t colours = format == 3 ? fields.U8() + 1 : 0;
+        if (fields.Overrun()) {
+            Fault(where + ": the bitmap's fields overrun the tag");
+            return;
+        }
+        const std::uint64_t colourBytes = code == tag::DefineBitsLossless2 ? 4 : 3;
+        std::uint64_t expected = 0;
+        std::string kind;
+        if (format == 3) {
+            expected = colours * colourBytes + ((width + 3) & ~std::uint64_t{3}) * height;
+            kind = "8-bit colour-mapped, " + std::to_string(colours) + " colours";
+        } else if (format == 4) {
+            expected = ((width * 2 + 3) & ~std::uint64_t{3}) * height;
+            kind = "15-bit";
+        } else if (format == 5) {
+            expected = width * height * 4;
+            kind = "32-bit";
+        }
+        Line("  id " + std::to_string(id) + ", " + std::to_string(width) + " x " +
+             std::to_string(height) + ", format " + std::to_string(format) +
+             (kind.empty() ? "" : " (" + kind + ")"));
+        Character(id, where);
+        if (kind.empty()) {
+            Fault(where + ": unknown bitmap format " + std::to_string(format));
+            return;
+        }
+        const std::string_view stream = data.substr(fields.Position());
+        // One byte beyond the announced size tells a stream that gives too much.
+        const auto limit =
+            static_cast<std::size_t>(std::min<std::uint64_t>(expected + 1, std::uint64_t{1} << 28));
+        const InflateResult pixels = ZlibInflate(stream, limit);
+        Line("  zlib stream of " + std::to_string(stream.size()) + " bytes, " +
+             std::to_string(pixels.data.size()) + " bytes of pixels");
+        if (!pixels.Ok() && pixels.data.size() < limit)
+            Fault(where + ": bitmap zlib stream: " + pixels.error);
+        else if (!pixels.Ok())
+            Fault(where + ": the bitmap's zlib stream gives more than " +
+                  std::to_string(limit - 1) + " bytes where its fields announce " +
+                  std::to_string(expected));
+        else if (pixels.data.size() != expected)
+            Fault(where + ": the bitmap's zlib stream gives " + std::to_string(pixels.data.size()) +
+                  " bytes where its fields announce " + std::to_string(expected));
+        else if (pixels.consumed != stream.size())
+            Fault(where + ": " + std::to_string(stream.size() - pixels.consumed) +
+                  " bytes follow the bitmap's zlib stream");
+    }
+
+    // DefineBitsJPEG2: id, then a JPEG (PNG and GIF files are accepted there too).
+    void JpegImage(std::string_view data, const std::string& where) {
+        FieldReader fields(data);
+        const std::uint32_t id = fields.U16();
+        if (fields.Overrun()) {
+            Fault(where + ": the image's id overruns the tag");
+            return;
+        }
+        const std::string_view image = data.substr(2);
+        const bool jpeg = image.starts_with("\xFF\xD8") || image.starts_with("\xFF\xD9\xFF\xD8");
+        const bool png = image.starts_with("\x89PNG\r\n\x1A\n");
+        const bool gif = image.starts_with("GIF87a") || image.starts_with("GIF89a");
+        Line("  id " + std::to_string(id) + ", " + std::to_string(image.size()) + " bytes of " +
+             (jpeg  ? "JPEG"
+              : png ? "PNG"
+              : gif ? "GIF"
+                    : "unknown data"));
+        Character(id, where);
+        if (!jpeg && !png && !gif) Fault(where + ": the image is neither JPEG, PNG nor GIF");
+    }
+
+    // DefineFont3: id, flags, language, the name with its length byte, the glyph count; a font
+    // without glyphs and without layout ends there.
+    void DeviceFont(std::string_view data, const std::string& where) {
+        FieldReader fields(data);
+        const std::uint32_t id = fields.U16();
+        const std::uint32_t flags = fields.U8();
+        const std::uint32_t language = fields.U8();
+        const std::uint32_t nameLength = fields.U8();
+        const std::size_t nameAt = fields.Position();
+        for (std::uint32_t i = 0; i < nameLength; ++i)
+            fields.U8();
+        const std::uint32_t glyphs = fields.U16();
+        if (fields.Overrun()) {
+            Fault(where + ": the font's fields overrun the tag");
+            return;
+        }
+        Line("  id " + std::to_string(id) + ", font " + Quoted(data.substr(nameAt, nameLength)) +
+             ", flags 0x" + Hex(flags, 2) + ", language " + std::to_string(language) + ", " +
+             std::to_string(glyphs) + " glyphs");
+        Character(id, where);
+        if (glyphs == 0 && !(flags & 0x80) && !fields.AtEnd())
+            Fault(where + ": " + std::to_string(fields.Left()) +
+                  " bytes follow the font's glyph count of 0");
     }
 
     void DoAction(std::string_view data, const std::string& where) {
@@ -667,8 +783,9 @@ class MovieDumper {
     std::string out_;
     std::vector<std::string> faults_;
     bool stopped_ = false;
-    std::string_view code_; // data of the DoAction being listed
-    std::string where_;     // that tag, for fault messages
+    std::set<std::uint32_t> characters_; // ids defined by the tags read so far
+    std::string_view code_;              // data of the DoAction being listed
+    std::string where_;                  // that tag, for fault messages
     std::vector<std::string> pool_;
     bool poolSeen_ = false;
     std::size_t endOfActions_ = std::string_view::npos;

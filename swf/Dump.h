@@ -5,6 +5,7 @@
 // DoAction, one per line: offset from the start of the tag's data, AVM1 name and operands (typed
 // Push values, pool indexes with their strings, registers, branch targets as absolute offsets).
 // A DefineFunction2 shows its name, parameters, register count and flags, and its body indented.
+// Bitmap, image and font definitions show their id, size or name; exports their ids and names.
 //
 // The check reports what a player would silently accept or misread:
 //   - a tag or action whose length overruns the data around it, or whose operands do not fill
@@ -14,7 +15,10 @@
 //   - a Jump or If whose target is not an action boundary of its own code block;
 //   - a function body that overruns the code around it;
 //   - a register at or above its function's register count (4 outside DefineFunction2);
-//   - a constant-pool index at or above the size of the pool in force.
+//   - a constant-pool index at or above the size of the pool in force;
+//   - a lossless bitmap whose zlib stream does not inflate to exactly the pixels its fields
+//     announce, an image that is not JPEG, PNG or GIF, a font whose fields overrun its tag;
+//   - a character id defined twice, an export of an id that no earlier tag defines.
 #pragma once
 
 #include <string>
