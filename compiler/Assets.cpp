@@ -28,8 +28,9 @@ bool IsRegularFile(const std::string& path) {
 
 enum class ReadResult { Ok, CannotOpen, TooLarge };
 
-// Reads a regular file whole; anything else (a folder, a device) counts as not openable.
-ReadResult ReadWholeFile(const std::string& path, std::uint64_t maxSize, std::string& bytes) {
+// Reads a regular file whole, up to maxSize bytes; anything else (a folder, a device, a pipe)
+// counts as not openable, so a name never makes the compiler wait or read without end.
+ReadResult ReadAssetFile(const std::string& path, std::uint64_t maxSize, std::string& bytes) {
     if (!IsRegularFile(path)) return ReadResult::CannotOpen;
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(path, ec);
@@ -97,7 +98,7 @@ void TCompiler::AddBitmapResource(const std::string& exportName, const std::stri
 // DefineBitsLossless2 for 32-bit ones.
 std::string TCompiler::ColorMap(int32_t id, const std::string& fileName) {
     std::string bytes;
-    switch (ReadWholeFile(LocateAsset(fileName), MaxBitmapFile, bytes)) {
+    switch (ReadAssetFile(LocateAsset(fileName), MaxBitmapFile, bytes)) {
     case ReadResult::CannotOpen: Error("Not a valid bitmap file " + fileName);
     case ReadResult::TooLarge: Error("Bitmap too large " + fileName);
     case ReadResult::Ok: break;
@@ -112,7 +113,7 @@ std::string TCompiler::ColorMap(int32_t id, const std::string& fileName) {
 void TCompiler::AddJPEGResource(const std::string& exportName, const std::string& fileName) {
     const int32_t id = NextAssetId();
     std::string bytes;
-    switch (ReadWholeFile(LocateAsset(fileName), MaxJpegFile, bytes)) {
+    switch (ReadAssetFile(LocateAsset(fileName), MaxJpegFile, bytes)) {
     case ReadResult::CannotOpen: Error("Can't open file " + fileName);
     case ReadResult::TooLarge: Error("JPEG file too large " + fileName);
     case ReadResult::Ok: break;
