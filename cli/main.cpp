@@ -106,6 +106,13 @@ void ReportCompileError(const CompilerException& e) {
     std::cerr << "^\n";
 }
 
+// The notes after the error's source line: FILE:LINE:COL: note: TEXT.
+void ReportNotes(const CompilerException& e) {
+    for (const Note& note : e.Notes)
+        std::cerr << note.FileName << ":" << note.Line << ":" << note.Column << ": note: " << note.Text
+                  << "\n";
+}
+
 bool EndsWith(const std::string& s, const std::string& suffix) {
     return s.size() >= suffix.size() &&
            s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -126,6 +133,7 @@ int Build(const Arguments& args, bool write, std::string* movieFile) {
             return 0;
         }
         ReportCompileError(e);
+        ReportNotes(e);
     } catch (const GeneralError& e) {
         std::cerr << "velkaro: error: " << e.what() << "\n";
     } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #include "compiler/Lexer.h"
 
 #include "compiler/Compilation.h"
+#include "compiler/Notes.h"
 #include "compiler/Symbols.h"
 #include "swf/Actions.h"
 
@@ -236,6 +237,12 @@ void TParser::SymbolToken() {
 
 // Reads the next token, skipping comments. Comments do not nest.
 void TParser::NextToken() {
+    PreviousToken = Current;
+    PreviousLine = TokenLine;
+    PreviousColumn = TokenColumn;
+    PreviousValue.swap(Value);
+    const int gapLine = Line;
+    const int gapColumn = Column;
     for (;;) {
         ReadToken();
         switch (Current) {
@@ -252,9 +259,13 @@ void TParser::NextToken() {
             }
             ReadChar();
             continue;
-        default: return;
+        default: Touching = TokenLine == gapLine && TokenColumn == gapColumn; return;
         }
     }
+}
+
+std::vector<Note> TParser::ErrorNotes(const std::string& message) const {
+    return WordNotes(*this, message);
 }
 
 bool TParser::SkipToken(Token t) {
@@ -300,14 +311,19 @@ TSymbol* TParser::SkipName(TSymbol* list) {
 }
 
 TSymbol* TParser::InheritedSymbol(TClass* cls) {
-    for (TClass* c = cls->Parent; c; c = c->Parent)
-        if (TSymbol* s = SkipName(c->Members)) return s;
-    Error("Unknown member");
+    return AncestorMember(cls, cls->Parent);
 }
 
 TSymbol* TParser::SkipMember(TClass* cls) {
     if (TSymbol* s = SkipName(cls->Members)) return s;
-    return InheritedSymbol(cls);
+    return AncestorMember(cls, cls);
+}
+
+// A member of an ancestor of cls; else "Unknown member", noted for the class that lacks it.
+TSymbol* TParser::AncestorMember(TClass* cls, TClass* lacking) {
+    for (TClass* c = cls->Parent; c; c = c->Parent)
+        if (TSymbol* s = SkipName(c->Members)) return s;
+    Error("Unknown member", MemberNotes(*this, cls, lacking));
 }
 
 } // namespace velkaro
