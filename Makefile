@@ -1,14 +1,16 @@
 # Velkaro: set-up, build and tests. `make run` and `make check` work on a fresh Debian 12 machine.
-.PHONY: all deps build run check unit asan fuzz bench ide clean
+.PHONY: all deps build run check unit asan fuzz bench digests ide screenshot clean
 
 BUILD      ?= build
 JOBS       ?= $(shell nproc)
 FUZZ_TIME  ?= 60
 CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-# Debian packages the build and the tests need (zlib is a test oracle only).
+# Debian packages the build and the tests need (zlib is a test oracle only; Xvfb takes the
+# editor's screenshot).
 APT_PACKAGES = cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev \
-               zlib1g-dev chromium fp-compiler python3
+               zlib1g-dev chromium fp-compiler python3 \
+               qt6-base-dev libqscintilla2-qt6-dev xvfb xauth
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 all: build
@@ -32,8 +34,22 @@ build: deps
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
+# With a display: the editor with the example open. Without one: compile and play it headless.
 run: build
-	$(BUILD)/velkaro run examples/hello/hello.pas
+	@if [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ]; then \
+	  $(BUILD)/velkaro-ide examples/hello/hello.pas; \
+	else \
+	  $(BUILD)/velkaro run examples/hello/hello.pas; \
+	fi
+
+ide: build
+	$(BUILD)/velkaro-ide
+
+# The editor's picture in the README, taken under Xvfb.
+screenshot: build
+	cmake --build $(BUILD) --target velkaro_ide_screenshot
+	xvfb-run -a -s '-screen 0 1280x1024x24' $(BUILD)/velkaro_ide_screenshot \
+	  examples/shapes/shapes.pas docs/ide.png
 
 # Every test: the unit and script tests, the same tests under ASan and UBSan, the bounded fuzz runs.
 check: unit asan fuzz
@@ -46,7 +62,7 @@ asan: deps
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKARO_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir build-asan -j $(JOBS) --output-on-failure -LE player
+	  ctest --test-dir build-asan -j $(JOBS) --output-on-failure -LE 'player|ide'
 
 # Each tests/fuzz/NAME_fuzz.cpp runs for FUZZ_TIME seconds over its seeds in tests/fuzz/NAME_fuzz/
 # (inputs that once failed are kept there); the compile fuzzer also starts from the test programs.
@@ -69,6 +85,11 @@ fuzz: deps
 bench: build
 	cmake --build $(BUILD) --target velkaro_bench
 	$(BUILD)/velkaro_bench
+
+# Writes tests/digests.txt anew from the movies this build makes. Run it only when a change of
+# movie bytes is intended, and say so in the commit message.
+digests: build
+	python3 tests/gen/digests.py $(BUILD)/velkaro --update
 
 clean:
 	rm -rf build build-asan build-fuzz
