@@ -86,7 +86,8 @@
   // run within `loadMs` is an error. With `exact` the movie plays `ms` milliseconds from its first
   // frame on, however quiet it is. Answers {traces, warnings, errors, panicked, loaded, width,
   // height}; the player element stays on the page (for a screenshot) until `velkaroStop`.
-  window.velkaroPlay = async function (url, ms, quietMs, loadMs, exact) {
+  // `renderer`, when given, replaces the configured renderer for this movie.
+  window.velkaroPlay = async function (url, ms, quietMs, loadMs, renderer, exact) {
     const traces = [];
     const warnings = [];
     const errors = [];
@@ -130,7 +131,9 @@
     try {
       const player = element.ruffle();
       // A script that runs past the movie's time is stopped by Ruffle (and logged as an error).
-      await player.load({ url, maxExecutionDuration: Math.max(1, Math.ceil(ms / 1000)) });
+      const options = { url, maxExecutionDuration: Math.max(1, Math.ceil(ms / 1000)) };
+      if (renderer) options.preferredRenderer = renderer;
+      await player.load(options);
       clock = performance.now();
       // The observer reaches the player instance only once load() created it.
       player.traceObserver = (line) => {
