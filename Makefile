@@ -46,11 +46,14 @@ run: build
 ide: build
 	$(BUILD)/velkaro-ide
 
-# The editor's picture in the README, taken under Xvfb.
+# The editor's pictures in the README, taken under Xvfb: the editor, and the editor with the
+# preview playing the movie.
 screenshot: build
-	cmake --build $(BUILD) --target velkaro_ide_screenshot
+	cmake --build $(BUILD) --target velkaro_ide_screenshot velkaro_preview_screenshot
 	xvfb-run -a -s '-screen 0 1280x1024x24' $(BUILD)/velkaro_ide_screenshot \
 	  examples/shapes/shapes.pas docs/ide.png
+	xvfb-run -a -s '-screen 0 1680x1024x24' $(BUILD)/velkaro_preview_screenshot \
+	  examples/shapes/shapes.pas docs/preview.png
 
 # Every test: the unit and script tests, the same tests under ASan and UBSan, the bounded fuzz
 # runs (CHECK_FUZZ_TIME seconds per target), and the movies of a clang build compared with those

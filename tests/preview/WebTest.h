@@ -17,6 +17,9 @@
 
 namespace velkaro::test {
 
+// How long a test waits for a movie to play: a bound for a loaded machine, not a speed measure.
+constexpr int PlayTimeout = 90000;
+
 inline void PrepareWebEngine() {
     if (geteuid() == 0) {
         QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");

@@ -103,13 +103,13 @@ class FlashMenuTest : public QObject {
         QCOMPARE(form.SWFForm->windowTitle(), QString("Preview"));
         QCOMPARE(form.SWFForm->size(), QSize(400, 300)); // the client area is the stage
         QTRY_COMPARE_WITH_TIMEOUT(form.OutputText(), QStringList({"small one", "small two"}),
-                                  20000);
+                                  velkaro::test::PlayTimeout);
         QVERIFY(form.Output->isVisible());
 
         // Each Run clears the pane and starts the movie anew.
         form.btnCompileClick(form.btnRun);
         QTRY_COMPARE_WITH_TIMEOUT(form.OutputText(), QStringList({"small one", "small two"}),
-                                  20000);
+                                  velkaro::test::PlayTimeout);
         Settle(500);
         QCOMPARE(form.OutputText(), QStringList({"small one", "small two"}));
     }
@@ -140,7 +140,7 @@ class FlashMenuTest : public QObject {
         form.mnAutoRefresh->setChecked(true);
         Settle();
         QCOMPARE(form.CompileCount(), 1); // the text just opened
-        QTRY_VERIFY_WITH_TIMEOUT(form.OutputText().contains("small two"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(form.OutputText().contains("small two"), velkaro::test::PlayTimeout);
         Settle();
         QCOMPARE(form.CompileCount(), 1); // nothing changed since
 
@@ -230,7 +230,9 @@ class FlashMenuTest : public QObject {
         player.start(QCoreApplication::applicationDirPath() + "/velkaro-player", {movie});
         QVERIFY(player.waitForStarted());
         QByteArray out;
-        QTRY_VERIFY_WITH_TIMEOUT((out += player.readAllStandardOutput()).count('\n') >= 2, 30000);
+        // A loaded machine can take long to start Chromium: the bound is generous.
+        QTRY_VERIFY2_WITH_TIMEOUT((out += player.readAllStandardOutput()).count('\n') >= 2,
+                                  player.readAllStandardError().constData(), 90000);
         QCOMPARE(out, QByteArray("first line\nsecond line\n"));
         player.terminate();
         QVERIFY(player.waitForFinished(10000));
@@ -244,7 +246,7 @@ class FlashMenuTest : public QObject {
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QTest::keyClick(form.SynEdit1, Qt::Key_F9);
-        QTRY_COMPARE_WITH_TIMEOUT(form.OutputText(), QStringList({"Hello from Velkaro"}), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(form.OutputText(), QStringList({"Hello from Velkaro"}), velkaro::test::PlayTimeout);
         QVERIFY(form.SWFForm->isVisible());
         QCOMPARE(form.SWFForm->size(), QSize(800, 600));
         QVERIFY(form.lbError->isHidden());
