@@ -96,8 +96,9 @@ fuzz: deps
 	done
 
 bench: build
-	cmake --build $(BUILD) --target velkaro_bench
+	cmake --build $(BUILD) --target velkaro_bench velkaro_preview_bench
 	$(BUILD)/velkaro_bench
+	xvfb-run -a $(BUILD)/velkaro_preview_bench
 
 # Writes tests/digests.txt anew from the movies this build makes. Run it only when a change of
 # movie bytes is intended, and say so in the commit message.
