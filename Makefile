@@ -1,5 +1,5 @@
 # Velkaro: set-up, build and tests. `make run` and `make check` work on a fresh Debian 12 machine.
-.PHONY: all deps build run check unit asan fuzz bench digests ide screenshot clean
+.PHONY: all deps build run check unit asan fuzz same-movies bench digests ide screenshot clean
 
 BUILD      ?= build
 JOBS       ?= $(shell nproc)
@@ -51,8 +51,9 @@ screenshot: build
 	xvfb-run -a -s '-screen 0 1280x1024x24' $(BUILD)/velkaro_ide_screenshot \
 	  examples/shapes/shapes.pas docs/ide.png
 
-# Every test: the unit and script tests, the same tests under ASan and UBSan, the bounded fuzz runs.
-check: unit asan fuzz
+# Every test: the unit and script tests, the same tests under ASan and UBSan, the bounded fuzz
+# runs, and the movies of a clang build compared with those of this one.
+check: unit asan fuzz same-movies
 	@echo "make check: all passed"
 
 unit: build
@@ -91,5 +92,16 @@ bench: build
 digests: build
 	python3 tests/gen/digests.py $(BUILD)/velkaro --update
 
+# The movies do not depend on the C++ compiler: velkaro built by clang (only the binary, in
+# build-clang) makes the same bytes as the g++ build for every test program, example and
+# generated program; a difference names the program and its first differing offset.
+same-movies: build
+	@compiler=$$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' $(BUILD)/CMakeCache.txt); \
+	case "$$(readlink -f "$$compiler")" in *clang*) \
+	  echo "make same-movies: $(BUILD) is built by clang; compare a g++ build"; exit 1;; esac
+	cmake -S . -B build-clang -G Ninja $(CMAKE_ARGS) -DCMAKE_CXX_COMPILER=clang++
+	cmake --build build-clang -j $(JOBS) --target velkaro units_folder
+	python3 tests/gen/same_movies.py $(BUILD)/velkaro build-clang/velkaro
+
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-clang
