@@ -10,7 +10,7 @@ CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # editor's screenshot).
 APT_PACKAGES = cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev \
                zlib1g-dev chromium fp-compiler python3 \
-               qt6-base-dev libqscintilla2-qt6-dev xvfb xauth
+               qt6-base-dev libqscintilla2-qt6-dev qt6-webengine-dev xvfb xauth
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 all: build
