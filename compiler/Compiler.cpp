@@ -96,7 +96,10 @@ void TCompiler::Compile() {
         if (Current != Token::END) DropToken(Token::Semicolon);
     }
     if (Current != Token::Dot) Error(". expected");
-    AssembleMovie();
+    if (C.CheckOnly)
+        CheckMovie();
+    else
+        AssembleMovie();
 }
 
 // One declaration section of a program or of a unit's interface; false when the current
@@ -244,6 +247,11 @@ void TCompiler::AssembleMovie() {
     tags += swf::ShowFrameTag();
     tags += swf::EndTag();
     Movie = swf::CompressedMovie(C.SwfVersion, C.FrameWidth, C.FrameHeight, C.FrameRate, 1, tags);
+}
+
+// What assembling the movie would refuse, found without building it: a check needs no movie.
+void TCompiler::CheckMovie() {
+    swf::EncodeRect(0, C.FrameWidth * 20, 0, C.FrameHeight * 20);
 }
 
 // Writes the movie to a temporary file beside the target and renames it over the target, so
