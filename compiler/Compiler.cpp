@@ -5,6 +5,7 @@
 #include "swf/Dump.h"
 #include "swf/Movie.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -234,24 +235,16 @@ void TCompiler::CheckClass(TUserClass* cls, std::unordered_set<const TUserClass*
     }
 }
 
-// FileAttributes, background, assets, exports, the program's actions, ShowFrame, End.
+// The movie of the settings, the embedded assets and the code of the units and the program.
 void TCompiler::AssembleMovie() {
-    std::string tags = swf::FileAttributesTag(0);
-    tags += swf::SetBackgroundColorTag(static_cast<uint8_t>(C.BackgroundColor >> 16),
-                                       static_cast<uint8_t>(C.BackgroundColor >> 8),
-                                       static_cast<uint8_t>(C.BackgroundColor));
-    tags += C.DefinitionTags;
-    if (C.ExportCount > 0)
-        tags += swf::LongTag(56, swf::EncodeU16(C.ExportCount) + C.ExportEntries);
-    tags += swf::DoActionTag(C.Pool, C.UnitCode + ProgramCode + '\0');
-    tags += swf::ShowFrameTag();
-    tags += swf::EndTag();
-    Movie = swf::CompressedMovie(C.SwfVersion, C.FrameWidth, C.FrameHeight, C.FrameRate, 1, tags);
+    const std::array<std::string_view, 2> code{C.UnitCode, ProgramCode};
+    Movie = swf::AssembleMovie(C.Settings, C.DefinitionTags, C.ExportCount, C.ExportEntries, C.Pool,
+                               code);
 }
 
 // What assembling the movie would refuse, found without building it: a check needs no movie.
 void TCompiler::CheckMovie() {
-    swf::EncodeRect(0, C.FrameWidth * 20, 0, C.FrameHeight * 20);
+    swf::CheckMovie(C.Settings);
 }
 
 // Writes the movie to a temporary file beside the target and renames it over the target, so

@@ -20,7 +20,10 @@ bool IsNameChar(char c) {
 } // namespace
 
 // Entered with the look-ahead right after {$; leaves the closing } as the current token.
+// The arguments of an asset directive are read with NextToken, which carries out a directive
+// met among them, so directives nest; the nesting is bounded like that of statements.
 void TCompiler::CompilerSwitch() {
+    NestingGuard guard(*this);
     std::string name;
     while (IsNameChar(LookAhead)) {
         char c = ReadChar();
@@ -35,7 +38,8 @@ void TCompiler::CompilerSwitch() {
             ReadChar();
         ReadToken();
     } else if (name == "BITMAP" || name == "JPEG" || name == "FONT") {
-        Error("The " + name + " directive is not supported yet");
+        ReadToken();
+        AssetSwitch(name);
     } else {
         NumericSwitch(name);
     }
@@ -51,15 +55,15 @@ void TCompiler::NumericSwitch(const std::string& name) {
     if ((name == "FRAME_WIDTH" || name == "FRAME_HEIGHT") && bits > 16) Error("Word overflow");
     int32_t value = StrToInt(Value);
     if (name == "FRAME_WIDTH")
-        C.FrameWidth = static_cast<uint16_t>(value);
+        C.Settings.FrameWidth = static_cast<uint16_t>(value);
     else if (name == "FRAME_HEIGHT")
-        C.FrameHeight = static_cast<uint16_t>(value);
+        C.Settings.FrameHeight = static_cast<uint16_t>(value);
     else if (name == "FRAME_RATE")
-        C.FrameRate = static_cast<uint8_t>(value);
+        C.Settings.FrameRate = static_cast<uint8_t>(value);
     else if (name == "VERSION")
-        C.SwfVersion = static_cast<uint8_t>(value);
+        C.Settings.SwfVersion = static_cast<uint8_t>(value);
     else
-        C.BackgroundColor = static_cast<uint32_t>(value);
+        C.Settings.BackgroundColor = static_cast<uint32_t>(value);
     ReadToken();
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace velkaro::swf {
 
@@ -49,6 +50,80 @@ int RectFieldBits(const std::array<std::int32_t, 4>& values) {
 }
 
 } // namespace
+
+// The names of the SWF tags, for listings: those written here by their constants, the others that
+// a movie may hold by their codes.
+std::string_view TagName(int code) {
+    static constexpr std::pair<int, std::string_view> names[] = {
+        {tag::End, "End"},
+        {tag::ShowFrame, "ShowFrame"},
+        {2, "DefineShape"},
+        {4, "PlaceObject"},
+        {5, "RemoveObject"},
+        {6, "DefineBits"},
+        {7, "DefineButton"},
+        {8, "JPEGTables"},
+        {tag::SetBackgroundColor, "SetBackgroundColor"},
+        {10, "DefineFont"},
+        {11, "DefineText"},
+        {tag::DoAction, "DoAction"},
+        {13, "DefineFontInfo"},
+        {14, "DefineSound"},
+        {15, "StartSound"},
+        {17, "DefineButtonSound"},
+        {18, "SoundStreamHead"},
+        {19, "SoundStreamBlock"},
+        {tag::DefineBitsLossless, "DefineBitsLossless"},
+        {tag::DefineBitsJPEG2, "DefineBitsJPEG2"},
+        {22, "DefineShape2"},
+        {23, "DefineButtonCxform"},
+        {24, "Protect"},
+        {26, "PlaceObject2"},
+        {28, "RemoveObject2"},
+        {32, "DefineShape3"},
+        {33, "DefineText2"},
+        {34, "DefineButton2"},
+        {35, "DefineBitsJPEG3"},
+        {tag::DefineBitsLossless2, "DefineBitsLossless2"},
+        {37, "DefineEditText"},
+        {39, "DefineSprite"},
+        {43, "FrameLabel"},
+        {45, "SoundStreamHead2"},
+        {46, "DefineMorphShape"},
+        {48, "DefineFont2"},
+        {tag::ExportAssets, "ExportAssets"},
+        {57, "ImportAssets"},
+        {58, "EnableDebugger"},
+        {59, "DoInitAction"},
+        {60, "DefineVideoStream"},
+        {61, "VideoFrame"},
+        {62, "DefineFontInfo2"},
+        {64, "EnableDebugger2"},
+        {65, "ScriptLimits"},
+        {66, "SetTabIndex"},
+        {tag::FileAttributes, "FileAttributes"},
+        {70, "PlaceObject3"},
+        {71, "ImportAssets2"},
+        {73, "DefineFontAlignZones"},
+        {74, "CSMTextSettings"},
+        {tag::DefineFont3, "DefineFont3"},
+        {76, "SymbolClass"},
+        {77, "Metadata"},
+        {78, "DefineScalingGrid"},
+        {82, "DoABC"},
+        {83, "DefineShape4"},
+        {84, "DefineMorphShape2"},
+        {86, "DefineSceneAndFrameLabelData"},
+        {87, "DefineBinaryData"},
+        {88, "DefineFontName"},
+        {89, "StartSound2"},
+        {90, "DefineBitsJPEG4"},
+        {91, "DefineFont4"},
+    };
+    for (const auto& [c, name] : names)
+        if (c == code) return name;
+    return "Unknown";
+}
 
 std::string ShortTag(int code, std::size_t length) {
     return EncodeU16(static_cast<std::int64_t>(code) * 64 +
@@ -110,21 +185,63 @@ std::string CompressedMovie(int version, int width, int height, int rate, int fr
     return out;
 }
 
+void CheckMovie(const MovieSettings& settings) {
+    EncodeRect(0, settings.FrameWidth * TwipsPerPixel, 0, settings.FrameHeight * TwipsPerPixel);
+}
+
+// Every piece is appended once to the one body string, the program code straight into the
+// DoAction tag, whose length is known before its data is written.
+std::string MovieBody(const MovieSettings& settings, std::string_view definitionTags,
+                      int exportCount, std::string_view exportEntries, ConstantPool& pool,
+                      std::span<const std::string_view> programCode) {
+    const std::string poolAction = pool.ConstantPoolAction();
+    std::size_t codeSize = poolAction.size() + 1; // and the end-of-actions byte
+    for (std::string_view piece : programCode)
+        codeSize += piece.size();
+    const std::uint32_t color = settings.BackgroundColor;
+    std::string body =
+        EncodeRect(0, settings.FrameWidth * TwipsPerPixel, 0, settings.FrameHeight * TwipsPerPixel);
+    body.reserve(body.size() + 64 + definitionTags.size() + exportEntries.size() + codeSize);
+    body += '\0'; // frame rate in 8.8 fixed point: no fraction
+    body += static_cast<char>(settings.FrameRate);
+    body += EncodeU16(1); // one frame
+    body += FileAttributesTag(0);
+    body += SetBackgroundColorTag(static_cast<std::uint8_t>(color >> 16),
+                                  static_cast<std::uint8_t>(color >> 8),
+                                  static_cast<std::uint8_t>(color));
+    body += definitionTags;
+    if (exportCount > 0) body += ExportAssetsTag(exportCount, exportEntries);
+    body += EncodeU16(static_cast<std::int64_t>(tag::DoAction) * 64 + 63);
+    body += EncodeU32(static_cast<std::int64_t>(codeSize));
+    body += poolAction;
+    for (std::string_view piece : programCode)
+        body += piece;
+    body += static_cast<char>(Action::End);
+    body += ShowFrameTag();
+    body += EndTag();
+    return body;
+}
+
+std::string CompressMovieBody(const MovieSettings& settings, std::string_view body) {
+    std::string out = "CWS";
+    out += static_cast<char>(settings.SwfVersion);
+    out += EncodeU32(static_cast<std::int64_t>(body.size()) + 8);
+    out += CompressString(body);
+    return out;
+}
+
+std::string AssembleMovie(const MovieSettings& settings, std::string_view definitionTags,
+                          int exportCount, std::string_view exportEntries, ConstantPool& pool,
+                          std::span<const std::string_view> programCode) {
+    return CompressMovieBody(settings, MovieBody(settings, definitionTags, exportCount,
+                                                 exportEntries, pool, programCode));
+}
+
 std::string AssembleMovie(const MovieSettings& settings, std::string_view definitionTags,
                           int exportCount, std::string_view exportEntries, ConstantPool& pool,
                           std::string_view programCode) {
-    const std::uint32_t color = settings.BackgroundColor;
-    std::string tags = FileAttributesTag(0);
-    tags += SetBackgroundColorTag(static_cast<std::uint8_t>(color >> 16),
-                                  static_cast<std::uint8_t>(color >> 8),
-                                  static_cast<std::uint8_t>(color));
-    tags += definitionTags;
-    if (exportCount > 0) tags += ExportAssetsTag(exportCount, exportEntries);
-    tags += DoActionTag(pool, std::string(programCode) + Action::End);
-    tags += ShowFrameTag();
-    tags += EndTag();
-    return CompressedMovie(settings.SwfVersion, settings.FrameWidth, settings.FrameHeight,
-                           settings.FrameRate, 1, tags);
+    const std::array<std::string_view, 1> code{programCode};
+    return AssembleMovie(settings, definitionTags, exportCount, exportEntries, pool, code);
 }
 
 } // namespace velkaro::swf

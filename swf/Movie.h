@@ -5,6 +5,7 @@
 #include "swf/Actions.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,9 @@ inline constexpr int ExportAssets = 56;
 inline constexpr int FileAttributes = 69;
 inline constexpr int DefineFont3 = 75;
 } // namespace tag
+
+// The tag's standard SWF name ("DoAction"), or "Unknown".
+std::string_view TagName(int code);
 
 // Short tag header: the code and the length cut to its low 6 bits; the caller appends the data.
 // Used only for tags whose data is fixed and short.
@@ -52,10 +56,10 @@ std::string CompressedMovie(int version, int width, int height, int rate, int fr
 
 // The settings a compilation writes into its movie; directives in the source change them.
 struct MovieSettings {
-    int SwfVersion = 9;
-    int FrameWidth = 800;                     // pixels
-    int FrameHeight = 600;                    // pixels
-    int FrameRate = 32;                       // frames per second
+    std::uint8_t SwfVersion = 9;
+    std::uint16_t FrameWidth = 800;           // pixels
+    std::uint16_t FrameHeight = 600;          // pixels
+    std::uint8_t FrameRate = 32;              // frames per second
     std::uint32_t BackgroundColor = 0xFFFFFF; // 0xRRGGBB
 };
 
@@ -65,5 +69,17 @@ struct MovieSettings {
 std::string AssembleMovie(const MovieSettings& settings, std::string_view definitionTags,
                           int exportCount, std::string_view exportEntries, ConstantPool& pool,
                           std::string_view programCode);
+// The same with the program code given in pieces, which follow each other in the DoAction tag.
+std::string AssembleMovie(const MovieSettings& settings, std::string_view definitionTags,
+                          int exportCount, std::string_view exportEntries, ConstantPool& pool,
+                          std::span<const std::string_view> programCode);
+// The movie's body before compression (everything after the 8-byte file header).
+std::string MovieBody(const MovieSettings& settings, std::string_view definitionTags,
+                      int exportCount, std::string_view exportEntries, ConstantPool& pool,
+                      std::span<const std::string_view> programCode);
+// The file: the "CWS" header and the compressed body.
+std::string CompressMovieBody(const MovieSettings& settings, std::string_view body);
+// What assembling a movie of these settings refuses (EncodeError), found without assembling it.
+void CheckMovie(const MovieSettings& settings);
 
 } // namespace velkaro::swf

@@ -47,8 +47,8 @@ void Compile(benchmark::State& state, const BenchProgram* program, bool check) {
         auto result = velkaro::CompileText(program->path, program->text, false, options);
         benchmark::DoNotOptimize(result);
     }
-    state.counters["lines"] = static_cast<double>(
-        std::count(program->text.begin(), program->text.end(), '\n'));
+    state.counters["lines"] =
+        static_cast<double>(std::count(program->text.begin(), program->text.end(), '\n'));
 }
 
 } // namespace

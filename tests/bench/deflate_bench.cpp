@@ -155,7 +155,6 @@ std::string RandomBytes(std::size_t size) {
     return out;
 }
 
-
 struct Input {
     std::string name;
     std::string data;
@@ -170,7 +169,8 @@ std::vector<Input>& Inputs() {
             {"random-1MB", RandomBytes(1 << 20)},
         };
         for (const BenchProgram& program : BenchPrograms())
-            if (program.text.size() < 8'000'000) list.push_back({"body-" + program.name, MovieBody(program)});
+            if (program.text.size() < 8'000'000)
+                list.push_back({"body-" + program.name, MovieBody(program)});
         return list;
     }();
     return inputs;
