@@ -1,5 +1,5 @@
 # Velkaro: set-up, build and tests. `make run` and `make check` work on a fresh Debian 12 machine.
-.PHONY: all deps build run check unit asan fuzz bench ide clean
+.PHONY: all deps build run check unit asan fuzz bench digests ide clean
 
 BUILD      ?= build
 JOBS       ?= $(shell nproc)
@@ -69,6 +69,11 @@ fuzz: deps
 bench: build
 	cmake --build $(BUILD) --target velkaro_bench
 	$(BUILD)/velkaro_bench
+
+# Writes tests/digests.txt anew from the movies this build makes. Run it only when a change of
+# movie bytes is intended, and say so in the commit message.
+digests: build
+	python3 tests/gen/digests.py $(BUILD)/velkaro --update
 
 clean:
 	rm -rf build build-asan build-fuzz

@@ -1,10 +1,9 @@
 #include "cli/Commands.h"
 
+#include "compiler/Files.h"
 #include "swf/Dump.h"
 
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
 namespace velkaro::cli {
 
@@ -14,14 +13,10 @@ int DumpCommand(const std::vector<std::string>& args) {
         return 1;
     }
     const std::string& path = args.front();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::cerr << "velkaro: error: cannot read " << path << "\n";
-        return 1;
-    }
-    const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        std::cerr << "velkaro: error: cannot read " << path << "\n";
+    std::string file, why;
+    if (!ReadWholeFile(path, file, why)) {
+        std::cerr << "velkaro: error: Cannot open file " << path << "\n"
+                  << "velkaro: note: " << path << ": " << why << "\n";
         return 1;
     }
     const swf::MovieReport report = swf::DumpMovie(file);

@@ -1,6 +1,7 @@
 // The velkaro command: compile, check, run and dump movies.
 #include "cli/Commands.h"
 #include "compiler/Compiler.h"
+#include "compiler/Files.h"
 
 #include <charconv>
 #include <fstream>
@@ -128,6 +129,7 @@ int Build(const Arguments& args, bool write, std::string* movieFile) {
         ReportCompileError(e);
     } catch (const GeneralError& e) {
         std::cerr << "velkaro: error: " << e.what() << "\n";
+        if (!e.Note.empty()) std::cerr << "velkaro: note: " << e.Note << "\n";
     } catch (const std::exception& e) {
         std::cerr << "velkaro: error: " << e.what() << "\n";
     }
@@ -165,6 +167,12 @@ int main(int argc, char** argv) {
         if (status >= 0) return status;
     }
     if (args.command == "compile") return 0;
+    std::string content;
+    if (movie == args.file && !ReadWholeFile(movie, content, why)) {
+        std::cerr << "velkaro: error: Cannot open file " << movie << "\n"
+                  << "velkaro: note: " << movie << ": " << why << "\n";
+        return 1;
+    }
     cli::PlayOptions play;
     play.milliseconds = args.milliseconds;
     play.screenshot = args.screenshot;

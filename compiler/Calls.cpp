@@ -2,6 +2,8 @@
 // routine references.
 #include "compiler/Compiler.h"
 
+#include <algorithm>
+
 namespace velkaro {
 
 using swf::Action;
@@ -103,14 +105,14 @@ std::string TCompiler::CallConstructor(TMethod* constructor) {
     TClass* cls = constructor->OwnerClass;
     if (!constructor->AliasName.empty()) {
         DropToken(Token::LParen);
-        std::string root = PushName("_root") + Action::GetVariable;
         std::string parent;
         if (SkipToken(Token::NIL)) {
-            parent = root;
+            parent = PushName("_root") + Action::GetVariable;
         } else if (SkipToken(Token::SELF)) {
             parent = swf::PushRegister(1);
         } else {
             std::string p = MergePushes(PushInstance());
+            std::string root = PushName("_root") + Action::GetVariable;
             std::string given = p + swf::Jump(static_cast<int>(root.size()));
             parent = p + swf::PushNullValue() + Action::Equals2 +
                      swf::JumpIf(static_cast<int>(given.size())) + given + root;
@@ -120,9 +122,9 @@ std::string TCompiler::CallConstructor(TMethod* constructor) {
         else if (constructor->Parameters)
             Error("Parameter expected");
         DropToken(Token::RParen);
-        return MergePushes(arguments + swf::PushIntegerValue(count) + parent +
-                           PushName(constructor->AliasName)) +
-               Action::CallMethod;
+        std::string code = arguments + swf::PushIntegerValue(count) + parent;
+        code += PushName(constructor->AliasName);
+        return MergePushes(code) + Action::CallMethod;
     }
     if (SkipToken(Token::LParen)) {
         arguments = PushArguments(constructor->Parameters, count);
@@ -138,7 +140,22 @@ std::string TCompiler::CallConstructor(TMethod* constructor) {
     if (Is<TUserClass>(cls))
         return MergePushes(code + PushName(cls->FlashName + "$" + constructor->DeclaredName)) +
                Action::CallFunction;
-    return MergePushes(code + PushName(cls->FlashName)) + Action::NewObject;
+    code += NewFlashObject(cls->FlashName);
+    return MergePushes(code);
+}
+
+// The construction of a Flash class object whose arguments and count are on the stack. A class
+// inside a package (flash.geom.Point) is no variable of its own: the package object is found by
+// GetVariable of the path before the last name joined with ':' (flash:geom), and NewMethod calls
+// its member of the last name as a constructor. Other classes are made by NewObject of the name.
+std::string TCompiler::NewFlashObject(const std::string& flashName) {
+    auto dot = flashName.find_last_of('.');
+    if (dot == std::string::npos) return PushName(flashName) + Action::NewObject;
+    std::string path = flashName.substr(0, dot);
+    std::replace(path.begin(), path.end(), '.', ':');
+    std::string code = PushName(path) + Action::GetVariable;
+    code += PushName(flashName.substr(dot + 1));
+    return code + Action::NewMethod;
 }
 
 // An object argument: NIL, SELF, or an instance with field selections.

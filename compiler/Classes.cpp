@@ -88,7 +88,7 @@ void TCompiler::GetProperty(TClass* cls) {
         DropToken(Token::RBracket);
         property->Name = "[]";
     } else {
-        if (FindName(cls->Members, Value)) Error("Duplicate ident");
+        if (FindOwnMember(cls, Value)) Error("Duplicate ident");
         property->FlashName = RawText;
         property->Name = Value;
         NextToken();
@@ -135,7 +135,12 @@ void TCompiler::DefineUserClass(const std::string& name, const std::string& uppe
     C.Symbols = cls;
     DropToken(Token::CLASS);
     if (SkipToken(Token::LParen)) {
+        // The class is already on the symbol list, so its own name would be found here.
+        const int line = TokenLine, column = TokenColumn;
         cls->Parent = GetClass();
+        for (TClass* c = cls->Parent; c; c = c->Parent)
+            if (c == cls)
+                throw CompilerException(line, column, FileName(), "Circular class inheritance");
         DropToken(Token::RParen);
     }
     while (!SkipToken(Token::END)) {
@@ -156,9 +161,10 @@ void TCompiler::DefineUserClass(const std::string& name, const std::string& uppe
             NextToken();
             TMethod* method = GetMethod(cls, isProcedure);
             // every new object gets the method's function as a member
-            cls->SetupCode += MergePushes(swf::PushRegister(1) + PushName(method->FlashName) +
-                                          PushName(cls->FlashName + "$" + method->FlashName)) +
-                              Action::GetVariable + Action::SetMember;
+            std::string line = swf::PushRegister(1);
+            line += PushName(method->FlashName);
+            line += PushName(cls->FlashName + "$" + method->FlashName);
+            cls->SetupCode += MergePushes(line) + Action::GetVariable + Action::SetMember;
             break;
         }
         default: Error("Unexpected token");
@@ -219,8 +225,8 @@ TMethod* TCompiler::AutomaticConstructor(TUserClass* cls) {
                    Action::Equals2 + swf::JumpIf(static_cast<int>(given.size())) + given + root +
                    PushName(inherited->AliasName) + Action::CallMethod;
     } else if (!Is<TUserClass>(inherited->OwnerClass)) {
-        creation = MergePushes(pushes + swf::PushIntegerValue(inherited->ParameterCount)) +
-                   PushName(inherited->OwnerClass->FlashName) + Action::NewObject;
+        creation = MergePushes(pushes + swf::PushIntegerValue(inherited->ParameterCount));
+        creation += NewFlashObject(inherited->OwnerClass->FlashName);
     } else {
         creation = MergePushes(pushes + swf::PushIntegerValue(inherited->ParameterCount)) +
                    PushName(ConstructorFunctionName(inherited)) + Action::CallFunction;

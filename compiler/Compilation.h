@@ -57,6 +57,10 @@ class Compilation {
     TScopeNode* Scope = &GlobalScope;
     TSymbol* LastSymbol = nullptr;
     TSymbol* BaseMark = nullptr; // list head right after the base types
+    TNameIndex SymbolIndex;      // over Symbols
+
+    // The newest global symbol of the name: what a walk of Symbols from its head answers.
+    TSymbol* FindGlobal(std::string_view name) { return SymbolIndex.Find(Symbols, name); }
 
     // The six base types.
     TBaseType* CharType = nullptr;
@@ -73,6 +77,9 @@ class Compilation {
     std::vector<std::string> UnitFolders;
     const OpenSources* Sources = nullptr;
     std::string OutputPath;
+    // The name of every source the compilation reads (main file, units from disk or tabs); the
+    // movie is never written over one of them.
+    std::vector<std::string> SourceFiles;
 
     // The chain of compilers.
     TCompiler* FirstCompiler = nullptr;

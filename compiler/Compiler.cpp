@@ -1,20 +1,26 @@
 #include "compiler/Compiler.h"
 
+#include "compiler/Files.h"
 #include "swf/Actions.h"
+#include "swf/Dump.h"
 #include "swf/Movie.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace velkaro {
 
 namespace fs = std::filesystem;
 
 TCompiler::TCompiler(Compilation& compilation, std::unique_ptr<TSourceProvider> provider)
-    : TParser(compilation, std::move(provider)) {}
+    : TParser(compilation, std::move(provider)) {
+    C.SourceFiles.push_back(FileName());
+}
 
 // The chain is freed iteratively so that a long chain of units needs no deep recursion.
 TCompiler::~TCompiler() {
@@ -203,17 +209,26 @@ void TCompiler::UnitInterface() {
         if (!DeclarationSection(true)) Error("Unexpected token " + RawText);
 }
 
-// Every method of a user class needs a body by the time the main block starts.
+// Every method of a user class needs a body by the time the main block starts. Each class is
+// examined once, however many classes derive from it.
 void TCompiler::CheckClasses() {
+    std::unordered_set<const TUserClass*> checked;
     for (TSymbol* s = C.Symbols; s; s = s->Next)
-        if (auto cls = As<TUserClass>(s)) CheckClass(cls);
+        if (auto cls = As<TUserClass>(s)) CheckClass(cls, checked);
 }
 
-void TCompiler::CheckClass(TUserClass* cls) {
-    if (auto parent = As<TUserClass>(cls->Parent)) CheckClass(parent);
-    for (TSymbol* m = cls->Members; m; m = m->Next)
-        if (auto method = As<TMethod>(m); method && method->BodyCode.empty())
-            Error("Declaration not solved " + cls->FlashName + "." + method->FlashName);
+// The outermost user ancestor first, then each class down to cls; without recursion, so a
+// long chain of classes cannot exhaust the stack.
+void TCompiler::CheckClass(TUserClass* cls, std::unordered_set<const TUserClass*>& checked) {
+    std::vector<TUserClass*> chain;
+    for (TUserClass* c = cls; c && !checked.count(c); c = As<TUserClass>(c->Parent))
+        chain.push_back(c);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        for (TSymbol* m = (*it)->Members; m; m = m->Next)
+            if (auto method = As<TMethod>(m); method && method->BodyCode.empty())
+                Error("Declaration not solved " + (*it)->FlashName + "." + method->FlashName);
+        checked.insert(*it);
+    }
 }
 
 // FileAttributes, background, assets, exports, the program's actions, ShowFrame, End.
@@ -232,32 +247,50 @@ void TCompiler::AssembleMovie() {
 }
 
 // Writes the movie to a temporary file beside the target and renames it over the target, so
-// a failed write never leaves a truncated movie in place of the old one.
+// a failed write never leaves a truncated movie in place of the old one. A target that is one of
+// the compilation's sources (the same file under any name) is refused: the movie would replace
+// what the user wrote.
 void TCompiler::Save() {
     std::string target = C.OutputPath.empty() ? OutputBaseName + ".swf" : C.OutputPath;
+    for (const auto& source : C.SourceFiles)
+        if (SameFile(source, target))
+            throw GeneralError("Cannot write file " + target,
+                               target == source
+                                   ? "the movie would replace the source file " + source
+                                   : target + " is the source file " + source +
+                                         ": the movie would replace it");
     std::string temp = target + ".XXXXXX";
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
+    int problem = 0;
+    auto failed = [&](bool bad) {
+        if (bad && problem == 0) problem = errno ? errno : EIO;
+        return bad;
+    };
     int fd = mkstemp(name.data());
-    bool ok = fd >= 0;
-    if (ok) {
+    if (!failed(fd < 0)) {
         const char* p = Movie.data();
         size_t left = Movie.size();
-        while (ok && left > 0) {
+        while (problem == 0 && left > 0) {
             ssize_t n = write(fd, p, left);
-            if (n < 0)
-                ok = false;
-            else {
-                p += n;
-                left -= static_cast<size_t>(n);
-            }
+            if (n < 0 && errno == EINTR) continue;
+            if (failed(n < 0)) break;
+            p += n;
+            left -= static_cast<size_t>(n);
         }
-        ok = (fchmod(fd, 0644) == 0) && ok;
-        ok = (close(fd) == 0) && ok;
-        ok = ok && std::rename(name.data(), target.c_str()) == 0;
-        if (!ok) std::remove(name.data());
+        failed(fchmod(fd, 0644) != 0);
+        failed(close(fd) != 0);
+        if (problem == 0) failed(std::rename(name.data(), target.c_str()) != 0);
+        if (problem != 0) std::remove(name.data());
     }
-    if (!ok) throw GeneralError("Cannot write file " + target);
+    if (problem == ENOENT) {
+        std::string folder = fs::path(target).parent_path().string();
+        throw GeneralError("Cannot write file " + target, target + ": the folder " +
+                                                              (folder.empty() ? "." : folder) +
+                                                              " does not exist");
+    }
+    if (problem != 0)
+        throw GeneralError("Cannot write file " + target, target + ": " + FileProblem(problem));
 }
 
 namespace {
@@ -274,7 +307,15 @@ CompileResult Run(const std::string& fileName, bool write, const CompileOptions&
     compilation.SourcePath = FolderOf(fileName);
     auto main = std::make_unique<TIDECompiler>(compilation, makeProvider());
     main->Compile();
-    if (write) main->Save();
+    if (write) {
+        // A movie the verifier rejects is never written: it would fail in the player.
+        const std::vector<std::string> faults = swf::VerifyMovie(main->Movie);
+        if (!faults.empty())
+            throw GeneralError("Internal error: the movie of " + fileName +
+                                   " fails its check and was not written",
+                               faults.front());
+        main->Save();
+    }
     CompileResult result;
     result.OutputFile =
         compilation.OutputPath.empty() ? main->OutputBaseName + ".swf" : compilation.OutputPath;

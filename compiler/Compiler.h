@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace velkaro {
@@ -41,7 +42,7 @@ class TCompiler : public TParser {
     void UsesClause();
     void CompileUnit(const std::string& unitName, const std::string& fileName);
     void CheckClasses();
-    void CheckClass(TUserClass* cls);
+    void CheckClass(TUserClass* cls, std::unordered_set<const TUserClass*>& checked);
     void AssembleMovie();
     void Save();
 
@@ -134,6 +135,7 @@ class TCompiler : public TParser {
     std::string RoutineObjectCode(TMethod* routine);
     std::string ConstructClass(TClass* cls);
     std::string CallConstructor(TMethod* constructor);
+    std::string NewFlashObject(const std::string& flashName);
     std::string CallUserConstructor(TMethod* constructor, const std::string& functionName);
     std::string PushInstance();
     std::string PushMethod();

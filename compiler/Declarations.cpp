@@ -106,8 +106,9 @@ void TCompiler::ConstDeclaration() {
             } else {
                 constant->Type = declared;
                 if (TArray* array = ArrayOf(declared)) {
-                    GlobalSetupCode +=
-                        PushName(constant->FlashName) + ConstArray(array) + Action::SetVariable;
+                    std::string setup = PushName(constant->FlashName);
+                    setup += ConstArray(array);
+                    GlobalSetupCode += setup + Action::SetVariable;
                     constant->ValueCode = PushName(constant->FlashName) + Action::GetVariable;
                 }
             }

@@ -229,9 +229,12 @@ std::string TCompiler::SetProperty(const std::string& objectCode, TProperty* pro
         std::string arguments;
         for (auto it = parameters.rbegin(); it != parameters.rend(); ++it)
             arguments += swf::PushRegister(static_cast<uint8_t>((*it)->Register - 1));
-        std::string body = MergePushes(arguments + swf::PushIntegerValue(n) + PushName("self")) +
-                           Action::GetVariable + PushName(handler) + Action::CallMethod +
-                           Action::Pop;
+        arguments += swf::PushIntegerValue(n);
+        arguments += PushName("self");
+        std::string body = MergePushes(arguments) + Action::GetVariable;
+        body += PushName(handler);
+        body += Action::CallMethod;
+        body += Action::Pop;
         NextToken();
         std::string header(1, '\0');
         header += swf::EncodeU16(n);
@@ -244,11 +247,15 @@ std::string TCompiler::SetProperty(const std::string& objectCode, TProperty* pro
         header += swf::EncodeU16(static_cast<int64_t>(body.size()));
         std::string function =
             ActionCode(Action::DefineFunction2) + swf::EncodeU16(header.size()) + header + body;
-        return MergePushes(PushName("self") + swf::PushRegister(1)) + Action::DefineLocal +
-               objectCode + PushName(property->FlashName) + function + Action::SetMember;
+        std::string code = MergePushes(PushName("self") + swf::PushRegister(1));
+        code += Action::DefineLocal;
+        code += objectCode;
+        code += PushName(property->FlashName);
+        return code + function + Action::SetMember;
     }
-    return MergePushes(objectCode + PushName(property->FlashName) + PushKind(property->Type)) +
-           Action::SetMember;
+    std::string code = objectCode + PushName(property->FlashName);
+    code += PushKind(property->Type);
+    return MergePushes(code) + Action::SetMember;
 }
 
 } // namespace velkaro

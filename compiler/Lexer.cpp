@@ -103,17 +103,10 @@ void TParser::WordToken() {
     Current = Token::Identifier;
     while (IsLetter(LookAhead) || IsDigit(LookAhead) || LookAhead == '_')
         Value += Upper(ReadChar());
-    for (Token k : KeywordSet(Context))
-        if (Value == KeywordText(k)) {
-            Current = k;
-            return;
-        }
-    if (Context == 0)
-        for (Token k : KeywordSet(1))
-            if (Value == KeywordText(k)) {
-                Current = k;
-                return;
-            }
+    if (Token k = MatchKeyword(Value, Context); k != Token::Identifier) {
+        Current = k;
+        return;
+    }
     ResolveWord();
 }
 
@@ -121,42 +114,43 @@ void TParser::WordToken() {
 void TParser::ResolveWord() {
     for (TScopeNode* node = C.Scope; node; node = node->Outer)
         if (CheckScope(node->Owner)) return;
-    FindSymbol(C.Symbols);
+    Found(C.FindGlobal(Value));
 }
 
 void TParser::SetSymbolKind(TSymbol* s) {
-    if (Is<TVariable>(s))
-        Current = Token::VariableName;
-    else if (Is<TConstant>(s))
-        Current = Token::ConstantName;
-    else if (Is<TParameter>(s))
-        Current = Token::ParameterName;
-    else if (Is<TProperty>(s))
-        Current = Token::PropertyName;
-    else if (Is<TClass>(s))
-        Current = Token::ClassName;
-    else if (Is<TMethod>(s))
-        Current = Token::MethodName;
-    else
-        Current = Token::TypeName;
+    switch (s->Kind) {
+    case SymbolKind::Variable: Current = Token::VariableName; break;
+    case SymbolKind::Constant: Current = Token::ConstantName; break;
+    case SymbolKind::Parameter: Current = Token::ParameterName; break;
+    case SymbolKind::Property: Current = Token::PropertyName; break;
+    case SymbolKind::Class:
+    case SymbolKind::UserClass: Current = Token::ClassName; break;
+    case SymbolKind::Method: Current = Token::MethodName; break;
+    default: Current = Token::TypeName; break;
+    }
+}
+
+// The outcome of a lookup: LastSymbol, and the token kind when something was found.
+bool TParser::Found(TSymbol* symbol) {
+    C.LastSymbol = symbol;
+    if (!symbol) return false;
+    SetSymbolKind(symbol);
+    return true;
 }
 
 bool TParser::FindSymbol(TSymbol* list) {
-    C.LastSymbol = FindName(list, Value);
-    if (!C.LastSymbol) return false;
-    SetSymbolKind(C.LastSymbol);
-    return true;
+    return Found(FindName(list, Value));
 }
 
 bool TParser::CheckScope(TSymbol* owner) {
     if (!owner) return false;
     if (auto cls = As<TClass>(owner)) {
         for (TClass* c = cls; c; c = c->Parent)
-            if (FindSymbol(c->Members)) return true;
+            if (Found(FindOwnMember(c, Value))) return true;
         return false;
     }
     if (auto routine = As<TMethod>(owner))
-        return FindSymbol(routine->Locals) || FindSymbol(routine->Parameters);
+        return Found(FindLocal(routine, Value)) || FindSymbol(routine->Parameters);
     return false;
 }
 
@@ -180,6 +174,12 @@ void TParser::StringToken() {
     Current = Token::String;
     while (LookAhead == '#' || LookAhead == '\'')
         Value += LookAhead == '#' ? AsciiChar() : StringConst();
+    RefuseNullCharacter();
+}
+
+// Strings in the movie end at a zero byte, so a string holding one cannot be pushed.
+void TParser::RefuseNullCharacter() {
+    if (Value.find('\0') != std::string::npos) Error("Null character in string");
 }
 
 void TParser::UTF8Token() {
@@ -198,6 +198,7 @@ void TParser::UTF8Token() {
         }
     }
     Value = ToUtf8(text);
+    RefuseNullCharacter();
 }
 
 void TParser::SymbolToken() {
@@ -299,14 +300,21 @@ TSymbol* TParser::SkipName(TSymbol* list) {
     return found;
 }
 
+// The class's own member named by the current word; if found, NextToken.
+TSymbol* TParser::SkipOwnMember(TClass* cls) {
+    TSymbol* found = FindOwnMember(cls, Value);
+    if (found) NextToken();
+    return found;
+}
+
 TSymbol* TParser::InheritedSymbol(TClass* cls) {
     for (TClass* c = cls->Parent; c; c = c->Parent)
-        if (TSymbol* s = SkipName(c->Members)) return s;
+        if (TSymbol* s = SkipOwnMember(c)) return s;
     Error("Unknown member");
 }
 
 TSymbol* TParser::SkipMember(TClass* cls) {
-    if (TSymbol* s = SkipName(cls->Members)) return s;
+    if (TSymbol* s = SkipOwnMember(cls)) return s;
     return InheritedSymbol(cls);
 }
 

@@ -57,9 +57,12 @@ class TParser : public TSource {
     void HexaToken();
     void StringToken();
     void UTF8Token();
+    void RefuseNullCharacter();
     void SymbolToken();
     void ResolveWord();
     void SetSymbolKind(TSymbol* symbol);
+    bool Found(TSymbol* symbol);
+    TSymbol* SkipOwnMember(TClass* cls);
 };
 
 } // namespace velkaro

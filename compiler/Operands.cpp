@@ -187,12 +187,16 @@ TExpression TCompiler::BuiltinFunction(Token function) {
         auto* variable = As<TVariable>(C.LastSymbol);
         auto* array = As<TArray>(variable->Type);
         if (!array) Error("Array variable expected");
-        if (function == Token::HIGH)
-            e.code = array->Open ? PushVariable(variable) + PushName("length") + Action::GetMember +
-                                       Action::Decrement
-                                 : swf::PushIntegerValue(array->HighBound);
-        else
+        if (function == Token::HIGH && array->Open) {
+            e.code = PushVariable(variable);
+            e.code += PushName("length");
+            e.code += Action::GetMember;
+            e.code += Action::Decrement;
+        } else if (function == Token::HIGH) {
+            e.code = swf::PushIntegerValue(array->HighBound);
+        } else {
             e.code = swf::PushIntegerValue(array->Open ? 0 : array->LowBound);
+        }
         e.type = C.IntegerType;
         NextToken();
         break;

@@ -21,7 +21,7 @@ bool IsWordToken(Token t) {
 TMethod* TCompiler::GetMethod(TClass* cls, bool isProcedure) {
     auto* routine = C.New<TMethod>();
     routine->OwnerClass = cls;
-    if (cls && FindName(cls->Members, Value)) Error("Duplicate ident");
+    if (cls && FindOwnMember(cls, Value)) Error("Duplicate ident");
     routine->FlashName = RawText;
     routine->DeclaredName = RawText;
     routine->Name = Value;
@@ -191,7 +191,7 @@ std::string TCompiler::DefineMethod() {
     auto* cls = As<TUserClass>(GetClass());
     if (!cls) Error("Not a user defined class");
     DropToken(Token::Dot);
-    auto* method = As<TMethod>(FindName(cls->Members, Value));
+    auto* method = As<TMethod>(FindOwnMember(cls, Value));
     if (!method || method == cls->Constructor) Error("Method expected");
     ScopeGuard classScope(C, cls);
     ScopeGuard methodScope(C, method);
@@ -268,9 +268,11 @@ std::string TCompiler::InheritedCallTo(TSymbol* member) {
     std::string owner = method->OwnerClass ? method->OwnerClass->FlashName : std::string();
     bool isConstructor = method->OwnerClass && method->OwnerClass->Constructor == method;
     std::string function = owner + "$" + (isConstructor ? method->DeclaredName : method->FlashName);
-    return MergePushes(arguments + swf::PushRegister(1) + swf::PushIntegerValue(count + 1) +
-                       PushName(function)) +
-           Action::GetVariable + PushName("call") + Action::CallMethod + Action::Pop;
+    std::string code = arguments + swf::PushRegister(1) + swf::PushIntegerValue(count + 1);
+    code += PushName(function);
+    code = MergePushes(code) + Action::GetVariable;
+    code += PushName("call");
+    return code + Action::CallMethod + Action::Pop;
 }
 
 // DefineFunction2: name, parameters with their registers, the register count, the body.

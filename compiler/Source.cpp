@@ -1,18 +1,17 @@
 #include "compiler/Source.h"
 
+#include "compiler/Files.h"
+
 #include <charconv>
-#include <fstream>
-#include <iterator>
 
 namespace velkaro {
 
 // ---- providers ----
 
 TFileProvider::TFileProvider(const std::string& fileName) : TSourceProvider(fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) throw GeneralError("Cannot open file " + fileName);
-    text_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) throw GeneralError("Cannot open file " + fileName);
+    std::string why;
+    if (!ReadWholeFile(fileName, text_, why))
+        throw GeneralError("Cannot open file " + fileName, fileName + ": " + why);
 }
 
 bool TFileProvider::EndOfText() {
@@ -22,6 +21,21 @@ bool TFileProvider::EndOfText() {
 char TFileProvider::NextChar() {
     if (EndOfText()) throw GeneralError("Unexpected end of file");
     return text_[position_++];
+}
+
+std::string_view TSourceProvider::ReadBlock() {
+    block_.clear();
+    while (block_.size() < 4096 && !EndOfText())
+        block_ += NextChar();
+    return block_;
+}
+
+std::string_view TFileProvider::ReadBlock() {
+    size_t end = text_.find('\x1A', position_);
+    if (end == std::string::npos) end = text_.size();
+    std::string_view block(text_.data() + position_, end - position_);
+    position_ = end;
+    return block;
 }
 
 TStringsProvider::TStringsProvider(std::string fileName, std::vector<std::string> lines)
@@ -42,6 +56,17 @@ char TStringsProvider::NextChar() {
     return current_[position_++];
 }
 
+std::string_view TStringsProvider::ReadBlock() {
+    while (position_ >= current_.size()) {
+        if (lineIndex_ + 1 >= lines_.size()) return {};
+        current_ = lines_[++lineIndex_] + "\r\n";
+        position_ = 0;
+    }
+    std::string_view block(current_.data() + position_, current_.size() - position_);
+    position_ = current_.size();
+    return block;
+}
+
 TStringProvider::TStringProvider(std::string fileName, std::string text)
     : TSourceProvider(std::move(fileName)), text_(std::move(text)) {}
 
@@ -54,6 +79,12 @@ char TStringProvider::NextChar() {
     return text_[position_++];
 }
 
+std::string_view TStringProvider::ReadBlock() {
+    std::string_view block(text_.data() + position_, text_.size() - position_);
+    position_ = text_.size();
+    return block;
+}
+
 // ---- the reader ----
 
 TSource::TSource(std::unique_ptr<TSourceProvider> provider) : provider_(std::move(provider)) {
@@ -63,28 +94,20 @@ TSource::TSource(std::unique_ptr<TSourceProvider> provider) : provider_(std::mov
     TokenColumn = Column;
 }
 
-// Consumes the look-ahead and loads the next character, keeping line and column of the new
-// look-ahead: CR LF, lone CR and lone LF each end one line.
-char TSource::ReadChar() {
-    if (LookAhead == EndMarker) {
-        // The end-of-text error is reported at the marker itself.
-        throw CompilerException(Line, Column, FileName(), "Unexpected end of file");
+void TSource::EndOfTextError() const {
+    // The end-of-text error is reported at the marker itself.
+    throw CompilerException(Line, Column, FileName(), "Unexpected end of file");
+}
+
+char TSource::NextBlock() {
+    std::string_view block = provider_->ReadBlock();
+    if (block.empty()) {
+        next_ = end_ = nullptr;
+        return EndMarker;
     }
-    char result = LookAhead;
-    RawText += result;
-    Previous = result;
-    LookAhead = provider_->EndOfText() ? EndMarker : provider_->NextChar();
-    if (LookAhead == '\n') {
-        ++Line;
-        Column = 0;
-    } else {
-        if (Previous == '\r') {
-            ++Line;
-            Column = 0;
-        }
-        ++Column;
-    }
-    return result;
+    next_ = block.data() + 1;
+    end_ = block.data() + block.size();
+    return block[0];
 }
 
 bool TSource::AcceptChar(char c) {

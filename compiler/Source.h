@@ -20,20 +20,29 @@ class CompilerException : public std::runtime_error {
     std::string FileName;
 };
 
-// A failure that is not about the source text (a file that cannot be opened or written).
+// A failure that is not about the source text (a file that cannot be opened or written). The
+// note, when there is one, says why in plain words ("it is a folder").
 class GeneralError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit GeneralError(const std::string& message, std::string note = std::string())
+        : std::runtime_error(message), Note(std::move(note)) {}
+    std::string Note;
 };
 
-// Where a source's characters come from.
+// Where a source's characters come from: one at a time, or in blocks (the reader's way).
 class TSourceProvider {
   public:
     explicit TSourceProvider(std::string fileName) : FileName(std::move(fileName)) {}
     virtual ~TSourceProvider() = default;
     virtual bool EndOfText() = 0;
     virtual char NextChar() = 0;
+    // The next characters, as many as come at once; empty at the end of the text. The block
+    // stays valid until the next call. By default it gathers NextChar's characters.
+    virtual std::string_view ReadBlock();
     std::string FileName; // shown in diagnostics; for the main file, the base of the movie's name
+
+  private:
+    std::string block_;
 };
 
 // A file on disk, read whole when opened. Byte 26 (Ctrl-Z) also ends the text.
@@ -42,6 +51,7 @@ class TFileProvider : public TSourceProvider {
     explicit TFileProvider(const std::string& fileName);
     bool EndOfText() override;
     char NextChar() override;
+    std::string_view ReadBlock() override;
 
   private:
     std::string text_;
@@ -54,6 +64,7 @@ class TStringsProvider : public TSourceProvider {
     TStringsProvider(std::string fileName, std::vector<std::string> lines);
     bool EndOfText() override;
     char NextChar() override;
+    std::string_view ReadBlock() override;
 
   private:
     std::vector<std::string> lines_;
@@ -68,6 +79,7 @@ class TStringProvider : public TSourceProvider {
     TStringProvider(std::string fileName, std::string text);
     bool EndOfText() override;
     char NextChar() override;
+    std::string_view ReadBlock() override;
 
   private:
     std::string text_;
@@ -84,7 +96,26 @@ class TSource {
     TSource(const TSource&) = delete;
     TSource& operator=(const TSource&) = delete;
 
-    char ReadChar();
+    // Consumes the look-ahead and loads the next character, keeping line and column of the new
+    // look-ahead: CR LF, lone CR and lone LF each end one line.
+    char ReadChar() {
+        if (LookAhead == EndMarker) EndOfTextError();
+        char result = LookAhead;
+        RawText += result;
+        Previous = result;
+        LookAhead = next_ != end_ ? *next_++ : NextBlock();
+        if (LookAhead == '\n') {
+            ++Line;
+            Column = 0;
+        } else {
+            if (Previous == '\r') {
+                ++Line;
+                Column = 0;
+            }
+            ++Column;
+        }
+        return result;
+    }
     bool AcceptChar(char c);
     [[noreturn]] void Error(const std::string& message) const;
 
@@ -110,7 +141,12 @@ class TSource {
     void BeginToken();
 
   private:
+    [[noreturn]] void EndOfTextError() const;
+    char NextBlock(); // the first character of the provider's next block, or EndMarker
+
     std::unique_ptr<TSourceProvider> provider_;
+    const char* next_ = nullptr; // the rest of the provider's current block
+    const char* end_ = nullptr;
 };
 
 } // namespace velkaro

@@ -187,28 +187,43 @@ std::string TCompiler::ExitStatement() {
            ExitSequence;
 }
 
-// SORT ( variable [, field] )
+// SORT ( variable [, field] ): the Array's sort, or sortOn of the field's name. Numbers are
+// sorted with the NUMERIC option, since the player's default order compares them as text.
 std::string TCompiler::SortStatement() {
+    constexpr int32_t Numeric = 16; // Array.NUMERIC
     NextToken();
     DropToken(Token::LParen);
     auto* variable = Current == Token::VariableName ? As<TVariable>(C.LastSymbol) : nullptr;
     auto* array = variable ? As<TArray>(variable->Type) : nullptr;
     if (!array) Error("Array variable expected");
-    std::string read = PushVariable(variable);
     NextToken();
-    std::string arguments = swf::PushIntegerValue(0);
+    std::string arguments;
     std::string method = "sort";
     if (SkipToken(Token::Comma)) {
         auto* cls = As<TClass>(array->ElementType);
         if (!cls) Error("Class expected");
-        TSymbol* field = FindName(cls->Members, Value);
+        TSymbol* field = FindOwnMember(cls, Value);
         if (!field) Error("Unknown field " + RawText);
         NextToken();
-        arguments = PushName(field->FlashName) + swf::PushIntegerValue(1);
+        TSymbol* type = nullptr;
+        if (auto member = As<TVariable>(field))
+            type = member->Type;
+        else if (auto property = As<TProperty>(field))
+            type = property->Type;
+        bool numeric = C.IsNumeric(type);
+        if (numeric) arguments = swf::PushIntegerValue(Numeric);
+        arguments += PushName(field->FlashName);
+        arguments += swf::PushIntegerValue(numeric ? 2 : 1);
         method = "sortOn";
+    } else if (C.IsNumeric(array->ElementType)) {
+        arguments = swf::PushIntegerValue(Numeric) + swf::PushIntegerValue(1);
+    } else {
+        arguments = swf::PushIntegerValue(0);
     }
     DropToken(Token::RParen);
-    return MergePushes(arguments + read + PushName(method)) + Action::CallMethod + Action::Pop;
+    std::string code = arguments + PushVariable(variable);
+    code += PushName(method);
+    return MergePushes(code) + Action::CallMethod + Action::Pop;
 }
 
 // INC ( instance [, amount] ) and DEC

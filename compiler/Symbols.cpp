@@ -8,10 +8,112 @@ TSymbol* FindName(TSymbol* list, const std::string& name) {
     return nullptr;
 }
 
+size_t TNameIndex::Hash(std::string_view name) {
+    uint64_t h = 14695981039346656037u; // FNV-1a
+    for (char c : name)
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211u;
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
+TSymbol* TNameIndex::Find(TSymbol* head, std::string_view name) {
+    if (head != head_) Sync(head);
+    if (slots_.empty()) {
+        for (TSymbol* s = head; s; s = s->Next)
+            if (s->Name == name) return s;
+        return nullptr;
+    }
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = Hash(name) & mask;; i = (i + 1) & mask) {
+        TSymbol* s = slots_[i];
+        if (!s || s->Name == name) return s;
+    }
+}
+
+// Takes in the symbols linked in front of the head seen last, oldest first, so that the
+// newest of each name wins.
+void TNameIndex::Sync(TSymbol* head) {
+    if (slots_.empty()) {
+        size_t length = 0;
+        for (TSymbol* s = head; s && length <= WalkLimit; s = s->Next)
+            ++length;
+        if (length <= WalkLimit) {
+            head_ = head;
+            return;
+        }
+        Rebuild(head);
+        return;
+    }
+    std::vector<TSymbol*> added;
+    TSymbol* s = head;
+    while (s && s != head_) {
+        added.push_back(s);
+        s = s->Next;
+    }
+    if (s != head_) {
+        Rebuild(head);
+        return;
+    }
+    for (auto it = added.rbegin(); it != added.rend(); ++it)
+        Insert(*it);
+    head_ = head;
+}
+
+void TNameIndex::Rebuild(TSymbol* head) {
+    std::vector<TSymbol*> all;
+    for (TSymbol* s = head; s; s = s->Next)
+        all.push_back(s);
+    size_t capacity = 16;
+    while (capacity < all.size() * 2)
+        capacity *= 2;
+    slots_.assign(capacity, nullptr);
+    used_ = 0;
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        Insert(*it);
+    head_ = head;
+}
+
+void TNameIndex::Insert(TSymbol* symbol) {
+    if ((used_ + 1) * 2 > slots_.size()) Grow();
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = Hash(symbol->Name) & mask;; i = (i + 1) & mask) {
+        TSymbol*& slot = slots_[i];
+        if (!slot) {
+            slot = symbol;
+            ++used_;
+            return;
+        }
+        if (slot->Name == symbol->Name) {
+            slot = symbol;
+            return;
+        }
+    }
+}
+
+void TNameIndex::Grow() {
+    std::vector<TSymbol*> old(slots_.size() * 2, nullptr);
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (TSymbol* s : old) {
+        if (!s) continue;
+        size_t i = Hash(s->Name) & mask;
+        while (slots_[i])
+            i = (i + 1) & mask;
+        slots_[i] = s;
+    }
+}
+
+TSymbol* FindOwnMember(TClass* cls, std::string_view name) {
+    return cls->MemberIndex.Find(cls->Members, name);
+}
+
 TSymbol* FindMember(TClass* cls, const std::string& name) {
     for (TClass* c = cls; c; c = c->Parent)
-        if (TSymbol* s = FindName(c->Members, name)) return s;
+        if (TSymbol* s = FindOwnMember(c, name)) return s;
     return nullptr;
+}
+
+TSymbol* FindLocal(TMethod* routine, std::string_view name) {
+    return routine->LocalIndex.Find(routine->Locals, name);
 }
 
 TParameter* LastParameter(const TFunction* routine) {
@@ -29,18 +131,21 @@ std::vector<TParameter*> DeclarationOrder(TParameter* list) {
 }
 
 const char* SymbolClassName(const TSymbol* s) {
-    if (Is<TVariable>(s)) return "TVariable";
-    if (Is<TConstant>(s)) return "TConstant";
-    if (Is<TParameter>(s)) return "TParameter";
-    if (Is<TProperty>(s)) return "TProperty";
-    if (Is<TMethod>(s)) return "TMethod";
-    if (Is<TPrototype>(s)) return "TPrototype";
-    if (Is<TFunction>(s)) return "TFunction";
-    if (Is<TUserClass>(s)) return "TUserClass";
-    if (Is<TClass>(s)) return "TClass";
-    if (Is<TArray>(s)) return "TArray";
-    if (Is<TBaseType>(s)) return "TBaseType";
-    if (Is<TBaseTypeAlias>(s)) return "TBaseTypeAlias";
+    switch (s->Kind) {
+    case SymbolKind::Variable: return "TVariable";
+    case SymbolKind::Constant: return "TConstant";
+    case SymbolKind::Parameter: return "TParameter";
+    case SymbolKind::Property: return "TProperty";
+    case SymbolKind::Function: return "TFunction";
+    case SymbolKind::Method: return "TMethod";
+    case SymbolKind::Prototype: return "TPrototype";
+    case SymbolKind::Class: return "TClass";
+    case SymbolKind::UserClass: return "TUserClass";
+    case SymbolKind::Array: return "TArray";
+    case SymbolKind::BaseType: return "TBaseType";
+    case SymbolKind::BaseTypeAlias: return "TBaseTypeAlias";
+    case SymbolKind::Symbol: break;
+    }
     return "TSymbol";
 }
 

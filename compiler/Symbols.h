@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velkaro {
@@ -13,29 +14,87 @@ class TParameter;
 class TVariable;
 class TMethod;
 
+// The class of a symbol, kept in the symbol so that telling kinds apart costs one comparison.
+// Kinds of one branch of the class tree are contiguous: a class covers a range of kinds.
+enum class SymbolKind : uint8_t {
+    Symbol,
+    Variable,
+    Constant,
+    Parameter,
+    Property,
+    Function, // TFunction and its descendants: Function .. Prototype
+    Method,
+    Prototype,
+    Class, // TClass and its descendants: Class .. UserClass
+    UserClass,
+    Array,
+    BaseType,
+    BaseTypeAlias,
+};
+
 class TSymbol {
   public:
+    static constexpr SymbolKind First = SymbolKind::Symbol, Last = SymbolKind::BaseTypeAlias;
+    TSymbol() = default;
     virtual ~TSymbol() = default;
     std::string Name;      // identifier upper-cased: the lookup key
     std::string FlashName; // identifier as written, or a composed name used by generated code
     TSymbol* Next = nullptr;
+    const SymbolKind Kind = SymbolKind::Symbol;
+
+  protected:
+    explicit TSymbol(SymbolKind kind) : Kind(kind) {}
+};
+
+// The kind range of a class of the symbol tree (its own kind K up to the last kind of its
+// descendants), its constructor giving its objects kind K, and the one its descendants use.
+#define VELKARO_SYMBOL_KIND(Class, Base, K, LastK)                                                \
+  public:                                                                                        \
+    static constexpr SymbolKind First = SymbolKind::K, Last = SymbolKind::LastK;                 \
+    Class() : Base(SymbolKind::K) {}                                                             \
+                                                                                                 \
+  protected:                                                                                     \
+    explicit Class(SymbolKind kind) : Base(kind) {}                                              \
+                                                                                                 \
+  public:
+
+// Finds, by name, the newest symbol of a list that grows at its head: exactly what a walk of
+// the list from its head answers. It follows the list lazily: a lookup first takes in the
+// symbols put in front of the head it saw last, so it works for whatever code links symbols
+// into the list. A list that changed otherwise (the head it saw is no longer on it) is indexed
+// anew. Short lists are walked.
+class TNameIndex {
+  public:
+    TSymbol* Find(TSymbol* head, std::string_view name);
+
+  private:
+    static constexpr size_t WalkLimit = 8; // lists up to this length are walked
+    void Sync(TSymbol* head);
+    void Rebuild(TSymbol* head);
+    void Insert(TSymbol* symbol); // the newest one of its name so far
+    void Grow();
+    static size_t Hash(std::string_view name);
+
+    TSymbol* head_ = nullptr;       // the head when the index last looked at the list
+    std::vector<TSymbol*> slots_;   // open addressing; empty while the list is walked
+    size_t used_ = 0;
 };
 
 class TVariable : public TSymbol {
-  public:
+    VELKARO_SYMBOL_KIND(TVariable, TSymbol, Variable, Variable)
     TSymbol* Type = nullptr;
     TSymbol* Owner = nullptr; // none: global; a routine: local or result; a user class: field
     uint8_t Register = 0;
 };
 
 class TConstant : public TSymbol {
-  public:
+    VELKARO_SYMBOL_KIND(TConstant, TSymbol, Constant, Constant)
     std::string ValueCode; // pushes the constant's value
     TSymbol* Type = nullptr;
 };
 
 class TParameter : public TSymbol {
-  public:
+    VELKARO_SYMBOL_KIND(TParameter, TSymbol, Parameter, Parameter)
     uint8_t ConstFlag = 0;
     uint8_t VarFlag = 0;
     TSymbol* Type = nullptr;
@@ -47,13 +106,13 @@ class TParameter : public TSymbol {
 class TClass;
 
 class TProperty : public TSymbol {
-  public:
+    VELKARO_SYMBOL_KIND(TProperty, TSymbol, Property, Property)
     TSymbol* Type = nullptr;
     TClass* OwnerClass = nullptr;
 };
 
 class TFunction : public TSymbol {
-  public:
+    VELKARO_SYMBOL_KIND(TFunction, TSymbol, Function, Prototype)
     TParameter* Parameters = nullptr; // newest (last declared) first
     int32_t ParameterCount = 0;
     int32_t RegisterCounter = 2;
@@ -62,7 +121,7 @@ class TFunction : public TSymbol {
 };
 
 class TMethod : public TFunction {
-  public:
+    VELKARO_SYMBOL_KIND(TMethod, TFunction, Method, Method)
     std::string AliasName;
     TParameter* AliasParameter = nullptr;
     std::string BodyCode; // empty while the routine has no implementation
@@ -70,38 +129,42 @@ class TMethod : public TFunction {
     TSymbol* Locals = nullptr; // local variables (RESULT included), newest first
     std::string ExternalPath;
     std::string DeclaredName; // the name as written in the declaration, for function names
+    TNameIndex LocalIndex;    // over Locals
 };
 
 class TPrototype : public TFunction {
-  public:
+    VELKARO_SYMBOL_KIND(TPrototype, TFunction, Prototype, Prototype)
     uint8_t OfObject = 0;
 };
 
 class TClass : public TSymbol {
-  public:
+    VELKARO_SYMBOL_KIND(TClass, TSymbol, Class, UserClass)
     TClass* Parent = nullptr;
     TMethod* Constructor = nullptr;
     TSymbol* Members = nullptr;
+    TNameIndex MemberIndex; // over Members
 };
 
 class TUserClass : public TClass {
-  public:
+    VELKARO_SYMBOL_KIND(TUserClass, TClass, UserClass, UserClass)
     std::string SetupCode;
     TSource* DeclaringCompiler = nullptr;
 };
 
 class TArray : public TSymbol {
-  public:
+    VELKARO_SYMBOL_KIND(TArray, TSymbol, Array, Array)
     uint8_t Open = 0;
     int32_t LowBound = 0;
     int32_t HighBound = 0;
     TSymbol* ElementType = nullptr;
 };
 
-class TBaseType : public TSymbol {};
+class TBaseType : public TSymbol {
+    VELKARO_SYMBOL_KIND(TBaseType, TSymbol, BaseType, BaseType)
+};
 
 class TBaseTypeAlias : public TSymbol {
-  public:
+    VELKARO_SYMBOL_KIND(TBaseTypeAlias, TSymbol, BaseTypeAlias, BaseTypeAlias)
     TSymbol* AliasedType = nullptr;
 };
 
@@ -113,19 +176,25 @@ struct TScopeNode {
     int Level = 0;
 };
 
+// Kind tests: a symbol is a T when its kind lies in T's range.
+template <class T> bool Is(const TSymbol* s) {
+    return s && s->Kind >= T::First && s->Kind <= T::Last;
+}
 template <class T> T* As(TSymbol* s) {
-    return dynamic_cast<T*>(s);
+    return Is<T>(s) ? static_cast<T*>(s) : nullptr;
 }
 template <class T> const T* As(const TSymbol* s) {
-    return dynamic_cast<const T*>(s);
-}
-template <class T> bool Is(const TSymbol* s) {
-    return dynamic_cast<const T*>(s) != nullptr;
+    return Is<T>(s) ? static_cast<const T*>(s) : nullptr;
 }
 
 // Name lookups: the first match in list order, which is the newest declaration.
 TSymbol* FindName(TSymbol* list, const std::string& name);
+// The newest of the class's own members named so (its ancestors are not searched).
+TSymbol* FindOwnMember(TClass* cls, std::string_view name);
+// The class's own members, then each ancestor's, parent first.
 TSymbol* FindMember(TClass* cls, const std::string& name);
+// The newest local variable of a routine named so.
+TSymbol* FindLocal(TMethod* routine, std::string_view name);
 TParameter* LastParameter(const TFunction* routine);
 // Parameters in the order they were declared (the list holds them newest first).
 std::vector<TParameter*> DeclarationOrder(TParameter* list);

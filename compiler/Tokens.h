@@ -129,7 +129,11 @@ constexpr uint8_t ConstantValue = 7; // the value of a constant
 // The spelling of a keyword token (empty for other tokens).
 std::string_view KeywordText(Token t);
 
-// The keywords of a context, in the order they are matched.
+// The keywords of a context (context 0 also takes those of context 1).
 std::span<const Token> KeywordSet(int context);
+
+// The keyword token that a word (upper-cased) is in the context, or Token::Identifier when it is
+// none there.
+Token MatchKeyword(std::string_view word, int context);
 
 } // namespace velkaro

@@ -165,13 +165,24 @@ std::string_view ActionName(std::uint8_t code) {
     return ActionNames[code];
 }
 
+// FNV-1a: pool strings are short names.
+std::size_t ConstantPool::Hash(std::string_view s) {
+    std::uint64_t h = 14695981039346656037u;
+    for (char c : s)
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211u;
+    return static_cast<std::size_t>(h ^ (h >> 32));
+}
+
 int ConstantPool::PoolIndex(std::string_view s) {
-    const auto found = std::find(entries_.begin(), entries_.end(), s);
-    if (found != entries_.end()) return static_cast<int>(found - entries_.begin());
+    // The index beside the list: a slot holds an entry's position + 1, 0 when empty.
+    std::size_t slot = Hash(s) & (IndexSlots - 1);
+    for (; index_[slot] != 0; slot = (slot + 1) & (IndexSlots - 1))
+        if (entries_[index_[slot] - 1u] == s) return index_[slot] - 1;
     if (entries_.size() >= MaxEntries) return -1;
     if (2 + byteTotal_ + s.size() + 1 > MaxPayload) return -1;
     entries_.emplace_back(s);
     byteTotal_ += s.size() + 1;
+    index_[slot] = static_cast<std::uint16_t>(entries_.size());
     return static_cast<int>(entries_.size() - 1);
 }
 
@@ -191,6 +202,7 @@ std::string ConstantPool::ConstantPoolAction() {
 void ConstantPool::Clear() {
     entries_.clear();
     byteTotal_ = 0;
+    index_.fill(0);
 }
 
 std::string PushBooleanValue(bool value) {

@@ -14,6 +14,7 @@
 // movie with corrupt lengths or offsets is never written.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -191,8 +192,11 @@ class ConstantPool {
     const std::vector<std::string>& Entries() const { return entries_; }
 
   private:
+    static constexpr std::size_t IndexSlots = 2 * MaxEntries; // a power of two
+    static std::size_t Hash(std::string_view s);
     std::vector<std::string> entries_;
     std::size_t byteTotal_ = 0;
+    std::array<std::uint16_t, IndexSlots> index_{}; // position + 1 of an entry, 0 for none
 };
 
 // One Push action of one value each.

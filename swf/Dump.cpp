@@ -97,9 +97,12 @@ std::string Hex(std::size_t value, int digits = 4) {
     return buffer;
 }
 
-std::string Quoted(std::string_view s) {
+// The string in double quotes with control characters escaped; at most `limit` bytes of it are
+// shown, then "..." and its length.
+std::string Quoted(std::string_view s, std::size_t limit = std::string_view::npos) {
     std::string out = "\"";
-    for (char c : s) {
+    const std::string_view shown = s.substr(0, std::min(limit, s.size()));
+    for (char c : shown) {
         const auto b = static_cast<std::uint8_t>(c);
         if (c == '"' || c == '\\') {
             out += '\\';
@@ -112,8 +115,13 @@ std::string Quoted(std::string_view s) {
             out += c;
         }
     }
-    return out + '"';
+    out += '"';
+    if (shown.size() < s.size()) out += "... (" + std::to_string(s.size()) + " bytes)";
+    return out;
 }
+
+// Names quoted in fault messages are cut to this many bytes, so that faults stay short.
+constexpr std::size_t FaultQuote = 64;
 
 std::string Number(double value) {
     char buffer[64];
@@ -142,6 +150,12 @@ class FieldReader {
         const std::string_view s = data_.substr(pos_, zero - pos_);
         pos_ = zero + 1;
         return s;
+    }
+    // Everything not read yet.
+    std::string_view Rest() {
+        const std::string_view rest = data_.substr(std::min(pos_, data_.size()));
+        pos_ = data_.size();
+        return rest;
     }
 
     bool Overrun() const { return overrun_; }
@@ -203,26 +217,67 @@ struct Block {
     int depth;     // nesting depth of function bodies
 };
 
-struct Branch {
-    std::size_t at;     // offset of the branch action
-    std::size_t target; // offset it goes to, or npos when before the data
-    std::string_view name;
+// An offset inside a block that must be one of the block's action boundaries (or its end): the
+// target of a Jump or If, or where a With, Try, catch or finally block ends.
+struct Boundary {
+    enum Kind : std::uint8_t { Target, WithEnd, TryEnd, CatchEnd, FinallyEnd };
+    std::uint32_t at;     // offset of the action
+    std::uint32_t offset; // the offset that must be a boundary
+    Kind kind;
 };
+
+// Character ids are given by the first u16 of these tags.
+bool DefinesCharacter(int code) {
+    static constexpr int codes[] = {2,  6,  7,  10, 11, 14, 20, 21, 22, 32, 33, 34, 35,
+                                    36, 37, 39, 46, 48, 60, 75, 83, 84, 87, 90, 91};
+    return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
+}
+
+// Registers that DefineFunction2's preload flags fill, from register 1 up: this, arguments,
+// super, _root, _parent, _global.
+int PreloadedRegisters(std::uint32_t flags) {
+    int count = 0;
+    for (std::uint32_t bit : {0x0001u, 0x0004u, 0x0010u, 0x0040u, 0x0080u, 0x0100u})
+        count += (flags & bit) != 0;
+    return count;
+}
 
 class MovieDumper {
   public:
+    explicit MovieDumper(bool listing) : listing_(listing) {}
+
     MovieReport Run(std::string_view file) {
         const std::string body = Header(file);
         if (!stopped_) Body(body);
+        if (faultsLeftOut_ > 0)
+            faults_.push_back(std::to_string(faultsLeftOut_) + " more faults are not shown");
         return {std::move(out_), std::move(faults_)};
     }
 
   private:
     void Line(std::string_view text) {
+        if (!listing_) return;
+        static const std::string stop = "... the listing stops here: it would pass " +
+                                        std::to_string(MaxListingBytes >> 20) +
+                                        " MiB; the check goes on\n";
+        if (out_.size() + text.size() + 1 + stop.size() > MaxListingBytes) {
+            out_ += stop;
+            listing_ = false;
+            return;
+        }
         out_ += text;
         out_ += '\n';
     }
-    void Fault(std::string text) { faults_.push_back(std::move(text)); }
+    bool Listing() const { return listing_; }
+    // Whether a fault message will be kept; faults past the limit are only counted.
+    bool Faulting() {
+        if (faults_.size() < MaxFaults) return true;
+        ++faultsLeftOut_;
+        return false;
+    }
+    void Fault(std::string text) {
+        if (Faulting()) faults_.push_back(std::move(text));
+    }
 
     // The header; answers the uncompressed body (everything after the 8 header bytes).
     std::string Header(std::string_view file) {
@@ -248,11 +303,22 @@ class MovieDumper {
             stopped_ = true;
             return {};
         }
+        // The body is decoded no further than the header says it goes (and never past the
+        // limit), so a stream that expands without end costs no more than that.
         const std::string_view stream = file.substr(8);
-        InflateResult inflated = ZlibInflate(stream);
+        const std::size_t expected = declared >= 8 ? std::size_t{declared} - 8 : 0;
+        const std::size_t limit = std::min(expected, MaxBodyBytes);
+        InflateResult inflated = ZlibInflate(stream, limit);
         Line("zlib stream of " + std::to_string(stream.size()) + " bytes, body of " +
              std::to_string(inflated.data.size()) + " bytes");
-        if (!inflated.Ok())
+        const bool tooLong = inflated.error == InflateTooLong;
+        if (tooLong && limit < expected)
+            Fault("the body is larger than " + std::to_string(MaxBodyBytes >> 20) +
+                  " MiB; only its start is examined");
+        else if (tooLong)
+            Fault("file length field says " + std::to_string(declared) +
+                  " but the uncompressed body is longer");
+        else if (!inflated.Ok())
             Fault("zlib stream: " + inflated.error);
         else if (inflated.consumed != stream.size())
             Fault(std::to_string(stream.size() - inflated.consumed) +
@@ -277,11 +343,15 @@ class MovieDumper {
         }
         Line("frame " + std::to_string(xmin) + ".." + std::to_string(xmax) + " x " +
              std::to_string(ymin) + ".." + std::to_string(ymax) + " twips (" +
-             Number((xmax - xmin) / 20.0) + " x " + Number((ymax - ymin) / 20.0) + " px, " +
-             std::to_string(nbits) + "-bit fields)");
+             Number((static_cast<double>(xmax) - xmin) / 20.0) + " x " +
+             Number((static_cast<double>(ymax) - ymin) / 20.0) + " px, " + std::to_string(nbits) +
+             "-bit fields)");
         Line("frame rate " + Number((rate >> 8) + (rate & 0xFF) / 256.0) + ", frame count " +
              std::to_string(frames));
         Tags(body, bits.BytesUsed() + fields.Position());
+        if (shownFrames_ != frames)
+            Fault("frame count " + std::to_string(frames) + " in the header, but " +
+                  std::to_string(shownFrames_) + " ShowFrame tags");
     }
 
     void Tags(std::string_view body, std::size_t pos) {
@@ -323,9 +393,13 @@ class MovieDumper {
                 Fault(where + ": length " + std::to_string(data.size()) + " where " +
                       std::to_string(n) + " is expected");
         };
+        if (DefinesCharacter(code)) DefineCharacter(data, where);
         switch (code) {
-        case tag::End:
-        case tag::ShowFrame: expectLength(0); break;
+        case tag::End: expectLength(0); break;
+        case tag::ShowFrame:
+            expectLength(0);
+            ++shownFrames_;
+            break;
         case tag::SetBackgroundColor:
             expectLength(3);
             if (data.size() >= 3) Line("  colour #" + Hex(ColourOf(data), 6));
@@ -338,8 +412,96 @@ class MovieDumper {
         }
         case tag::ExportAssets: ExportAssets(data, where); break;
         case tag::DoAction: DoAction(data, where); break;
+        case DoInitActionTag: {
+            FieldReader fields(data);
+            const std::uint32_t sprite = fields.U16();
+            if (fields.Overrun()) {
+                Fault(where + ": no sprite id");
+                break;
+            }
+            Line("  sprite " + std::to_string(sprite));
+            DoAction(data.substr(2), where);
+            break;
+        }
+        case tag::DefineBitsLossless:
+        case tag::DefineBitsLossless2:
+            Lossless(data, where, code == tag::DefineBitsLossless2);
+            break;
+        case tag::DefineBitsJPEG2: {
+            const std::string_view image = data.substr(std::min<std::size_t>(2, data.size()));
+            if (!image.starts_with("\xFF\xD8") && !image.starts_with("\xFF\xD9\xFF\xD8"))
+                Fault(where + ": the image data does not start with a JPEG start-of-image marker");
+            break;
+        }
         default: break;
         }
+    }
+
+    static constexpr int DoInitActionTag = 59;
+
+    // The character id at the start of a definition tag: defined once, before it is exported.
+    void DefineCharacter(std::string_view data, const std::string& where) {
+        FieldReader fields(data);
+        const std::uint32_t id = fields.U16();
+        if (fields.Overrun()) {
+            Fault(where + ": no character id");
+            return;
+        }
+        Line("  id " + std::to_string(id));
+        if (defined_.empty()) defined_.resize(65536);
+        if (defined_[id])
+            Fault(where + ": character id " + std::to_string(id) + " is defined twice");
+        defined_[id] = true;
+    }
+
+    // DefineBitsLossless(2): the zlib data must decode to exactly the pixels (and colour table)
+    // that the format, width and height give.
+    void Lossless(std::string_view data, const std::string& where, bool alpha) {
+        FieldReader fields(data);
+        fields.U16();
+        const std::uint32_t format = fields.U8();
+        const std::uint64_t width = fields.U16();
+        const std::uint64_t height = fields.U16();
+        const std::uint64_t colours = format == 3 ? fields.U8() + 1 : 0;
+        if (fields.Overrun()) {
+            Fault(where + ": the bitmap header overruns the tag");
+            return;
+        }
+        std::uint64_t expected = 0;
+        if (format == 3)
+            expected = colours * (alpha ? 4 : 3) + (width + 3) / 4 * 4 * height;
+        else if (format == 4 && !alpha)
+            expected = (width * 2 + 3) / 4 * 4 * height;
+        else if (format == 5)
+            expected = 4 * width * height;
+        else {
+            Fault(where + ": bitmap format " + std::to_string(format) + " is not one of " +
+                  (alpha ? "3, 5" : "3, 4, 5"));
+            return;
+        }
+        Line("  format " + std::to_string(format) + ", " + std::to_string(width) + " x " +
+             std::to_string(height) + (colours ? ", " + std::to_string(colours) + " colours" : ""));
+        const std::string_view stream = fields.Rest();
+        // Deflate expands at most 1032 to 1: more than that cannot come from this stream.
+        const std::uint64_t possible = 1032 * static_cast<std::uint64_t>(stream.size()) + 1032;
+        if (expected > possible || expected > MaxBodyBytes) {
+            Fault(where + ": " + std::to_string(width) + " x " + std::to_string(height) +
+                  " pixels need " + std::to_string(expected) + " bytes, more than its " +
+                  std::to_string(stream.size()) + " bytes of zlib data can hold");
+            return;
+        }
+        const InflateResult pixels = ZlibInflate(stream, static_cast<std::size_t>(expected));
+        if (pixels.error == InflateTooLong)
+            Fault(where + ": the pixel data is longer than the " + std::to_string(expected) +
+                  " bytes its size gives");
+        else if (!pixels.Ok())
+            Fault(where + ": pixel data: " + pixels.error);
+        else if (pixels.data.size() != expected)
+            Fault(where + ": the pixel data has " + std::to_string(pixels.data.size()) +
+                  " bytes where its size gives " + std::to_string(expected));
+        else if (pixels.consumed != stream.size())
+            Fault(where + ": " + std::to_string(stream.size() - pixels.consumed) +
+                  " bytes follow the pixel data");
     }
 
     static std::size_t ColourOf(std::string_view rgb) {
@@ -355,7 +517,11 @@ class MovieDumper {
         for (std::uint32_t i = 0; i < count && !fields.Overrun(); ++i) {
             const std::uint32_t id = fields.U16();
             const std::string_view name = fields.String();
-            if (!fields.Overrun()) Line("  id " + std::to_string(id) + " " + Quoted(name));
+            if (fields.Overrun()) break;
+            if (Listing()) Line("  id " + std::to_string(id) + " " + Quoted(name));
+            if (defined_.empty() || !defined_[id])
+                Fault(where + ": export " + Quoted(name, FaultQuote) + " names character id " +
+                      std::to_string(id) + ", which no earlier tag defines");
         }
         if (fields.Overrun())
             Fault(where + ": the export entries overrun the tag");
@@ -369,7 +535,11 @@ class MovieDumper {
         pool_.clear();
         poolSeen_ = false;
         endOfActions_ = std::string_view::npos;
-        if (!ListBlock({0, data.size(), GlobalRegisters, 0})) return;
+        // One byte per code byte: depth + 1 of the block that has an action starting there.
+        boundaryDepth_.assign(data.size(), 0);
+        const bool whole = ListBlock({0, data.size(), GlobalRegisters, 0});
+        boundaryDepth_ = {};
+        if (!whole) return;
         if (endOfActions_ == std::string_view::npos) {
             Fault(where + ": the actions do not end with the end-of-actions byte 00");
         } else if (endOfActions_ < data.size()) {
@@ -381,17 +551,16 @@ class MovieDumper {
     // Lists the actions of a block and checks them; false when an action overran the block.
     // The main code (depth 0) ends at its end-of-actions byte, whose end goes to endOfActions_.
     bool ListBlock(const Block& block) {
-        std::vector<std::size_t> boundaries;
-        std::vector<Branch> branches;
+        std::vector<Boundary> boundaries; // offsets that must be boundaries of this block
         std::size_t p = block.start;
+        const auto mark = static_cast<std::uint8_t>(block.depth + 1);
         while (p < block.end) {
-            boundaries.push_back(p);
+            boundaryDepth_[p] = mark;
             const std::size_t at = p;
             const auto c = static_cast<std::uint8_t>(code_[p]);
-            const std::string name = NameOf(c);
             if (c < 0x80) {
-                ActionLine(block, at, name);
-                if (ActionName(c).empty()) ActionFault(at, name, "unknown action code");
+                if (Listing()) ActionLine(block, at, NameOf(c));
+                if (ActionName(c).empty()) ActionFault(at, NameOf(c), "unknown action code");
                 ++p;
                 if (c == 0 && block.depth == 0) {
                     endOfActions_ = p;
@@ -400,16 +569,17 @@ class MovieDumper {
                 continue;
             }
             if (block.end - p < 3) {
-                ActionLine(block, at, name);
-                ActionFault(at, name, "the length field is cut off by the end of the block");
+                if (Listing()) ActionLine(block, at, NameOf(c));
+                ActionFault(at, NameOf(c), "the length field is cut off by the end of the block");
                 return false;
             }
             const std::size_t n = static_cast<std::uint8_t>(code_[p + 1]) |
                                   static_cast<std::size_t>(static_cast<std::uint8_t>(code_[p + 2]))
                                       << 8;
             if (n > block.end - p - 3) {
-                ActionLine(block, at, name + " (length " + std::to_string(n) + ")");
-                ActionFault(at, name,
+                if (Listing())
+                    ActionLine(block, at, NameOf(c) + " (length " + std::to_string(n) + ")");
+                ActionFault(at, NameOf(c),
                             "payload length " + std::to_string(n) + " overruns its block by " +
                                 std::to_string(n - (block.end - p - 3)) + " bytes");
                 return false;
@@ -420,42 +590,54 @@ class MovieDumper {
             case Action::Jump:
             case Action::If: {
                 const auto offset = static_cast<std::int16_t>(fields.U16());
+                if (fields.Overrun()) break;
                 const std::int64_t target = static_cast<std::int64_t>(p) + offset;
-                const std::size_t t =
-                    target < 0 ? std::string_view::npos : static_cast<std::size_t>(target);
-                branches.push_back({at, t, ActionName(c)});
-                ActionLine(block, at,
-                           name + " -> " + TargetText(t) + " (offset " + std::to_string(offset) +
-                               ")");
+                if (Listing())
+                    ActionLine(block, at,
+                               NameOf(c) + " -> " + TargetText(target) + " (offset " +
+                                   std::to_string(offset) + ")");
+                Ends(block, at, target, Boundary::Target, boundaries);
                 break;
             }
-            case Action::Push: ActionLine(block, at, name + PushValues(fields, block, at)); break;
+            case Action::Push: PushValues(fields, block, at); break;
             case Action::StoreRegister: {
                 const int reg = static_cast<int>(fields.U8());
-                CheckRegister(block, at, name, reg);
-                ActionLine(block, at, name + " r:" + std::to_string(reg));
+                CheckRegister(block, at, "StoreRegister", reg);
+                if (Listing()) ActionLine(block, at, "StoreRegister r:" + std::to_string(reg));
                 break;
             }
-            case Action::ConstantPool: ActionLine(block, at, name + PoolStrings(fields)); break;
+            case Action::ConstantPool: PoolStrings(fields, block, at); break;
             case Action::DefineFunction2: p = DefineFunction2(fields, block, at, p); break;
             case Action::DefineFunction: p = DefineFunction(fields, block, at, p); break;
-            default: ActionLine(block, at, name + Operands(static_cast<Action>(c), fields)); break;
+            case Action::With: {
+                const std::uint32_t size = fields.U16();
+                if (Listing()) ActionLine(block, at, "With size " + std::to_string(size));
+                if (!fields.Overrun()) Ends(block, at, p + size, Boundary::WithEnd, boundaries);
+                break;
+            }
+            case Action::Try: Try(fields, block, at, p, boundaries); break;
+            default:
+                if (Listing())
+                    ActionLine(block, at, NameOf(c) + Operands(static_cast<Action>(c), fields));
+                else
+                    SkipOperands(static_cast<Action>(c), fields);
+                break;
             }
             if (fields.Overrun()) {
-                ActionFault(at, name,
+                ActionFault(at, NameOf(c),
                             "the operands overrun the payload of " + std::to_string(n) + " bytes");
             } else if (!fields.AtEnd()) {
-                ActionFault(at, name,
+                ActionFault(at, NameOf(c),
                             std::to_string(fields.Left()) +
                                 " payload bytes are left after the operands");
             }
         }
-        CheckBranches(block, boundaries, branches);
+        CheckBoundaries(block, boundaries);
         return true;
     }
 
-    static std::string TargetText(std::size_t target) {
-        return target == std::string_view::npos ? "before the code" : Hex(target);
+    static std::string TargetText(std::int64_t target) {
+        return target < 0 ? "before the code" : Hex(static_cast<std::size_t>(target));
     }
 
     static std::string NameOf(std::uint8_t c) {
@@ -463,92 +645,152 @@ class MovieDumper {
         return name.empty() ? "Unknown_0x" + Hex(c, 2) : std::string(name);
     }
 
-    void CheckBranches(const Block& block, const std::vector<std::size_t>& boundaries,
-                       const std::vector<Branch>& branches) {
-        for (const Branch& b : branches) {
-            const std::string target = TargetText(b.target);
-            if (b.target == std::string_view::npos || b.target < block.start ||
-                b.target > block.end) {
-                ActionFault(b.at, std::string(b.name),
-                            "target " + target + " lies outside its code block " +
+    // An offset that must be a boundary of the block: outside the block it is a fault at once,
+    // inside it is checked once the whole block is known.
+    void Ends(const Block& block, std::size_t at, std::int64_t offset, Boundary::Kind kind,
+              std::vector<Boundary>& boundaries) {
+        if (offset < static_cast<std::int64_t>(block.start) ||
+            offset > static_cast<std::int64_t>(block.end)) {
+            const std::string name = NameOf(static_cast<std::uint8_t>(code_[at]));
+            if (kind == Boundary::Target)
+                ActionFault(at, name,
+                            "target " + TargetText(offset) + " lies outside its code block " +
                                 Hex(block.start) + ".." + Hex(block.end));
-            } else if (b.target != block.end &&
-                       !std::binary_search(boundaries.begin(), boundaries.end(), b.target)) {
-                ActionFault(b.at, std::string(b.name),
-                            "target " + target + " is not an action boundary");
-            }
+            else
+                ActionFault(at, name,
+                            std::string(BlockName(kind)) + " ends at " + TargetText(offset) +
+                                ", past the end of its code block " + Hex(block.start) + ".." +
+                                Hex(block.end));
+            return;
+        }
+        boundaries.push_back(
+            {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(offset), kind});
+    }
+
+    static const char* BlockName(Boundary::Kind kind) {
+        switch (kind) {
+        case Boundary::WithEnd: return "the With block";
+        case Boundary::TryEnd: return "the try block";
+        case Boundary::CatchEnd: return "the catch block";
+        case Boundary::FinallyEnd: return "the finally block";
+        default: return "the target";
         }
     }
 
-    void CheckRegister(const Block& block, std::size_t at, const std::string& name, int reg) {
+    void CheckBoundaries(const Block& block, const std::vector<Boundary>& boundaries) {
+        const auto mark = static_cast<std::uint8_t>(block.depth + 1);
+        for (const Boundary& b : boundaries) {
+            if (b.offset == block.end || boundaryDepth_[b.offset] == mark) continue;
+            const std::string name = NameOf(static_cast<std::uint8_t>(code_[b.at]));
+            if (b.kind == Boundary::Target)
+                ActionFault(b.at, name, "target " + Hex(b.offset) + " is not an action boundary");
+            else
+                ActionFault(b.at, name,
+                            std::string(BlockName(b.kind)) + " ends at " + Hex(b.offset) +
+                                ", which is not an action boundary");
+        }
+    }
+
+    void CheckRegister(const Block& block, std::size_t at, const char* name, int reg) {
         if (reg >= block.registers)
             ActionFault(at, name,
                         "register " + std::to_string(reg) + " is not below the register count " +
                             std::to_string(block.registers));
     }
 
-    std::string PushValues(FieldReader& fields, const Block& block, std::size_t at) {
-        std::string text;
+    void PushValues(FieldReader& fields, const Block& block, std::size_t at) {
+        std::string text = "Push";
+        bool listing = Listing();
         while (!fields.AtEnd() && !fields.Overrun()) {
+            // A line never grows past what the listing may still take.
+            if (listing && text.size() > MaxListingBytes - out_.size()) listing = false;
             const std::uint32_t type = fields.U8();
-            text += ' ';
+            if (listing) text += ' ';
             switch (static_cast<PushType>(type)) {
-            case PushType::String: text += "str:" + Quoted(fields.String()); break;
-            case PushType::Float:
-                text += "float:" + Number(std::bit_cast<float>(fields.U32()));
-                break;
-            case PushType::Null: text += "null"; break;
-            case PushType::Undefined: text += "undefined"; break;
-            case PushType::Register: {
-                const int reg = static_cast<int>(fields.U8());
-                CheckRegister(block, at, "Push", reg);
-                text += "r:" + std::to_string(reg);
+            case PushType::String: {
+                const std::string_view s = fields.String();
+                if (listing) text += "str:" + Quoted(s);
                 break;
             }
-            case PushType::Boolean: text += fields.U8() ? "true" : "false"; break;
+            case PushType::Float: {
+                const std::uint32_t bits = fields.U32();
+                if (listing) text += "float:" + Number(std::bit_cast<float>(bits));
+                break;
+            }
+            case PushType::Null:
+                if (listing) text += "null";
+                break;
+            case PushType::Undefined:
+                if (listing) text += "undefined";
+                break;
+            case PushType::Register: {
+                const int reg = static_cast<int>(fields.U8());
+                if (!fields.Overrun()) CheckRegister(block, at, "Push", reg);
+                if (listing) text += "r:" + std::to_string(reg);
+                break;
+            }
+            case PushType::Boolean: {
+                const std::uint32_t b = fields.U8();
+                if (listing) text += b ? "true" : "false";
+                break;
+            }
             case PushType::Double: {
                 const std::uint64_t high = fields.U32();
                 const std::uint64_t low = fields.U32();
-                text += "double:" + Number(std::bit_cast<double>(high << 32 | low));
+                if (listing) text += "double:" + Number(std::bit_cast<double>(high << 32 | low));
                 break;
             }
-            case PushType::Integer:
-                text += "int:" + std::to_string(static_cast<std::int32_t>(fields.U32()));
+            case PushType::Integer: {
+                const auto value = static_cast<std::int32_t>(fields.U32());
+                if (listing) text += "int:" + std::to_string(value);
                 break;
-            case PushType::Constant8: text += PoolValue(fields.U8(), at); break;
-            case PushType::Constant16: text += PoolValue(fields.U16(), at); break;
+            }
+            case PushType::Constant8:
+            case PushType::Constant16: {
+                const std::uint32_t index =
+                    static_cast<PushType>(type) == PushType::Constant8 ? fields.U8() : fields.U16();
+                if (fields.Overrun()) break;
+                const bool known = CheckPoolIndex(index, at);
+                if (listing) {
+                    text += "pool[" + std::to_string(index) + "]";
+                    if (known && pool_[index].size() <= MaxListingBytes - out_.size())
+                        text += ":" + Quoted(pool_[index]);
+                }
+                break;
+            }
             default:
-                text += "type:" + std::to_string(type);
+                if (listing) text += "type:" + std::to_string(type);
                 ActionFault(at, "Push", "unknown value type " + std::to_string(type));
-                return text;
+                if (Listing()) ActionLine(block, at, text);
+                fields.Rest(); // the values after an unknown one cannot be told apart
+                return;
             }
         }
-        return text;
+        if (Listing()) ActionLine(block, at, text);
     }
 
-    std::string PoolValue(std::uint32_t index, std::size_t at) {
-        const std::string text = "pool[" + std::to_string(index) + "]";
-        if (index < pool_.size()) return text + ":" + Quoted(pool_[index]);
+    bool CheckPoolIndex(std::uint32_t index, std::size_t at) {
+        if (index < pool_.size()) return true;
         ActionFault(at, "Push",
                     poolSeen_
                         ? "pool index " + std::to_string(index) + " is not below the pool size " +
                               std::to_string(pool_.size())
                         : "pool index " + std::to_string(index) + " with no constant pool defined");
-        return text;
+        return false;
     }
 
-    std::string PoolStrings(FieldReader& fields) {
+    void PoolStrings(FieldReader& fields, const Block& block, std::size_t at) {
         const std::uint32_t count = fields.U16();
         pool_.clear();
         poolSeen_ = true;
-        std::string text = " " + std::to_string(count) + ":";
+        std::string text = "ConstantPool " + std::to_string(count) + ":";
         for (std::uint32_t i = 0; i < count && !fields.Overrun(); ++i) {
             const std::string_view s = fields.String();
             if (fields.Overrun()) break;
-            pool_.emplace_back(s);
-            text += " " + Quoted(s);
+            pool_.push_back(s);
+            if (Listing() && text.size() <= MaxListingBytes - out_.size()) text += " " + Quoted(s);
         }
-        return text;
+        if (Listing()) ActionLine(block, at, text);
     }
 
     std::size_t DefineFunction2(FieldReader& fields, const Block& block, std::size_t at,
@@ -564,16 +806,24 @@ class MovieDumper {
             if (fields.Overrun()) break;
             if (reg != 0 && reg >= registers)
                 ActionFault(at, "DefineFunction2",
-                            "parameter " + Quoted(param) + " in register " + std::to_string(reg) +
-                                " is not below the register count " + std::to_string(registers));
-            paramText +=
-                (i ? ", " : "") + std::string(param) + (reg ? ":r" + std::to_string(reg) : "");
+                            "parameter " + Quoted(param, FaultQuote) + " in register " +
+                                std::to_string(reg) + " is not below the register count " +
+                                std::to_string(registers));
+            if (Listing())
+                paramText +=
+                    (i ? ", " : "") + std::string(param) + (reg ? ":r" + std::to_string(reg) : "");
         }
         const std::uint32_t size = fields.U16();
-        ActionLine(block, at,
-                   "DefineFunction2 " + Quoted(name) + " (" + paramText + ") registers " +
-                       std::to_string(registers) + " flags 0x" + Hex(flags) + FlagNames(flags) +
-                       " size " + std::to_string(size));
+        const int preloaded = PreloadedRegisters(flags);
+        if (!fields.Overrun() && preloaded > 0 && registers <= preloaded)
+            ActionFault(at, "DefineFunction2",
+                        "register count " + std::to_string(registers) + " leaves no room for the " +
+                            std::to_string(preloaded) + " registers its preload flags fill");
+        if (Listing())
+            ActionLine(block, at,
+                       "DefineFunction2 " + Quoted(name) + " (" + paramText + ") registers " +
+                           std::to_string(registers) + " flags 0x" + Hex(flags) + FlagNames(flags) +
+                           " size " + std::to_string(size));
         return FunctionBody(block, at, "DefineFunction2", bodyStart, size, registers,
                             fields.Overrun());
     }
@@ -585,17 +835,20 @@ class MovieDumper {
         std::string paramText;
         for (std::uint32_t i = 0; i < params && !fields.Overrun(); ++i) {
             const std::string_view param = fields.String();
-            paramText += (i ? ", " : "") + std::string(param);
+            if (Listing()) paramText += (i ? ", " : "") + std::string(param);
         }
         const std::uint32_t size = fields.U16();
-        ActionLine(block, at,
-                   "DefineFunction " + Quoted(name) + " (" + paramText + ") size " +
-                       std::to_string(size));
+        if (Listing())
+            ActionLine(block, at,
+                       "DefineFunction " + Quoted(name) + " (" + paramText + ") size " +
+                           std::to_string(size));
         return FunctionBody(block, at, "DefineFunction", bodyStart, size, GlobalRegisters,
                             fields.Overrun());
     }
 
-    // Lists a function's body; answers where the code after the function continues.
+    // Lists a function's body; answers where the code after the function continues. Bodies
+    // nested deeper than MaxFunctionDepth are not examined, so the check needs no more stack
+    // than that depth.
     std::size_t FunctionBody(const Block& block, std::size_t at, const char* name,
                              std::size_t bodyStart, std::uint32_t size, int registers,
                              bool headerOverrun) {
@@ -607,8 +860,44 @@ class MovieDumper {
                             std::to_string(bodyEnd - block.end) + " bytes");
             bodyEnd = block.end;
         }
+        if (block.depth + 1 > MaxFunctionDepth) {
+            ActionFault(at, name,
+                        "functions are nested more than " + std::to_string(MaxFunctionDepth) +
+                            " deep; this body is not examined");
+            return bodyEnd;
+        }
         ListBlock({bodyStart, bodyEnd, registers, block.depth + 1});
         return bodyEnd;
+    }
+
+    // Try: flags, the sizes of the try, catch and finally blocks that follow it, and the
+    // catch variable (a name, or a register when flag 4 is set).
+    void Try(FieldReader& fields, const Block& block, std::size_t at, std::size_t next,
+             std::vector<Boundary>& boundaries) {
+        const std::uint32_t flags = fields.U8();
+        const std::uint32_t trySize = fields.U16();
+        const std::uint32_t catchSize = fields.U16();
+        const std::uint32_t finallySize = fields.U16();
+        std::string variable;
+        if (flags & 4) {
+            const int reg = static_cast<int>(fields.U8());
+            if (!fields.Overrun()) CheckRegister(block, at, "Try", reg);
+            variable = "r:" + std::to_string(reg);
+        } else {
+            variable = Quoted(fields.String());
+        }
+        if (Listing())
+            ActionLine(block, at,
+                       "Try flags 0x" + Hex(flags, 2) + " try " + std::to_string(trySize) +
+                           " catch " + std::to_string(catchSize) + " finally " +
+                           std::to_string(finallySize) + " variable " + variable);
+        if (fields.Overrun()) return;
+        const std::int64_t tryEnd = static_cast<std::int64_t>(next) + trySize;
+        const std::int64_t catchEnd = tryEnd + catchSize;
+        Ends(block, at, tryEnd, Boundary::TryEnd, boundaries);
+        if (catchSize > 0 || (flags & 1)) Ends(block, at, catchEnd, Boundary::CatchEnd, boundaries);
+        if (finallySize > 0 || (flags & 2))
+            Ends(block, at, catchEnd + finallySize, Boundary::FinallyEnd, boundaries);
     }
 
     static std::string FlagNames(std::uint32_t flags) {
@@ -637,7 +926,6 @@ class MovieDumper {
         case Action::SetTarget:
         case Action::GoToLabel: return " " + Quoted(fields.String());
         case Action::WaitForFrame2: return " skip " + std::to_string(fields.U8());
-        case Action::With: return " size " + std::to_string(fields.U16());
         case Action::GetURL2: return " method " + std::to_string(fields.U8());
         case Action::GotoFrame2: {
             const std::uint32_t flags = fields.U8();
@@ -655,21 +943,56 @@ class MovieDumper {
         }
     }
 
-    void ActionLine(const Block& block, std::size_t at, const std::string& text) {
-        Line(std::string(2 + 2 * static_cast<std::size_t>(block.depth), ' ') + Hex(at) + " " +
-             text);
+    // The same reads as Operands, without the text.
+    static void SkipOperands(Action action, FieldReader& fields) {
+        switch (action) {
+        case Action::GotoFrame: fields.U16(); break;
+        case Action::GetURL:
+            fields.String();
+            fields.String();
+            break;
+        case Action::WaitForFrame:
+            fields.U16();
+            fields.U8();
+            break;
+        case Action::SetTarget:
+        case Action::GoToLabel: fields.String(); break;
+        case Action::WaitForFrame2:
+        case Action::GetURL2: fields.U8(); break;
+        case Action::GotoFrame2:
+            if (fields.U8() & 2) fields.U16();
+            break;
+        default: fields.Rest(); break;
+        }
+    }
+
+    // One action's line, indented by its function depth, built in place.
+    void ActionLine(const Block& block, std::size_t at, std::string_view text) {
+        char head[160];
+        const int indent = 2 + 2 * block.depth;
+        const int n = std::snprintf(head, sizeof head, "%*s%04zX ", indent, "", at);
+        std::string line;
+        line.reserve(static_cast<std::size_t>(n) + text.size());
+        line.append(head, static_cast<std::size_t>(n));
+        line += text;
+        Line(line);
     }
 
     void ActionFault(std::size_t at, const std::string& name, const std::string& text) {
         Fault(where_ + ", action " + Hex(at) + " " + name + ": " + text);
     }
 
+    bool listing_;
     std::string out_;
     std::vector<std::string> faults_;
+    std::size_t faultsLeftOut_ = 0;
     bool stopped_ = false;
-    std::string_view code_; // data of the DoAction being listed
-    std::string where_;     // that tag, for fault messages
-    std::vector<std::string> pool_;
+    std::uint32_t shownFrames_ = 0;
+    std::vector<bool> defined_; // character ids defined so far
+    std::string_view code_;     // data of the DoAction being listed
+    std::string where_;         // that tag, for fault messages
+    std::vector<std::uint8_t> boundaryDepth_;
+    std::vector<std::string_view> pool_;
     bool poolSeen_ = false;
     std::size_t endOfActions_ = std::string_view::npos;
 };
@@ -677,7 +1000,11 @@ class MovieDumper {
 } // namespace
 
 MovieReport DumpMovie(std::string_view file) {
-    return MovieDumper().Run(file);
+    return MovieDumper(true).Run(file);
+}
+
+std::vector<std::string> VerifyMovie(std::string_view file) {
+    return MovieDumper(false).Run(file).faults;
 }
 
 } // namespace velkaro::swf

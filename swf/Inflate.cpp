@@ -120,7 +120,7 @@ class Inflater {
 
   private:
     void Put(char c) {
-        if (out_.size() >= maxOutput_) throw InflateFault{"decoded data too long"};
+        if (out_.size() >= maxOutput_) throw InflateFault{InflateTooLong.data()};
         out_ += c;
     }
 

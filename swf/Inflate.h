@@ -15,6 +15,9 @@ struct InflateResult {
     bool Ok() const { return error.empty(); }
 };
 
+// The error of a stream that would decode to more than it is allowed.
+inline constexpr std::string_view InflateTooLong = "decoded data too long";
+
 // Decodes one zlib stream from the start of `stream`. Stops with an error once more than
 // `maxOutput` bytes would be produced, so a corrupt or hostile stream cannot exhaust memory.
 InflateResult ZlibInflate(std::string_view stream, std::size_t maxOutput = std::size_t{1} << 28);

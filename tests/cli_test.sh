@@ -49,6 +49,25 @@ expected=$(printf '../project/broken.pas:4:1: error: . expected\n  what\n  ^')
 expect 0 "Helpers.pas: Unit is ok" "$VELKARO" compile ../project/Helpers.pas
 [ -e "$work/project/Helpers.swf" ] && fail "a unit wrote a movie"
 expect 1 "^velkaro: error: Cannot open file nothing.pas$" "$VELKARO" check nothing.pas
+# File problems: the file's name and why, in plain words, and never a source overwritten.
+mkdir -p "$work/folder.pas" "$work/folder.swf"
+expect 1 "^velkaro: note: $work/folder.pas: it is a folder$" "$VELKARO" compile "$work/folder.pas"
+expect 1 "^velkaro: note: $work/folder.swf: it is a folder$" "$VELKARO" dump "$work/folder.swf"
+expect 1 "^velkaro: error: Cannot open file nothing.swf$" "$VELKARO" dump nothing.swf
+expect 1 "^velkaro: note: nothing.swf: no such file$" "$VELKARO" run nothing.swf
+printf 'program Keep;\nuses Helpers;\nbegin\nend.\n' >"$work/keep.pas"
+expect 1 "the folder $work/no/such does not exist" "$VELKARO" compile "$work/keep.pas" \
+    --units ../project -o "$work/no/such/x.swf"
+before=$(cat "$work/keep.pas")
+expect 1 "^velkaro: error: Cannot write file $work/keep.pas$" "$VELKARO" compile "$work/keep.pas" \
+    --units ../project -o "$work/keep.pas"
+expect 1 "is the source file" "$VELKARO" compile "$work/keep.pas" --units ../project \
+    -o "$work/../$(basename "$work")/keep.pas"
+expect 1 "is the source file \.\./project/Helpers.pas" "$VELKARO" compile "$work/keep.pas" \
+    --units ../project -o "$work/project/Helpers.pas"
+[ "$(cat "$work/keep.pas")" = "$before" ] || fail "the movie was written over keep.pas"
+grep -q "^unit Helpers" ../project/Helpers.pas || fail "the movie was written over Helpers.pas"
+
 expect 2 "usage:" "$VELKARO"
 expect 2 "usage:" "$VELKARO" frobnicate x.pas
 expect 2 "usage:" "$VELKARO" check

@@ -151,9 +151,9 @@ std::string Op(uint8_t code) {
 }
 const std::string Pop = Op(0x17), GetVariable = Op(0x1C), SetVariable = Op(0x1D), Trace = Op(0x26),
                   CallFunction = Op(0x3D), Return = Op(0x3E), NewObject = Op(0x40),
-                  InitObject = Op(0x43), Add2 = Op(0x47), Equals2 = Op(0x49), GetMember = Op(0x4E),
-                  SetMember = Op(0x4F), CallMethod = Op(0x52), Delete = Op(0x3A),
-                  DefineLocal = Op(0x3C), StringAdd = Op(0x21);
+                  NewMethod = Op(0x53), InitObject = Op(0x43), Add2 = Op(0x47), Equals2 = Op(0x49),
+                  GetMember = Op(0x4E), SetMember = Op(0x4F), CallMethod = Op(0x52),
+                  Delete = Op(0x3A), DefineLocal = Op(0x3C), StringAdd = Op(0x21);
 
 std::string Store(int r) {
     return "\x87" + U16(1) + static_cast<char>(r);
@@ -389,7 +389,8 @@ const CodeCase CodeCases[] = {
      }},
     {"NewObjectOfTheFlashClass", "begin TPoint.Create(1, 2) end.", Part::Main, "",
      [](const Asm& a) {
-         return a.Push({I(2), I(1), I(2), S("flash.geom.Point")}) + NewObject + Pop;
+         return a.Push({I(2), I(1), I(2), S("flash:geom")}) + GetVariable + a.Push({S("Point")}) +
+                NewMethod + Pop;
      }},
     {"FlashClassNamedAsWritten",
      "type\n  Sound = external class constructor Create; end;\nbegin Sound.Create end.", Part::Main,
@@ -519,9 +520,10 @@ const CodeCase CodeCases[] = {
      Part::Function, "TSpot$Create",
      [](const Asm& a) {
          return Fn("TSpot$Create", {{3, "x"}, {4, "y"}}, 6,
-                   a.Push({R(4), R(3), I(2)}) + a.Push({S("flash.geom.Point")}) + NewObject +
-                       Store(1) + Pop + a.Push({R(1), S("Show"), S("TSpot$Show")}) + GetVariable +
-                       SetMember + a.Push({R(1)}) + Return);
+                   a.Push({R(4), R(3), I(2)}) + a.Push({S("flash:geom")}) + GetVariable +
+                       a.Push({S("Point")}) + NewMethod + Store(1) + Pop +
+                       a.Push({R(1), S("Show"), S("TSpot$Show")}) + GetVariable + SetMember +
+                       a.Push({R(1)}) + Return);
      }},
     {"AutomaticConstructorOfAUserClass",
      "type\n  TA = class constructor Create(k: Integer); end;\n"
@@ -553,9 +555,10 @@ const CodeCase CodeCases[] = {
      [](const Asm& a) {
          return Fn("TSpot$Show", {}, 2, Return) +
                 Fn("TSpot$Create", {{3, "x"}, {4, "y"}}, 6,
-                   a.Push({R(4), R(3), I(2)}) + a.Push({S("flash.geom.Point")}) + NewObject +
-                       Store(1) + Pop + a.Push({R(1), S("Show"), S("TSpot$Show")}) + GetVariable +
-                       SetMember + a.Push({R(1)}) + Return) +
+                   a.Push({R(4), R(3), I(2)}) + a.Push({S("flash:geom")}) + GetVariable +
+                       a.Push({S("Point")}) + NewMethod + Store(1) + Pop +
+                       a.Push({R(1), S("Show"), S("TSpot$Show")}) + GetVariable + SetMember +
+                       a.Push({R(1)}) + Return) +
                 a.Push({S("go")}) + Trace;
      }},
     {"OnlyPlainFieldsNoConstructor",

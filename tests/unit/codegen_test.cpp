@@ -779,8 +779,8 @@ const CodeCase StatementCases[] = {
      }},
     {"Sort", Arrays, "sort(z)",
      [](E& e) {
-         return ArraysCode(e) + MergePushes(E::I(0) + e.V("z") + e.N("sort")) + Action::CallMethod +
-                Action::Pop;
+         return ArraysCode(e) + MergePushes(E::I(16) + E::I(1) + e.V("z") + e.N("sort")) +
+                Action::CallMethod + Action::Pop;
      }},
     {"Trace", "", "trace(s)", [](E& e) { return e.V("s") + Trace; }},
     {"ExitFromAProcedure", "procedure Q; begin exit end;", "",

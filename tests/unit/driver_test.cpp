@@ -306,7 +306,84 @@ TEST_F(DiskUnits, SaveReplacesTheMovieSafely) {
         files += entry.is_regular_file();
     EXPECT_EQ(files, 2); // main.pas and main.swf
     options.OutputPath = (root / "missing" / "x.swf").string();
-    EXPECT_THROW(CompileFile(main, true, options), GeneralError);
+    try {
+        CompileFile(main, true, options);
+        FAIL();
+    } catch (const GeneralError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot write file " + options.OutputPath);
+        EXPECT_EQ(e.Note, options.OutputPath + ": the folder " + (root / "missing").string() +
+                              " does not exist");
+    }
+}
+
+// The movie is never written over a file the compilation reads, whatever name leads to it:
+// the same name, another spelling, a symbolic or a hard link, a unit from disk or from a tab.
+TEST_F(DiskUnits, SaveNeverReplacesASource) {
+    const std::string program = "program M; uses Near; begin end.";
+    const std::string unit = "unit Near; interface implementation end.";
+    Write(root / "main.pas", program);
+    Write(root / "Near.pas", unit);
+    fs::create_symlink(root / "main.pas", root / "link.swf");
+    fs::create_hard_link(root / "Near.pas", root / "hard.swf");
+    const std::string main = (root / "main.pas").string();
+    const std::string targets[] = {
+        main,
+        (root / "sub" / ".." / "main.pas").string(),
+        (root / "link.swf").string(),
+        (root / "Near.pas").string(),
+        (root / "hard.swf").string(),
+    };
+    FakeTabs tabs;
+    tabs.texts[(root / "Near.pas").string()] = unit;
+    for (const FakeTabs* sources :
+         {static_cast<const FakeTabs*>(nullptr), static_cast<const FakeTabs*>(&tabs)}) {
+        for (const std::string& target : targets) {
+            CompileOptions options;
+            options.OutputPath = target;
+            options.Sources = sources;
+            try {
+                CompileFile(main, true, options);
+                ADD_FAILURE() << target << " was written";
+            } catch (const GeneralError& e) {
+                EXPECT_EQ(std::string(e.what()), "Cannot write file " + target);
+                EXPECT_NE(e.Note.find("the movie would replace"), std::string::npos) << e.Note;
+            }
+        }
+    }
+    std::ifstream mainIn(main), unitIn(root / "Near.pas");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(mainIn), {}), program);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(unitIn), {}), unit);
+    EXPECT_TRUE(fs::is_symlink(root / "link.swf"));
+    // A program named like its movie cannot take the movie's default name either.
+    Write(root / "game.swf", "program G; begin end.");
+    EXPECT_THROW(CompileFile((root / "game.swf").string(), true), GeneralError);
+    EXPECT_EQ(fs::file_size(root / "game.swf"), 21u);
+}
+
+// A folder given as the source, a missing one and an unreadable file: the name and why.
+TEST_F(DiskUnits, SourceFileProblemsSayWhy) {
+    Write(root / "locked.pas", "program L; begin end.");
+    Write(root / "main.pas", "program M; begin end.");
+    fs::permissions(root / "locked.pas", fs::perms::none);
+    const bool root_user = ::geteuid() == 0; // root reads whatever the permissions say
+    struct Case {
+        std::string path, note;
+    } cases[] = {
+        {(root / "sub").string(), "it is a folder"},
+        {(root / "nothing.pas").string(), "no such file"},
+        {(root / "main.pas" / "x.pas").string(), "a part of the path is not a folder"},
+        {(root / "locked.pas").string(), root_user ? "" : "permission denied"},
+    };
+    for (const Case& c : cases) {
+        if (c.note.empty()) continue;
+        try {
+            CompileFile(c.path, false);
+            ADD_FAILURE() << c.path;
+        } catch (const GeneralError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot open file " + c.path);
+            EXPECT_EQ(e.Note, c.path + ": " + c.note);
+        }
+    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "swf/Deflate.h"
 #include "swf/Dump.h"
 #include "swf/Inflate.h"
 #include "swf/Movie.h"
@@ -203,6 +204,84 @@ const FaultCase faultCases[] = {
          return file.substr(0, file.size() - 6);
      },
      "zlib stream: stream ends early"},
+    {"with block past the code", [] { return ActionMovie(Bytes("94 02 00 10 00  17 00")); },
+     "With: the With block ends at 0015, past the end of its code block 0000..0007"},
+    {"with block ending inside a push",
+     [] { return ActionMovie(Bytes("94 02 00 02 00") + PushIntegerValue(1) + Bytes("00")); },
+     "With: the With block ends at 0007, which is not an action boundary"},
+    {"try block past the code",
+     [] { return ActionMovie(Bytes("8F 09 00 01 02 00 40 00 00 00 65 00  17 00")); },
+     "Try: the catch block ends at 004E, past the end"},
+    {"finally block inside an action",
+     [] { return ActionMovie(Bytes("8F 08 00 02 01 00 00 00 02 00 00  17  96 02 00 05 01  00")); },
+     "Try: the finally block ends at 000E, which is not an action boundary"},
+    {"catch register above the count",
+     [] { return ActionMovie(Bytes("8F 08 00 05 00 00 00 00 00 00 09  00")); },
+     "Try: register 9 is not below the register count 4"},
+    {"register count below the preloads",
+     [] { return ActionMovie(Function2("f", {}, 1, Bytes("3E")) + Bytes("00")); },
+     "register count 1 leaves no room for the 1 registers its preload flags fill"},
+    {"register count four with every preload",
+     [] { return ActionMovie(Bytes("8E 08 00 00 00 00 04 D5 01 00 00  00")); },
+     "register count 4 leaves no room for the 6 registers its preload flags fill"},
+    {"frame count other than the frames",
+     [] { return Movie(FileAttributesTag(0) + ShowFrameTag() + ShowFrameTag() + EndTag()); },
+     "frame count 1 in the header, but 2 ShowFrame tags"},
+    {"export of an undefined character",
+     [] {
+         return Movie(LongTag(tag::ExportAssets, Bytes("01 00 07 00 61 00")) + ShowFrameTag() +
+                      EndTag());
+     },
+     "export \"a\" names character id 7, which no earlier tag defines"},
+    {"character defined twice",
+     [] {
+         const std::string jpeg = LongTag(tag::DefineBitsJPEG2, Bytes("01 00 FF D8 FF D9"));
+         return Movie(jpeg + jpeg + ShowFrameTag() + EndTag());
+     },
+     "character id 1 is defined twice"},
+    {"jpeg without its marker",
+     [] {
+         return Movie(LongTag(tag::DefineBitsJPEG2, Bytes("01 00 47 49 46")) + ShowFrameTag() +
+                      EndTag());
+     },
+     "does not start with a JPEG start-of-image marker"},
+    {"bitmap pixels short of its size",
+     [] {
+         // 2 x 2 ARGB needs 16 bytes
+         return Movie(LongTag(tag::DefineBitsLossless2, Bytes("01 00 05 02 00 02 00") +
+                                                            CompressString(std::string(15, 'x'))) +
+                      ShowFrameTag() + EndTag());
+     },
+     "the pixel data has 15 bytes where its size gives 16"},
+    {"bitmap pixels past its size",
+     [] {
+         // 3 x 1 colour-mapped, 2 colours: 6 bytes of table and one row padded to 4
+         return Movie(LongTag(tag::DefineBitsLossless, Bytes("01 00 03 03 00 01 00 01") +
+                                                           CompressString(std::string(11, 'x'))) +
+                      ShowFrameTag() + EndTag());
+     },
+     "the pixel data is longer than the 10 bytes its size gives"},
+    {"bitmap larger than its data can hold",
+     [] {
+         return Movie(
+             LongTag(tag::DefineBitsLossless, Bytes("01 00 05 FF FF FF FF") + CompressString("x")) +
+             ShowFrameTag() + EndTag());
+     },
+     "65535 x 65535 pixels need 17179344900 bytes"},
+    {"bitmap of an unknown format",
+     [] {
+         return Movie(LongTag(tag::DefineBitsLossless2, Bytes("01 00 04 01 00 01 00")) +
+                      ShowFrameTag() + EndTag());
+     },
+     "bitmap format 4 is not one of 3, 5"},
+    {"init actions checked like actions",
+     [] {
+         return Movie(LongTag(59, Bytes("01 00  99 02 00 40 00  00")) + ShowFrameTag() + EndTag());
+     },
+     "DoInitAction at 0015, action 0000 Jump: target 0045 lies outside"},
+    {"body longer than the file length says",
+     [] { return WithByte(ActionMovie(PushIntegerValue(1) + Bytes("17 00")), 4, 0x20); },
+     "file length field says 32 but the uncompressed body is longer"},
     {"not a movie", [] { return std::string("GIF89a..."); }, "is not that of a"},
     {"too short for a header", [] { return std::string("CWS"); }, "too short for a header"},
 };
@@ -224,6 +303,43 @@ INSTANTIATE_TEST_SUITE_P(Movies, DumpFault, testing::ValuesIn(faultCases),
                                  name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
                              return name;
                          });
+
+// A few kilobytes of file may stand for a body of megabytes: the listing, the faults and the
+// nesting of function bodies stay within their bounds, and the check still reaches the end.
+TEST(DumpMovie, BoundsItsListingFaultsAndNesting) {
+    const std::string pops = ActionMovie(std::string(6'000'000, '\x17') + Bytes("00"));
+    ASSERT_LT(pops.size(), 20000u);
+    const MovieReport popped = DumpMovie(pops);
+    EXPECT_TRUE(popped.faults.empty()) << Joined(popped.faults);
+    EXPECT_LE(popped.listing.size(), MaxListingBytes);
+    EXPECT_NE(popped.listing.find("the listing stops here"), std::string::npos);
+    EXPECT_TRUE(VerifyMovie(pops).empty());
+
+    // One pooled string of 60 000 bytes pushed 30 000 times in one Push.
+    std::string push;
+    for (int i = 0; i < 30000; ++i)
+        push += Bytes("08 00");
+    const std::string pool =
+        Bytes("88") + EncodeU16(60003) + Bytes("01 00") + std::string(60000, 'p') + '\0';
+    const MovieReport pooled = DumpMovie(ActionMovie(
+        pool + Bytes("96") + EncodeU16(static_cast<int>(push.size())) + push + Bytes("00")));
+    EXPECT_TRUE(pooled.faults.empty()) << Joined(pooled.faults);
+    EXPECT_LE(pooled.listing.size(), MaxListingBytes);
+
+    const std::vector<std::string> unknown =
+        VerifyMovie(ActionMovie(std::string(200000, '\x01') + Bytes("00")));
+    ASSERT_EQ(unknown.size(), MaxFaults + 1);
+    EXPECT_EQ(unknown.back(), std::to_string(200000 - MaxFaults) + " more faults are not shown");
+
+    // Function bodies that each claim 65 535 bytes, nested 100 000 deep.
+    std::string nested;
+    for (int i = 0; i < 100000; ++i)
+        nested += Bytes("8E 08 00 00 00 00 02 29 00 FF FF");
+    const std::string deep = Joined(VerifyMovie(ActionMovie(nested + Bytes("00"))));
+    EXPECT_NE(deep.find("functions are nested more than 64 deep; this body is not examined"),
+              std::string::npos)
+        << deep.substr(0, 2000);
+}
 
 TEST(DumpMovie, SurvivesRandomCorruption) {
     ConstantPool pool;

@@ -268,6 +268,13 @@ TEST(LanguageErrors, Objects) {
 TEST(LanguageErrors, ClassesAndParameters) {
     const LanguageError cases[] = {
         {"type TC = class(Integer) end;", "Class expected", 0, 24},
+        // a class named as its own parent, with and without set-up code
+        {"type TA = class(TA) end;", "Circular class inheritance", 0, 17},
+        {"type TA = class(TA) procedure M; end;", "Circular class inheritance", 0, 17},
+        {"type TA = class(TA) x: array[0..1] of Integer; end;", "Circular class inheritance", 0,
+         17},
+        {"type TB = class end;\n  TA = class(\n TA) procedure M; end;",
+         "Circular class inheritance", 4, 2},
         {"type TThing = external class procedure Go; end;\n"
          "procedure Q(x: TThing);\nbegin\nx[1] := 2;\nend;",
          "No [] property for this class", 5, 3},

@@ -108,6 +108,11 @@ TEST(Lexer, Errors) {
         {"x { never closed", "Unexpected end of file", 1, 17},
         {"x (* never *", "Unexpected end of file", 1, 13},
         {"x // no line end", "Unexpected end of file", 1, 17},
+        // a zero byte cannot stand in a movie's string, raw, as a code or in UTF-8 form
+        {"x 'a'#0'b'", "Null character in string", 1, 3},
+        {"x\n #$00", "Null character in string", 2, 2},
+        {std::string("x  'a\0b'", 9), "Null character in string", 1, 4},
+        {std::string("x \"\0\"", 5), "Null character in string", 1, 3},
     };
     for (const auto& c : cases) {
         Compilation comp({});
@@ -196,3 +201,26 @@ TEST(Lexer, DropAndSkip) {
 }
 
 } // namespace
+
+// The hashed keyword match gives what comparing with each word of the context's set gives, for
+// every keyword in every context and for words that only look like keywords.
+TEST(Lexer, KeywordMatchAgreesWithTheSets) {
+    std::vector<std::string> words;
+    for (int k = 0; k <= static_cast<int>(Token::ABS); ++k) {
+        std::string w(KeywordText(static_cast<Token>(k)));
+        words.push_back(w);
+        words.push_back(w + "X");
+        words.push_back(w.substr(0, w.size() - 1));
+        words.push_back(std::string(1, 'Q') + w.substr(1));
+    }
+    for (const char* w : {"", "A", "X", "ENDS", "SHRII", "IMPLEMENTATIONS", "INTTOSTRX", "ORD_"})
+        words.push_back(w);
+    for (int context = 0; context < KeywordContexts; ++context)
+        for (const std::string& w : words) {
+            Token expected = Token::Identifier;
+            for (int set : context == 0 ? std::vector<int>{0, 1} : std::vector<int>{context})
+                for (Token k : KeywordSet(set))
+                    if (w == KeywordText(k)) expected = k;
+            EXPECT_EQ(MatchKeyword(w, context), expected) << w << " in context " << context;
+        }
+}

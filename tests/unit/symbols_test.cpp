@@ -133,3 +133,52 @@ TEST(Symbols, BaseTypesAndParameters) {
 }
 
 } // namespace
+
+namespace {
+
+// The index against the walk it replaces, on lists that grow at the head with many repeated
+// names, read after every few additions, with one list cut back and one grown past the
+// length at which walking stops.
+TEST(Symbols, NameIndexAnswersAsTheNewestFirstWalk) {
+    Compilation c({});
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i)
+        names.push_back("N" + std::to_string(i * 7919 % 1000));
+    unsigned state = 1;
+    auto random = [&](unsigned n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % n;
+    };
+    TNameIndex index;
+    TSymbol* list = nullptr;
+    std::vector<TSymbol*> heads; // every head the list had, to cut it back to one of them
+    for (int step = 0; step < 4000; ++step) {
+        if (step == 2500) list = heads[40]; // cut back: the index must notice and start over
+        if (random(3) == 0) {
+            Declare<TVariable>(c, list, names[random(static_cast<unsigned>(names.size()))]);
+            heads.push_back(list);
+        }
+        const std::string& name = names[random(static_cast<unsigned>(names.size()))];
+        ASSERT_EQ(index.Find(list, name), FindName(list, name)) << "step " << step << " " << name;
+        ASSERT_EQ(index.Find(list, "MISSING"), nullptr);
+    }
+}
+
+TEST(Symbols, IndexedLookupsKeepShadowing) {
+    Compilation c({});
+    for (int i = 0; i < 50; ++i)
+        Declare<TVariable>(c, c.Symbols, "G" + std::to_string(i));
+    auto* old = Declare<TVariable>(c, c.Symbols, "X");
+    EXPECT_EQ(Resolve(c, "x"), old);
+    auto* routine = Declare<TMethod>(c, c.Symbols, "P");
+    auto* newer = Declare<TConstant>(c, c.Symbols, "X");
+    EXPECT_EQ(Resolve(c, "X"), newer);
+    for (int i = 0; i < 20; ++i)
+        Declare<TVariable>(c, routine->Locals, "L" + std::to_string(i));
+    auto* local = Declare<TVariable>(c, routine->Locals, "X");
+    ScopeGuard scope(c, routine);
+    EXPECT_EQ(Resolve(c, "x"), local);
+    EXPECT_EQ(Resolve(c, "G7"), FindName(c.Symbols, "G7"));
+}
+
+} // namespace
