@@ -303,7 +303,7 @@ def proof_program(unit, units):
     prototypes = set()
     for u in units.values():
         prototypes |= u.prototypes
-    uses = [unit.name]
+    uses = [unit.name] + (["Flash"] if unit.name != "Flash" else [])
     body = []
     checked = []
     events = 0
@@ -393,6 +393,9 @@ begin
 end;
 
 begin
+  { a name no object has, which must be reported: the check itself works }
+  o := _root; Start('MovieClip');
+  Check('noSuchMember', 'canary');
 %(body)s
   trace('proved %(count)d names');
 end.
@@ -449,6 +452,9 @@ def main():
                 if m:
                     missing[m.group(2)] = line
             problems = list(record["errors"])
+            if "canary" not in missing:
+                problems.append("the canary, a name no object has, was not reported")
+            missing.pop("canary", None)
             if "proved %d names" % len(checked) not in traces:
                 problems.append("the program did not run to its end: %s" % traces[-3:])
             for entry, line in sorted(missing.items()):
