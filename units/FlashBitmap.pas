@@ -9,6 +9,9 @@ unit FlashBitmap;
     photo := BitmapLoad('photo');        (a bitmap embedded and exported as photo)
 
   Colours are $RRGGBB, or $AARRGGBB for the 32-bit forms and for transparent bitmaps.
+  In Ruffle, draw needs a renderer that can draw into bitmaps (its canvas renderer reports
+  "Render backend does not support BitmapData.draw"), and applyFilter changes pixels only
+  where its renderer runs filters.
   Defaults of Player methods only mark arguments as optional (see the Flash unit). }
 
 interface

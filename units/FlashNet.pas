@@ -8,7 +8,8 @@ unit FlashNet;
     trace(node.attributes['name']);
 
     store := SharedObjectGetLocal('game');
-    store.data['best'] := IntToStr(best);
+    data := store.data;                    (a TSharedData variable: an indexed property
+    data['best'] := IntToStr(best);         is written through a variable)
     store.flush;
 
   Loads answer at once; the result arrives later through onLoad. Defaults of Player methods only mark arguments as optional (see the
