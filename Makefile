@@ -1,14 +1,16 @@
 # Velkaro: set-up, build and tests. `make run` and `make check` work on a fresh Debian 12 machine.
-.PHONY: all deps build run check unit asan fuzz bench digests ide clean
+.PHONY: all deps build run check unit asan fuzz same-movies bench digests ide screenshot clean
 
 BUILD      ?= build
 JOBS       ?= $(shell nproc)
 FUZZ_TIME  ?= 60
 CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-# Debian packages the build and the tests need (zlib is a test oracle only).
+# Debian packages the build and the tests need (zlib is a test oracle only; Xvfb takes the
+# editor's screenshot).
 APT_PACKAGES = cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev \
-               zlib1g-dev chromium fp-compiler python3
+               zlib1g-dev chromium fp-compiler python3 \
+               qt6-base-dev libqscintilla2-qt6-dev qt6-webengine-dev xvfb xauth
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 all: build
@@ -32,11 +34,26 @@ build: deps
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
+# With a display: the editor with the example open. Without one: compile and play it headless.
 run: build
-	$(BUILD)/velkaro run examples/hello/hello.pas
+	@if [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ]; then \
+	  $(BUILD)/velkaro-ide examples/hello/hello.pas; \
+	else \
+	  $(BUILD)/velkaro run examples/hello/hello.pas; \
+	fi
 
-# Every test: the unit and script tests, the same tests under ASan and UBSan, the bounded fuzz runs.
-check: unit asan fuzz
+ide: build
+	$(BUILD)/velkaro-ide
+
+# The editor's picture in the README, taken under Xvfb.
+screenshot: build
+	cmake --build $(BUILD) --target velkaro_ide_screenshot
+	xvfb-run -a -s '-screen 0 1280x1024x24' $(BUILD)/velkaro_ide_screenshot \
+	  examples/shapes/shapes.pas docs/ide.png
+
+# Every test: the unit and script tests, the same tests under ASan and UBSan, the bounded fuzz
+# runs, and the movies of a clang build compared with those of this one.
+check: unit asan fuzz same-movies
 	@echo "make check: all passed"
 
 unit: build
@@ -46,7 +63,7 @@ asan: deps
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKARO_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir build-asan -j $(JOBS) --output-on-failure -LE player
+	  ctest --test-dir build-asan -j $(JOBS) --output-on-failure -LE 'player|ide'
 
 # Each tests/fuzz/NAME_fuzz.cpp runs for FUZZ_TIME seconds over its seeds in tests/fuzz/NAME_fuzz/
 # (inputs that once failed are kept there); the compile fuzzer also starts from the test programs.
@@ -75,5 +92,16 @@ bench: build
 digests: build
 	python3 tests/gen/digests.py $(BUILD)/velkaro --update
 
+# The movies do not depend on the C++ compiler: velkaro built by clang (only the binary, in
+# build-clang) makes the same bytes as the g++ build for every test program, example and
+# generated program; a difference names the program and its first differing offset.
+same-movies: build
+	@compiler=$$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' $(BUILD)/CMakeCache.txt); \
+	case "$$(readlink -f "$$compiler")" in *clang*) \
+	  echo "make same-movies: $(BUILD) is built by clang; compare a g++ build"; exit 1;; esac
+	cmake -S . -B build-clang -G Ninja $(CMAKE_ARGS) -DCMAKE_CXX_COMPILER=clang++
+	cmake --build build-clang -j $(JOBS) --target velkaro units_folder
+	python3 tests/gen/same_movies.py $(BUILD)/velkaro build-clang/velkaro
+
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-clang

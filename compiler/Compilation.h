@@ -6,6 +6,7 @@
 #include "compiler/OpenSources.h"
 #include "compiler/Symbols.h"
 #include "swf/Actions.h"
+#include "swf/Movie.h"
 
 #include <cstdint>
 #include <memory>
@@ -87,11 +88,7 @@ class Compilation {
     TCompiler* LastCompiler = nullptr;
 
     // Movie settings, changed by compiler directives.
-    uint8_t SwfVersion = 9;
-    uint16_t FrameWidth = 800;
-    uint16_t FrameHeight = 600;
-    uint8_t FrameRate = 32;
-    uint32_t BackgroundColor = 0xFFFFFF;
+    swf::MovieSettings Settings;
 
     // Embedded assets.
     std::string DefinitionTags;

@@ -231,19 +231,10 @@ void TCompiler::CheckClass(TUserClass* cls, std::unordered_set<const TUserClass*
     }
 }
 
-// FileAttributes, background, assets, exports, the program's actions, ShowFrame, End.
+// The movie of the settings, the embedded assets and the code of the units and the program.
 void TCompiler::AssembleMovie() {
-    std::string tags = swf::FileAttributesTag(0);
-    tags += swf::SetBackgroundColorTag(static_cast<uint8_t>(C.BackgroundColor >> 16),
-                                       static_cast<uint8_t>(C.BackgroundColor >> 8),
-                                       static_cast<uint8_t>(C.BackgroundColor));
-    tags += C.DefinitionTags;
-    if (C.ExportCount > 0)
-        tags += swf::LongTag(56, swf::EncodeU16(C.ExportCount) + C.ExportEntries);
-    tags += swf::DoActionTag(C.Pool, C.UnitCode + ProgramCode + '\0');
-    tags += swf::ShowFrameTag();
-    tags += swf::EndTag();
-    Movie = swf::CompressedMovie(C.SwfVersion, C.FrameWidth, C.FrameHeight, C.FrameRate, 1, tags);
+    Movie = swf::AssembleMovie(C.Settings, C.DefinitionTags, C.ExportCount, C.ExportEntries, C.Pool,
+                               C.UnitCode + ProgramCode);
 }
 
 // Writes the movie to a temporary file beside the target and renames it over the target, so

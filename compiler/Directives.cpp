@@ -51,15 +51,15 @@ void TCompiler::NumericSwitch(const std::string& name) {
     if ((name == "FRAME_WIDTH" || name == "FRAME_HEIGHT") && bits > 16) Error("Word overflow");
     int32_t value = StrToInt(Value);
     if (name == "FRAME_WIDTH")
-        C.FrameWidth = static_cast<uint16_t>(value);
+        C.Settings.FrameWidth = static_cast<uint16_t>(value);
     else if (name == "FRAME_HEIGHT")
-        C.FrameHeight = static_cast<uint16_t>(value);
+        C.Settings.FrameHeight = static_cast<uint16_t>(value);
     else if (name == "FRAME_RATE")
-        C.FrameRate = static_cast<uint8_t>(value);
+        C.Settings.FrameRate = static_cast<uint8_t>(value);
     else if (name == "VERSION")
-        C.SwfVersion = static_cast<uint8_t>(value);
+        C.Settings.SwfVersion = static_cast<uint8_t>(value);
     else
-        C.BackgroundColor = static_cast<uint32_t>(value);
+        C.Settings.BackgroundColor = static_cast<uint32_t>(value);
     ReadToken();
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace velkaro::swf {
 
@@ -49,6 +50,80 @@ int RectFieldBits(const std::array<std::int32_t, 4>& values) {
 }
 
 } // namespace
+
+// The names of the SWF tags, for listings: those written here by their constants, the others that
+// a movie may hold by their codes.
+std::string_view TagName(int code) {
+    static constexpr std::pair<int, std::string_view> names[] = {
+        {tag::End, "End"},
+        {tag::ShowFrame, "ShowFrame"},
+        {2, "DefineShape"},
+        {4, "PlaceObject"},
+        {5, "RemoveObject"},
+        {6, "DefineBits"},
+        {7, "DefineButton"},
+        {8, "JPEGTables"},
+        {tag::SetBackgroundColor, "SetBackgroundColor"},
+        {10, "DefineFont"},
+        {11, "DefineText"},
+        {tag::DoAction, "DoAction"},
+        {13, "DefineFontInfo"},
+        {14, "DefineSound"},
+        {15, "StartSound"},
+        {17, "DefineButtonSound"},
+        {18, "SoundStreamHead"},
+        {19, "SoundStreamBlock"},
+        {tag::DefineBitsLossless, "DefineBitsLossless"},
+        {tag::DefineBitsJPEG2, "DefineBitsJPEG2"},
+        {22, "DefineShape2"},
+        {23, "DefineButtonCxform"},
+        {24, "Protect"},
+        {26, "PlaceObject2"},
+        {28, "RemoveObject2"},
+        {32, "DefineShape3"},
+        {33, "DefineText2"},
+        {34, "DefineButton2"},
+        {35, "DefineBitsJPEG3"},
+        {tag::DefineBitsLossless2, "DefineBitsLossless2"},
+        {37, "DefineEditText"},
+        {39, "DefineSprite"},
+        {43, "FrameLabel"},
+        {45, "SoundStreamHead2"},
+        {46, "DefineMorphShape"},
+        {48, "DefineFont2"},
+        {tag::ExportAssets, "ExportAssets"},
+        {57, "ImportAssets"},
+        {58, "EnableDebugger"},
+        {59, "DoInitAction"},
+        {60, "DefineVideoStream"},
+        {61, "VideoFrame"},
+        {62, "DefineFontInfo2"},
+        {64, "EnableDebugger2"},
+        {65, "ScriptLimits"},
+        {66, "SetTabIndex"},
+        {tag::FileAttributes, "FileAttributes"},
+        {70, "PlaceObject3"},
+        {71, "ImportAssets2"},
+        {73, "DefineFontAlignZones"},
+        {74, "CSMTextSettings"},
+        {tag::DefineFont3, "DefineFont3"},
+        {76, "SymbolClass"},
+        {77, "Metadata"},
+        {78, "DefineScalingGrid"},
+        {82, "DoABC"},
+        {83, "DefineShape4"},
+        {84, "DefineMorphShape2"},
+        {86, "DefineSceneAndFrameLabelData"},
+        {87, "DefineBinaryData"},
+        {88, "DefineFontName"},
+        {89, "StartSound2"},
+        {90, "DefineBitsJPEG4"},
+        {91, "DefineFont4"},
+    };
+    for (const auto& [c, name] : names)
+        if (c == code) return name;
+    return "Unknown";
+}
 
 std::string ShortTag(int code, std::size_t length) {
     return EncodeU16(static_cast<std::int64_t>(code) * 64 +

@@ -24,6 +24,9 @@ inline constexpr int FileAttributes = 69;
 inline constexpr int DefineFont3 = 75;
 } // namespace tag
 
+// The tag's standard SWF name ("DoAction"), or "Unknown".
+std::string_view TagName(int code);
+
 // Short tag header: the code and the length cut to its low 6 bits; the caller appends the data.
 // Used only for tags whose data is fixed and short.
 std::string ShortTag(int code, std::size_t length);
@@ -52,10 +55,10 @@ std::string CompressedMovie(int version, int width, int height, int rate, int fr
 
 // The settings a compilation writes into its movie; directives in the source change them.
 struct MovieSettings {
-    int SwfVersion = 9;
-    int FrameWidth = 800;                     // pixels
-    int FrameHeight = 600;                    // pixels
-    int FrameRate = 32;                       // frames per second
+    std::uint8_t SwfVersion = 9;
+    std::uint16_t FrameWidth = 800;           // pixels
+    std::uint16_t FrameHeight = 600;          // pixels
+    std::uint8_t FrameRate = 32;              // frames per second
     std::uint32_t BackgroundColor = 0xFFFFFF; // 0xRRGGBB
 };
 

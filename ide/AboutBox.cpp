@@ -1,0 +1,27 @@
+#include "ide/AboutBox.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace velkaro::ide {
+
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
+    setWindowTitle("Velkaro Editor");
+    auto* product = new QLabel("Velkaro Editor");
+    QFont font = product->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.5);
+    product->setFont(font);
+    auto* release = new QLabel("Unofficial beta release");
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(product, 0, Qt::AlignHCenter);
+    layout->addWidget(release, 0, Qt::AlignHCenter);
+    layout->addSpacing(12);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+} // namespace velkaro::ide

@@ -1,0 +1,64 @@
+// velkaro-player MOVIE.swf: plays one movie in Ruffle in a small window of its own. The movie's
+// trace lines go to standard output one line each, flushed as they come; player errors go to
+// standard error. The window closes the program.
+#include "ide/preview/RuffleView.h"
+#include "ide/preview/SWFForm.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <cstdio>
+
+using velkaro::ide::RuffleView;
+
+namespace {
+
+void PrintLine(std::FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, bytes.size(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+int Fail(const QString& text) {
+    PrintLine(stderr, "velkaro-player: error: " + text);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Qt WebEngine reports its start-up set-up on this category; standard error is for errors.
+    QLoggingCategory::setFilterRules("qt.webenginecontext.info=false");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Velkaro Player");
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() != 2) {
+        PrintLine(stderr, "usage: velkaro-player MOVIE.swf");
+        return 2;
+    }
+    const QString path = arguments[1];
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Fail("cannot open " + path + ": " + file.errorString());
+    const QByteArray movie = file.readAll();
+    const std::optional<QSize> frame = velkaro::ide::MovieFrameSize(movie);
+    if (!frame) return Fail(path + " is not a Flash movie");
+
+    RuffleView window(nullptr, false);
+    window.setWindowTitle(QFileInfo(path).fileName() + " - Velkaro Player");
+    QObject::connect(&window, &RuffleView::Trace,
+                     [](const QString& line) { PrintLine(stdout, line); });
+    QObject::connect(&window, &RuffleView::PlayerError, [](const QString& text) {
+        PrintLine(stderr, "velkaro-player: error: " + text);
+    });
+    QObject::connect(&window, &RuffleView::LoadFailed, [](int, const QString& text) {
+        PrintLine(stderr, "velkaro-player: error: " + text);
+    });
+    if (window.Play(movie, *frame) == 0) return Fail(window.Problem());
+    window.resize(*frame);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,190 @@
+#include "ide/preview/PreviewServer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace velkaro::ide {
+
+namespace {
+
+constexpr qsizetype MaxHead = 16 * 1024; // a longer request head is not one of ours
+
+struct ContentType {
+    const char* suffix;
+    const char* type;
+};
+constexpr ContentType ContentTypes[] = {
+    {".html", "text/html; charset=utf-8"},
+    {".js", "text/javascript; charset=utf-8"},
+    {".wasm", "application/wasm"},
+    {".swf", "application/x-shockwave-flash"},
+};
+
+QByteArray TypeOf(const QString& name) {
+    for (const ContentType& entry : ContentTypes)
+        if (name.endsWith(QLatin1String(entry.suffix))) return entry.type;
+    return "application/octet-stream";
+}
+
+QByteArray Response(const QByteArray& status, const QByteArray& type, const QByteArray& body,
+                    const QByteArray& cache, bool head) {
+    QByteArray out = "HTTP/1.1 " + status + "\r\nContent-Type: " + type +
+                     "\r\nContent-Length: " + QByteArray::number(body.size()) +
+                     "\r\nCache-Control: " + cache + "\r\nX-Content-Type-Options: nosniff\r\n\r\n";
+    if (!head) out += body;
+    return out;
+}
+
+QByteArray NotFound(bool head) {
+    return Response("404 Not Found", "text/plain", "not found\n", "no-store", head);
+}
+
+QString RandomHex(int bytes) {
+    QString out;
+    for (int i = 0; i < bytes; ++i)
+        out += QString::number(QRandomGenerator::system()->bounded(256) | 0x100, 16).mid(1);
+    return out;
+}
+
+// A name the server may answer for: no traversal, no escapes, no empty segments.
+bool PlainName(const QString& rest) {
+    if (rest.isEmpty() || rest.startsWith('/') || rest.endsWith('/')) return false;
+    for (const char* bad : {"..", "//", "%", "\\", "?", "#"})
+        if (rest.contains(QLatin1String(bad))) return false;
+    return true;
+}
+
+} // namespace
+
+PreviewServer::PreviewServer(const QString& ruffleDir, QObject* parent)
+    : QObject(parent), server_(new QTcpServer(this)), ruffleDir_(ruffleDir),
+      prefix_("/" + RandomHex(24) + "/") {
+    // Only Ruffle's own scripts and WebAssembly are served from its folder, by exact name.
+    const QStringList names =
+        QDir(ruffleDir).entryList({"*.js", "*.wasm"}, QDir::Files | QDir::Readable);
+    for (const QString& name : names)
+        if (!name.startsWith('.')) ruffleFiles_.insert(name, QByteArray());
+    connect(server_, &QTcpServer::newConnection, this, &PreviewServer::Accept);
+}
+
+PreviewServer::~PreviewServer() = default;
+
+bool PreviewServer::Listen() {
+    return server_->isListening() || server_->listen(QHostAddress::LocalHost, 0);
+}
+
+quint16 PreviewServer::Port() const {
+    return server_->serverPort();
+}
+
+QUrl PreviewServer::PageUrl() const {
+    return QUrl(QString("http://127.0.0.1:%1%2index.html").arg(Port()).arg(prefix_));
+}
+
+QUrl PreviewServer::SetMovie(const QByteArray& movie) {
+    movie_ = movie;
+    movieName_ = QString("movie/%1-%2.swf").arg(++movieCount_).arg(RandomHex(4));
+    return QUrl(QString("http://127.0.0.1:%1%2%3").arg(Port()).arg(prefix_, movieName_));
+}
+
+QString PreviewServer::FindRuffleDir() {
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    const QString ruffle = "node_modules/@ruffle-rs/ruffle";
+    const QStringList candidates = {
+        exeDir + "/player/" + ruffle,
+        exeDir + "/../player/" + ruffle,
+        exeDir + "/../share/velkaro/player/" + ruffle,
+        QStringLiteral(VELKARO_INSTALL_PREFIX) + "/share/velkaro/player/" + ruffle,
+    };
+    for (const QString& dir : candidates)
+        if (QFileInfo::exists(dir + "/ruffle.js")) return QDir(dir).canonicalPath();
+    return {};
+}
+
+QByteArray PreviewServer::FileBytes(const QString& name) {
+    QByteArray& bytes = ruffleFiles_[name];
+    if (bytes.isEmpty()) {
+        QFile file(ruffleDir_ + "/" + name);
+        if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+    }
+    return bytes;
+}
+
+QByteArray PreviewServer::Answer(const QByteArray& head) {
+    const QList<QByteArray> lines = head.split('\n');
+    const QList<QByteArray> request = lines.value(0).trimmed().split(' ');
+    if (request.size() != 3 || !request[2].startsWith("HTTP/1.")) return NotFound(false);
+    const bool isHead = request[0] == "HEAD";
+    if (request[0] != "GET" && !isHead) return NotFound(false);
+
+    // The Host field must name this server: a foreign name means a page of another site whose
+    // name was pointed at the loopback address.
+    QByteArray host;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        if (line.toLower().startsWith("host:")) host = line.mid(5).trimmed();
+    }
+    if (host != "127.0.0.1:" + QByteArray::number(Port())) return NotFound(isHead);
+
+    const QString target = QString::fromLatin1(request[1]);
+    if (!target.startsWith(prefix_)) return NotFound(isHead);
+    const QString rest = target.mid(prefix_.size());
+    if (!PlainName(rest)) return NotFound(isHead);
+
+    if (rest == "index.html" || rest == "host.js") {
+        QFile file(":/preview/" + rest);
+        if (!file.open(QIODevice::ReadOnly)) return NotFound(isHead);
+        return Response("200 OK", TypeOf(rest), file.readAll(), "no-store", isHead);
+    }
+    if (rest.startsWith("ruffle/")) {
+        const QString name = rest.mid(7);
+        if (!ruffleFiles_.contains(name)) return NotFound(isHead);
+        const QByteArray bytes = FileBytes(name);
+        if (bytes.isEmpty()) return NotFound(isHead);
+        return Response("200 OK", TypeOf(name), bytes, "max-age=86400, immutable", isHead);
+    }
+    if (!movieName_.isEmpty() && rest == movieName_)
+        return Response("200 OK", TypeOf(rest), movie_, "no-store", isHead);
+    return NotFound(isHead);
+}
+
+void PreviewServer::Accept() {
+    while (QTcpSocket* socket = server_->nextPendingConnection()) {
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Read(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+// Answers each whole request head in the socket's buffer, in order (connections are kept
+// alive); a request with a body or an oversized head ends the connection.
+void PreviewServer::Read(QTcpSocket* socket) {
+    QByteArray buffer = socket->property("pending").toByteArray() + socket->readAll();
+    for (;;) {
+        const qsizetype end = buffer.indexOf("\r\n\r\n");
+        if (end < 0) break;
+        const QByteArray head = buffer.left(end);
+        buffer.remove(0, end + 4);
+        const QByteArray lower = head.toLower();
+        const bool hasBody =
+            lower.contains("\ncontent-length:") || lower.contains("\ntransfer-encoding:");
+        socket->write(Answer(head));
+        if (hasBody || lower.contains("\nconnection: close")) {
+            socket->disconnectFromHost();
+            return;
+        }
+    }
+    if (buffer.size() > MaxHead) {
+        socket->write(NotFound(false));
+        socket->disconnectFromHost();
+        return;
+    }
+    socket->setProperty("pending", buffer);
+}
+
+} // namespace velkaro::ide

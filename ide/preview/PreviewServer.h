@@ -1,0 +1,59 @@
+// The loopback HTTP server that feeds the Ruffle page: the page itself, Ruffle's files and the
+// current movie, on 127.0.0.1 at a free port, under a random path prefix. Ruffle fetches its
+// WebAssembly with fetch(), which Qt's custom URL schemes cannot serve, hence a real server.
+//
+// It answers only GET and HEAD for the exact names it knows; anything else, anything outside the
+// prefix, and any path with "..", "%", "\\", "//" or a query is "404 Not Found". A request whose
+// Host is not this server's own address is refused too, so a page that rebinds its domain name
+// to 127.0.0.1 gets nothing.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace velkaro::ide {
+
+class PreviewServer : public QObject {
+    Q_OBJECT
+  public:
+    // ruffleDir: the folder of Ruffle's ruffle.js, its core scripts and its WebAssembly.
+    explicit PreviewServer(const QString& ruffleDir, QObject* parent = nullptr);
+    ~PreviewServer() override;
+
+    // Starts listening on 127.0.0.1 at a free port; false when no socket could be bound.
+    bool Listen();
+    quint16 Port() const;
+    QString Prefix() const { return prefix_; } // "/<random hex>/"
+    QUrl PageUrl() const;
+
+    // Makes `movie` the one movie served, under a new name each time (so no cache can answer
+    // with an older one); answers its URL. The previous movie is no longer served.
+    QUrl SetMovie(const QByteArray& movie);
+
+    // The answer to one request's head (request line and header fields), as it is sent.
+    QByteArray Answer(const QByteArray& head);
+
+    // The folder where Ruffle is found beside this executable (or installed), empty if none.
+    static QString FindRuffleDir();
+
+  private:
+    void Accept();
+    void Read(QTcpSocket* socket);
+    QByteArray FileBytes(const QString& name);
+
+    QTcpServer* server_;
+    QString ruffleDir_;
+    QString prefix_;
+    QHash<QString, QByteArray> ruffleFiles_; // file name -> contents, read on first request
+    QByteArray movie_;
+    QString movieName_;
+    quint64 movieCount_ = 0;
+};
+
+} // namespace velkaro::ide

@@ -1,0 +1,65 @@
+// A web view that plays movies in Ruffle: one page, loaded once from its own loopback server,
+// and a new Ruffle player in that page for every movie. The player showing is replaced only once
+// the new movie has loaded; a movie that fails to load leaves it in place.
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QWidget>
+
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace velkaro::ide {
+
+class PreviewServer;
+class RufflePage;
+
+class RuffleView : public QWidget {
+    Q_OBJECT
+  public:
+    // requireGesture: whether the page's audio waits for a user gesture (it does not in the
+    // preview and the player: a movie's sound is part of what it shows).
+    explicit RuffleView(QWidget* parent = nullptr, bool requireGesture = false);
+    ~RuffleView() override;
+
+    // Plays the movie bytes in a new player sized `frame`; answers the load's id (counting from
+    // 1), or 0 when the page cannot be served (no Ruffle found, no socket).
+    int Play(const QByteArray& movie, QSize frame);
+
+    bool Ready() const { return ready_; }
+    int ShownId() const { return shownId_; }
+    QString Problem() const { return problem_; } // why nothing can play, when Play answers 0
+    QWebEngineView* View() const { return view_; }
+
+  signals:
+    void PageReady();
+    void Loaded(int id, QSize frame);
+    void LoadFailed(int id, const QString& text);
+    void Trace(const QString& line);
+    void PlayerError(const QString& text);
+
+  private:
+    friend class RufflePage;
+    void Message(const QString& json);
+    void Start(int id, const QUrl& url, QSize frame);
+
+    QWebEngineProfile* profile_ = nullptr;
+    RufflePage* page_ = nullptr;
+    QWebEngineView* view_ = nullptr;
+    PreviewServer* server_ = nullptr;
+    bool ready_ = false;
+    int lastId_ = 0;
+    int shownId_ = 0;
+    QString problem_;
+    struct Waiting {
+        int id;
+        QUrl url;
+        QSize frame;
+    };
+    QList<Waiting> waiting_; // loads asked for before the page was ready
+};
+
+} // namespace velkaro::ide

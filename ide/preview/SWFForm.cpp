@@ -1,0 +1,41 @@
+#include "ide/preview/SWFForm.h"
+
+#include "ide/preview/RuffleView.h"
+#include "swf/FrameSize.h"
+
+#include <QFile>
+#include <QVBoxLayout>
+
+#include <string_view>
+
+namespace velkaro::ide {
+
+std::optional<QSize> MovieFrameSize(const QByteArray& movie) {
+    const auto size = swf::ReadFrameSize(std::string_view(movie.constData(), movie.size()));
+    if (!size || size->Width <= 0 || size->Height <= 0) return std::nullopt;
+    return QSize(size->Width, size->Height);
+}
+
+TSWFForm::TSWFForm(QWidget* parent) : QWidget(parent, Qt::Tool), flash_(new RuffleView(this)) {
+    setObjectName("SWFForm");
+    setWindowTitle("Preview");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(flash_);
+    connect(flash_, &RuffleView::Trace, this, &TSWFForm::Trace);
+    connect(flash_, &RuffleView::PlayerError, this, &TSWFForm::PlayerError);
+    connect(flash_, &RuffleView::LoadFailed, this,
+            [this](int, const QString& text) { emit PlayerError(text); });
+}
+
+bool TSWFForm::LoadMovie(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray movie = file.readAll();
+    const std::optional<QSize> frame = MovieFrameSize(movie);
+    if (!frame) return false;
+    resize(*frame);
+    return flash_->Play(movie, *frame) != 0;
+}
+
+} // namespace velkaro::ide

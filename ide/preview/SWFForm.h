@@ -1,0 +1,39 @@
+// The preview window: a tool window whose client area is the movie's stage, playing the movie in
+// Ruffle. Closing it only hides it; the next movie shows it again.
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+namespace velkaro::ide {
+
+class RuffleView;
+
+class TSWFForm : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TSWFForm(QWidget* parent = nullptr);
+
+    // Sizes the window's client area to the movie's stage and plays the movie in a new player;
+    // the one showing stays until the new movie has loaded, and stays for good when it fails.
+    // A file that cannot be read or is no movie is ignored (false).
+    bool LoadMovie(const QString& path);
+
+    RuffleView* FFlash() const { return flash_; }
+
+  signals:
+    void Trace(const QString& line);
+    void PlayerError(const QString& text);
+
+  private:
+    RuffleView* flash_;
+};
+
+// The stage size declared by a movie file's bytes; none when they are not a movie.
+std::optional<QSize> MovieFrameSize(const QByteArray& movie);
+
+} // namespace velkaro::ide

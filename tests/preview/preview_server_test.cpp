@@ -1,0 +1,140 @@
+// The preview's loopback server: what it serves, with which type, and that it answers nothing
+// outside its prefix or for a name it does not know.
+#include "ide/preview/PreviewServer.h"
+
+#include <QFile>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using velkaro::ide::PreviewServer;
+
+class PreviewServerTest : public QObject {
+    Q_OBJECT
+  private:
+    QTemporaryDir dir_;
+    QString ruffleDir_;
+    PreviewServer* server_ = nullptr;
+    QUrl movieUrl_;
+
+    void Write(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray Host() const { return "127.0.0.1:" + QByteArray::number(server_->Port()); }
+    QByteArray Get(const QByteArray& target) {
+        return server_->Answer("GET " + target + " HTTP/1.1\r\nHost: " + Host());
+    }
+    QByteArray Prefixed(const QString& rest) const { return (server_->Prefix() + rest).toLatin1(); }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        ruffleDir_ = dir_.path() + "/ruffle";
+        QVERIFY(QDir().mkpath(ruffleDir_));
+        Write(ruffleDir_ + "/ruffle.js", "// ruffle");
+        Write(ruffleDir_ + "/core.wasm", QByteArray("\0asm\1\0\0\0", 8));
+        Write(ruffleDir_ + "/notes.txt", "not a player file");
+        Write(dir_.path() + "/secret.txt", "secret");
+        server_ = new PreviewServer(ruffleDir_, this);
+        QVERIFY(server_->Listen());
+        movieUrl_ = server_->SetMovie("FWS movie bytes");
+    }
+
+    void prefixIsRandom() {
+        PreviewServer other(ruffleDir_);
+        QVERIFY(other.Listen());
+        QVERIFY(other.Prefix() != server_->Prefix());
+        QVERIFY(QRegularExpression("^/[0-9a-f]{48}/$").match(server_->Prefix()).hasMatch());
+        QCOMPARE(server_->PageUrl().host(), QString("127.0.0.1"));
+    }
+
+    void serves_data() {
+        QTest::addColumn<QString>("rest");
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("page") << "index.html" << QByteArray("text/html; charset=utf-8")
+                              << QByteArray("ruffle/ruffle.js");
+        QTest::newRow("host script") << "host.js" << QByteArray("text/javascript; charset=utf-8")
+                                     << QByteArray("velkaroLoad");
+        QTest::newRow("ruffle") << "ruffle/ruffle.js"
+                                << QByteArray("text/javascript; charset=utf-8")
+                                << QByteArray("// ruffle");
+        QTest::newRow("wasm") << "ruffle/core.wasm" << QByteArray("application/wasm")
+                              << QByteArray("\0asm", 4);
+    }
+    void serves() {
+        QFETCH(QString, rest);
+        QFETCH(QByteArray, type);
+        QFETCH(QByteArray, body);
+        const QByteArray answer = Get(Prefixed(rest));
+        QVERIFY2(answer.startsWith("HTTP/1.1 200 OK\r\n"), answer.left(40));
+        QVERIFY(answer.contains("\r\nContent-Type: " + type + "\r\n"));
+        QVERIFY(answer.mid(answer.indexOf("\r\n\r\n") + 4).contains(body));
+    }
+
+    void servesOnlyTheCurrentMovie() {
+        QVERIFY(Get(movieUrl_.path().toLatin1()).contains("FWS movie bytes"));
+        QVERIFY(Get(movieUrl_.path().toLatin1()).contains("application/x-shockwave-flash"));
+        const QUrl next = server_->SetMovie("FWS second");
+        QVERIFY(next != movieUrl_);
+        QVERIFY(Get(movieUrl_.path().toLatin1()).startsWith("HTTP/1.1 404"));
+        QVERIFY(Get(next.path().toLatin1()).contains("FWS second"));
+        movieUrl_ = next;
+    }
+
+    void refuses_data() {
+        QTest::addColumn<QByteArray>("request");
+        const QByteArray p = server_->Prefix().toLatin1();
+        const QByteArray host = "\r\nHost: " + Host();
+        QTest::newRow("outside the prefix") << "GET /index.html HTTP/1.1" + host;
+        QTest::newRow("root") << "GET / HTTP/1.1" + host;
+        QTest::newRow("prefix only") << "GET " + p + " HTTP/1.1" + host;
+        QTest::newRow("another prefix") << "GET /0123456789abcdef/index.html HTTP/1.1" + host;
+        QTest::newRow("dot dot") << "GET " + p + "ruffle/../secret.txt HTTP/1.1" + host;
+        QTest::newRow("dot dot out of the prefix") << "GET " + p + "../secret.txt HTTP/1.1" + host;
+        QTest::newRow("encoded dots") << "GET " + p + "ruffle/%2e%2e/secret.txt HTTP/1.1" + host;
+        QTest::newRow("encoded slash") << "GET " + p + "ruffle%2Fruffle.js HTTP/1.1" + host;
+        QTest::newRow("encoded name") << "GET " + p + "ruffle/ruffle%2ejs HTTP/1.1" + host;
+        QTest::newRow("absolute path in the prefix") << "GET " + p + "/etc/passwd HTTP/1.1" + host;
+        QTest::newRow("absolute path after ruffle")
+            << "GET " + p + "ruffle//etc/passwd HTTP/1.1" + host;
+        QTest::newRow("absolute form") << "GET http://" + Host() + p + "index.html HTTP/1.1" + host;
+        QTest::newRow("backslash") << "GET " + p + "ruffle\\..\\secret.txt HTTP/1.1" + host;
+        QTest::newRow("query") << "GET " + p + "index.html?x=1 HTTP/1.1" + host;
+        QTest::newRow("not a player file") << "GET " + p + "ruffle/notes.txt HTTP/1.1" + host;
+        QTest::newRow("missing file") << "GET " + p + "ruffle/other.js HTTP/1.1" + host;
+        QTest::newRow("folder") << "GET " + p + "ruffle/ HTTP/1.1" + host;
+        QTest::newRow("unknown movie") << "GET " + p + "movie/1.swf HTTP/1.1" + host;
+        QTest::newRow("post") << "POST " + p + "index.html HTTP/1.1" + host;
+        QTest::newRow("foreign host") << "GET " + p + "index.html HTTP/1.1\r\nHost: evil.example";
+        QTest::newRow("no host") << "GET " + p + "index.html HTTP/1.1";
+        QTest::newRow("not http") << "GET " + p + "index.html" + host;
+    }
+    void refuses() {
+        QFETCH(QByteArray, request);
+        const QByteArray answer = server_->Answer(request);
+        QVERIFY2(answer.startsWith("HTTP/1.1 404 Not Found\r\n"), answer.left(40));
+        QVERIFY(!answer.contains("secret"));
+    }
+
+    // Over a real connection: two requests on one kept-alive connection, answered in order.
+    void answersOverTheSocket() {
+        QTcpSocket socket;
+        socket.connectToHost("127.0.0.1", server_->Port());
+        QVERIFY(socket.waitForConnected(5000));
+        const QByteArray host = "\r\nHost: " + Host() + "\r\n\r\n";
+        socket.write("GET " + Prefixed("ruffle/core.wasm") + " HTTP/1.1" + host + "GET " +
+                     Prefixed("../x") + " HTTP/1.1" + host);
+        // The server answers from this thread's event loop, which QTRY_VERIFY keeps running.
+        QByteArray received;
+        QTRY_VERIFY_WITH_TIMEOUT((received += socket.readAll()).endsWith("not found\n"), 5000);
+        QVERIFY(received.startsWith("HTTP/1.1 200 OK\r\nContent-Type: application/wasm\r\n"));
+        QCOMPARE(received.count("HTTP/1.1 404 Not Found\r\n"), 1);
+        QVERIFY(socket.state() == QAbstractSocket::ConnectedState);
+    }
+};
+
+QTEST_GUILESS_MAIN(PreviewServerTest)
+#include "preview_server_test.moc"
