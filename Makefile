@@ -4,6 +4,7 @@
 BUILD      ?= build
 JOBS       ?= $(shell nproc)
 FUZZ_TIME  ?= 60
+CHECK_FUZZ_TIME ?= 30
 CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 # Debian packages the build and the tests need (zlib is a test oracle only; Xvfb takes the
@@ -52,8 +53,10 @@ screenshot: build
 	  examples/shapes/shapes.pas docs/ide.png
 
 # Every test: the unit and script tests, the same tests under ASan and UBSan, the bounded fuzz
-# runs, and the movies of a clang build compared with those of this one.
-check: unit asan fuzz same-movies
+# runs (CHECK_FUZZ_TIME seconds per target), and the movies of a clang build compared with those
+# of this one.
+check: unit asan same-movies
+	$(MAKE) fuzz FUZZ_TIME=$(CHECK_FUZZ_TIME)
 	@echo "make check: all passed"
 
 unit: build
@@ -66,19 +69,25 @@ asan: deps
 	  ctest --test-dir build-asan -j $(JOBS) --output-on-failure -LE 'player|ide'
 
 # Each tests/fuzz/NAME_fuzz.cpp runs for FUZZ_TIME seconds over its seeds in tests/fuzz/NAME_fuzz/
-# (inputs that once failed are kept there); the compile fuzzer also starts from the test programs.
+# (inputs that once failed are kept there) with the dictionary tests/fuzz/NAME_fuzz.dict; the
+# compile fuzzer also starts from the test programs, the dump fuzzer from every movie they compile
+# and from hand-made movies of each tag and action kind (tests/fuzz/dump_seeds.py).
 fuzz: deps
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_COMPILER=clang++ -DVELKARO_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS)
+	rm -rf build-fuzz/seeds-dump_fuzz
+	python3 tests/fuzz/dump_seeds.py build-fuzz/velkaro build-fuzz/seeds-dump_fuzz
 	@set -e; for f in build-fuzz/*_fuzz; do \
 	  [ -f $$f ] && [ -x $$f ] || continue; \
 	  name=$$(basename $$f); corpus=build-fuzz/corpus-$$name; mkdir -p $$corpus; \
 	  seeds=""; [ -d tests/fuzz/$$name ] && seeds="tests/fuzz/$$name"; \
+	  [ -d build-fuzz/seeds-$$name ] && seeds="$$seeds build-fuzz/seeds-$$name"; \
 	  if [ $$name = compile_fuzz ]; then seeds="$$seeds tests/programs examples/hello"; fi; \
+	  dict=""; [ -f tests/fuzz/$$name.dict ] && dict="-dict=tests/fuzz/$$name.dict"; \
 	  echo "== $$name for $(FUZZ_TIME) s"; \
 	  $$f -max_total_time=$(FUZZ_TIME) -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-	      -artifact_prefix=build-fuzz/ $$corpus $$seeds 2>build-fuzz/$$name.log || \
+	      $$dict -artifact_prefix=build-fuzz/ $$corpus $$seeds 2>build-fuzz/$$name.log || \
 	    { tail -50 build-fuzz/$$name.log; echo "$$name failed: input kept as build-fuzz/crash-*"; exit 1; }; \
 	  grep -E 'stat::number_of_executed_units|Done' build-fuzz/$$name.log | tail -2; \
 	done

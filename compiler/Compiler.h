@@ -146,6 +146,18 @@ class TCompiler : public TParser {
   private:
     void CompilerSwitch();
     void NumericSwitch(const std::string& name);
+    void AssetSwitch(const std::string& name);
+
+    // ---- embedded assets ----
+    std::string LocateAsset(const std::string& fileName) const;
+    int32_t NextAssetId();
+    void AddExportEntry(int32_t id, const std::string& exportName);
+    void AddBitmapResource(const std::string& exportName, const std::string& fileName);
+    std::string ColorMap(int32_t id, const std::string& fileName);
+    void AddJPEGResource(const std::string& exportName, const std::string& fileName);
+    void AddFontResource(const std::string& exportName, const std::string& fontName, int32_t size,
+                         const std::string& characters);
+    std::string DefineFontTag(const std::string& fontName) const;
     bool DeclarationSection(bool inUnit);
     void BinaryOperator(Token op, TExpression& left, TExpression& right);
     TExpression BuiltinFunction(Token function);

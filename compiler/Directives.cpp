@@ -20,7 +20,10 @@ bool IsNameChar(char c) {
 } // namespace
 
 // Entered with the look-ahead right after {$; leaves the closing } as the current token.
+// The arguments of an asset directive are read with NextToken, which carries out a directive
+// met among them, so directives nest; the nesting is bounded like that of statements.
 void TCompiler::CompilerSwitch() {
+    NestingGuard guard(*this);
     std::string name;
     while (IsNameChar(LookAhead)) {
         char c = ReadChar();
@@ -35,7 +38,8 @@ void TCompiler::CompilerSwitch() {
             ReadChar();
         ReadToken();
     } else if (name == "BITMAP" || name == "JPEG" || name == "FONT") {
-        Error("The " + name + " directive is not supported yet");
+        ReadToken();
+        AssetSwitch(name);
     } else {
         NumericSwitch(name);
     }

@@ -2,10 +2,11 @@
 'use strict';
 // Plays SWF movies headless in Ruffle and prints what they trace.
 //
-//   play.js [--ms N] [--quiet N] [--screenshot OUT.png] [--] MOVIE.swf
+//   play.js [--ms N] [--quiet N] [--screenshot OUT.png] [--renderer R] [--] MOVIE.swf
 //       Prints each trace line on stdout as the movie traces it. Plays for at most N ms (default
 //       2000), and stops earlier once the movie has been quiet for --quiet ms (default 500) after
-//       its first frame or its latest trace. Player errors go to stderr.
+//       its first frame or its latest trace. Player errors go to stderr. --renderer webgl draws
+//       with Ruffle's WebGL renderer in place of its canvas one (see README).
 //   play.js --batch LIST.json|- [--ms N] [--quiet N] [--jobs N]
 //       LIST is a JSON array of {"movie": path, "ms": N} (or plain paths); "-" reads it from stdin.
 //       Prints one JSON line per movie, in list order: {"movie":..., "traces":[...], "errors":[...]}.
@@ -36,13 +37,15 @@ function defaultJobs() {
   return Math.max(1, Math.min(MAX_JOBS, cores));
 }
 
-const USAGE = `usage: play.js [--ms N] [--quiet N] [--screenshot OUT.png] [--] MOVIE.swf
+const RENDERERS = ['canvas', 'webgl'];
+
+const USAGE = `usage: play.js [--ms N] [--quiet N] [--screenshot OUT.png] [--renderer canvas|webgl] [--] MOVIE.swf
        play.js --batch LIST.json|- [--ms N] [--quiet N] [--jobs N]`;
 
 class UsageError extends Error {}
 
 function parseArgs(argv) {
-  const options = { ms: DEFAULT_MS, quietMs: DEFAULT_QUIET_MS, jobs: defaultJobs(), screenshot: null };
+  const options = { ms: DEFAULT_MS, quietMs: DEFAULT_QUIET_MS, jobs: defaultJobs(), screenshot: null, renderer: null };
   let movie = null;
   let batch = null;
   const number = (name, text, what = 'a positive number of milliseconds') => {
@@ -69,6 +72,10 @@ function parseArgs(argv) {
     else if (arg === '--quiet') options.quietMs = number(arg, value());
     else if (arg === '--jobs') options.jobs = number(arg, value(), 'a positive count');
     else if (arg === '--screenshot') options.screenshot = value();
+    else if (arg === '--renderer') {
+      options.renderer = value();
+      if (!RENDERERS.includes(options.renderer)) throw new UsageError(`--renderer needs one of ${RENDERERS.join(', ')}`);
+    }
     else if (arg === '--batch') batch = value();
     else if (arg === '-h' || arg === '--help') throw new UsageError('');
     else if (arg.startsWith('--')) throw new UsageError(`unknown option ${arg}`);
@@ -77,6 +84,7 @@ function parseArgs(argv) {
   }
   if ((movie === null) === (batch === null)) throw new UsageError('name one movie, or a list with --batch');
   if (batch !== null && options.screenshot) throw new UsageError('--screenshot plays one movie only');
+  if (batch !== null && options.renderer) throw new UsageError('--renderer plays one movie only');
   return { movie, batch, options };
 }
 
@@ -113,6 +121,7 @@ async function playOne(movie, options) {
       ms: options.ms,
       quietMs: options.quietMs,
       screenshot: options.screenshot,
+      renderer: options.renderer,
       onTrace: (line) => {
         printed++;
         process.stdout.write(`${line}\n`);

@@ -355,17 +355,54 @@ class MovieDumper {
         case tag::DefineBitsLossless2:
             Lossless(data, where, code == tag::DefineBitsLossless2);
             break;
-        case tag::DefineBitsJPEG2: {
-            const std::string_view image = data.substr(std::min<std::size_t>(2, data.size()));
-            if (!image.starts_with("\xFF\xD8") && !image.starts_with("\xFF\xD9\xFF\xD8"))
-                Fault(where + ": the image data does not start with a JPEG start-of-image marker");
-            break;
-        }
+        case tag::DefineBitsJPEG2: Image(data, where); break;
+        case tag::DefineFont3: DeviceFont(data, where); break;
         default: break;
         }
     }
 
     static constexpr int DoInitActionTag = 59;
+
+    // DefineBitsJPEG2: after the id a JPEG, or (players of version 8 on) a PNG or GIF file.
+    void Image(std::string_view data, const std::string& where) {
+        const std::string_view image = data.substr(std::min<std::size_t>(2, data.size()));
+        const char* kind = image.starts_with("\xFF\xD8") || image.starts_with("\xFF\xD9\xFF\xD8")
+                               ? "JPEG"
+                           : image.starts_with("\x89PNG\r\n\x1A\n")                     ? "PNG"
+                           : image.starts_with("GIF87a") || image.starts_with("GIF89a") ? "GIF"
+                                                                                        : nullptr;
+        if (Listing())
+            Line("  " + std::to_string(image.size()) + " bytes of " +
+                 (kind ? kind : "unknown data"));
+        if (!kind)
+            Fault(where + ": the image data does not start with a JPEG start-of-image marker "
+                          "(nor a PNG or GIF signature)");
+    }
+
+    // DefineFont3: id, flags, language, the name after its length byte, the glyph count. A font
+    // without glyphs and without layout (flag 0x80) ends there: it names a system font.
+    void DeviceFont(std::string_view data, const std::string& where) {
+        FieldReader fields(data);
+        fields.U16();
+        const std::uint32_t flags = fields.U8();
+        const std::uint32_t language = fields.U8();
+        const std::uint32_t nameLength = fields.U8();
+        const std::size_t nameAt = fields.Position();
+        for (std::uint32_t i = 0; i < nameLength; ++i)
+            fields.U8();
+        const std::uint32_t glyphs = fields.U16();
+        if (fields.Overrun()) {
+            Fault(where + ": the font's fields overrun the tag");
+            return;
+        }
+        if (Listing())
+            Line("  font " + Quoted(data.substr(nameAt, nameLength)) + ", flags 0x" +
+                 Hex(flags, 2) + ", language " + std::to_string(language) + ", " +
+                 std::to_string(glyphs) + " glyphs");
+        if (glyphs == 0 && !(flags & 0x80) && !fields.AtEnd())
+            Fault(where + ": " + std::to_string(fields.Left()) +
+                  " bytes follow the font's glyph count of 0");
+    }
 
     // The character id at the start of a definition tag: defined once, before it is exported.
     void DefineCharacter(std::string_view data, const std::string& where) {

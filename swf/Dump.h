@@ -20,7 +20,8 @@
 //   - a constant-pool index at or above the size of the pool in force;
 //   - a character id defined twice, or exported without an earlier definition; a lossless
 //     bitmap whose pixel data is not exactly what its format, width and height give; a JPEG
-//     without its start-of-image marker.
+//     without its start-of-image marker (nor a PNG or GIF signature); a font whose fields
+//     overrun its tag.
 //
 // Bounds: the work is linear in the size of the uncompressed body, which is decoded no further
 // than the file length field says (and never past MaxBodyBytes). Memory beyond the body is one

@@ -81,7 +81,8 @@
   // after the first frame ran, but never before that frame ran; a movie whose first frame has not
   // run within `loadMs` is an error. Answers {traces, warnings, errors, panicked, loaded, width,
   // height}; the player element stays on the page (for a screenshot) until `velkaroStop`.
-  window.velkaroPlay = async function (url, ms, quietMs, loadMs) {
+  // `renderer`, when given, replaces the configured renderer for this movie.
+  window.velkaroPlay = async function (url, ms, quietMs, loadMs, renderer) {
     const traces = [];
     const warnings = [];
     const errors = [];
@@ -123,7 +124,9 @@
     try {
       const player = element.ruffle();
       // A script that runs past the movie's time is stopped by Ruffle (and logged as an error).
-      await player.load({ url, maxExecutionDuration: Math.max(1, Math.ceil(ms / 1000)) });
+      const options = { url, maxExecutionDuration: Math.max(1, Math.ceil(ms / 1000)) };
+      if (renderer) options.preferredRenderer = renderer;
+      await player.load(options);
       clock = performance.now();
       // The observer reaches the player instance only once load() created it.
       player.traceObserver = (line) => {

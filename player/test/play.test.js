@@ -100,6 +100,8 @@ const usageCases = [
   { name: 'a bad --ms', args: ['a.swf', '--ms', 'soon'] },
   { name: 'a missing --screenshot file', args: ['a.swf', '--screenshot'] },
   { name: 'an unknown option', args: ['a.swf', '--fast'] },
+  { name: 'an unknown --renderer', args: ['a.swf', '--renderer', 'svg'] },
+  { name: '--renderer in a batch', args: ['--batch', '-', '--renderer', 'webgl'] },
 ];
 
 describe('usage errors', { concurrency: true }, () => {

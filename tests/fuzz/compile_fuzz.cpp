@@ -1,7 +1,10 @@
-// Fuzzes the whole compilation entry with the input as the main source. It must never crash,
-// hang or leak, and every rejected input must give a compile error positioned inside the text
-// it is about (or just past its end).
+// Fuzzes the whole compilation entry with the input as the main source, with two units in
+// "open tabs" and the run-time units on disk. It must never crash, hang or leak; every rejected
+// input gives one compile error positioned inside the text it is about (or just past its end),
+// and every accepted input gives a movie that the verifier passes.
 #include "compiler/Compiler.h"
+#include "compiler/Files.h"
+#include "swf/Dump.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +50,11 @@ bool InsideText(const std::string& text, int line, int column) {
     return column >= 1 && column <= widths[line - 1] + 1;
 }
 
+[[noreturn]] void Fail(const std::string& what) {
+    std::fprintf(stderr, "compile_fuzz: %s\n", what.c_str());
+    std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -54,16 +62,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const Tabs tabs;
     CompileOptions options;
     options.Sources = &tabs;
-    options.UnitFolders = {"/nonexistent-velkaro-units"};
+    options.UnitFolders = {VELKARO_SOURCE_DIR "/units"};
+    options.ExecutablePath = "/nonexistent-velkaro/velkaro";
     try {
-        CompileText("fuzz.pas", text, false, options);
-    } catch (const CompilerException& e) {
-        const std::string& source = e.FileName == "fuzz.pas" ? text : tabs.texts.at(e.FileName);
-        if (!InsideText(source, e.Line, e.Column)) {
-            std::fprintf(stderr, "error outside the text: %s:%d:%d: %s\n", e.FileName.c_str(),
-                         e.Line, e.Column, e.what());
-            std::abort();
+        const CompileResult result = CompileText("fuzz.pas", text, false, options);
+        if (!result.Movie.empty()) {
+            const std::vector<std::string> faults = swf::VerifyMovie(result.Movie);
+            if (!faults.empty()) Fail("the verifier rejects the movie: " + faults.front());
         }
+    } catch (const CompilerException& e) {
+        std::string source;
+        if (e.FileName == "fuzz.pas") {
+            source = text;
+        } else if (auto tab = tabs.texts.find(e.FileName); tab != tabs.texts.end()) {
+            source = tab->second;
+        } else {
+            std::string why;
+            if (!ReadWholeFile(e.FileName, source, why))
+                Fail("error in a file that cannot be read: " + e.FileName + ": " + why);
+        }
+        if (!InsideText(source, e.Line, e.Column))
+            Fail("error outside the text: " + e.FileName + ":" + std::to_string(e.Line) + ":" +
+                 std::to_string(e.Column) + ": " + e.what());
     } catch (const GeneralError&) {
         // a file named by the program that cannot be read
     }

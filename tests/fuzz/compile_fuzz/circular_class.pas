@@ -1,0 +1,5 @@
+program P;
+type TAnimal = class(TAnimal) end;
+var a: TAnimal;
+begin
+end.

@@ -1,0 +1,4 @@
+program P;
+type TAnimal = class(TAnimal) procedure Speak; end;
+begin
+end.
