@@ -1,6 +1,7 @@
 // Operands: literals, identifiers, parentheses, typecasts and the built-in functions, their
 // member and index suffixes, and the typed pushes used wherever a value of a declared type
 // is needed.
+#include "compiler/Characters.h"
 #include "compiler/Compiler.h"
 
 #include <charconv>
@@ -51,7 +52,7 @@ TExpression TCompiler::Expression1() {
         if (LookAhead == '.') {
             if (digits[0] == '$') Error("Invalid number");
             digits += ReadChar();
-            while (LookAhead >= '0' && LookAhead <= '9')
+            while (IsDigit(LookAhead))
                 digits += ReadChar();
             if (digits.back() == '.') digits += '0';
             double value = 0;
