@@ -260,13 +260,7 @@ std::string TCompiler::InheritedCallTo(TSymbol* member) {
     auto* method = As<TMethod>(member);
     if (!method) Error("Unexpected " + member->FlashName);
     int count = 0;
-    std::string arguments;
-    if (SkipToken(Token::LParen)) {
-        arguments = PushArguments(method, count);
-        DropToken(Token::RParen);
-    } else {
-        arguments = OmittedArguments(method->Parameters, count);
-    }
+    std::string arguments = ArgumentList(method, count);
     std::string owner = method->OwnerClass ? method->OwnerClass->FlashName : std::string();
     bool isConstructor = method->OwnerClass && method->OwnerClass->Constructor == method;
     std::string function = owner + "$" + (isConstructor ? method->DeclaredName : method->FlashName);
