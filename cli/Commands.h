@@ -7,8 +7,9 @@
 namespace velkaro::cli {
 
 struct PlayOptions {
-    int milliseconds = 2000;     // play at most this long
-    std::string screenshot;      // save the stage as PNG here when not empty
+    int milliseconds = 2000; // play at most this long
+    bool exact = false;      // play exactly this long from the first frame, however quiet
+    std::string screenshot;  // save the stage as PNG here when not empty
 };
 
 // Plays a movie headless in Ruffle, printing its trace lines on stdout as they come.

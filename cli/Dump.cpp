@@ -19,6 +19,14 @@ int DumpCommand(const std::vector<std::string>& args) {
                   << "velkaro: note: " << path << ": " << why << "\n";
         return 1;
     }
+    // A file that is not a movie at all gets one line, not a listing of what it is not.
+    const std::string signature = file.substr(0, 3);
+    if (signature != "FWS" && signature != "CWS") {
+        std::cerr << "velkaro: error: " << path << " is not a Flash movie ("
+                  << (file.size() < 3 ? "too short for a movie header" : "a movie starts with FWS or CWS")
+                  << ")\n";
+        return 1;
+    }
     const swf::MovieReport report = swf::DumpMovie(file);
     std::cout << report.listing << std::flush;
     for (const std::string& fault : report.faults)

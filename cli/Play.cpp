@@ -65,6 +65,7 @@ std::vector<std::string> PlayerArguments(const fs::path& node, const fs::path& s
                                          const std::string& swfPath, const PlayOptions& options) {
     std::vector<std::string> args = {node.string(), script.string(), "--ms",
                                      std::to_string(options.milliseconds)};
+    if (options.exact) args.push_back("--exact");
     if (!options.screenshot.empty()) {
         args.push_back("--screenshot");
         args.push_back(options.screenshot);

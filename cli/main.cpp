@@ -16,9 +16,27 @@ namespace {
 constexpr const char* Usage =
     "usage: velkaro compile FILE.pas [-o OUT.swf] [--units DIR]...\n"
     "       velkaro check FILE.pas [--units DIR]...\n"
-    "       velkaro run FILE.pas|FILE.swf [--ms N] [--screenshot OUT.png] [--units DIR]...\n"
+    "       velkaro run FILE.pas|FILE.swf [--ms N] [--screenshot OUT.png] [-o OUT.swf]\n"
+    "                   [--units DIR]...\n"
     "       velkaro dump FILE.swf\n"
     "       velkaro --help | --version\n";
+
+constexpr const char* Help =
+    "\n"
+    "  compile   compile FILE.pas and write the movie beside it (FILE.swf), or to OUT.swf\n"
+    "  check     compile without writing anything\n"
+    "  run       compile (unless given a .swf) and play the movie headless in Ruffle,\n"
+    "            printing what it traces; --screenshot saves the stage when it stops\n"
+    "  dump      list the tags and actions of a movie and verify them\n"
+    "\n"
+    "  --ms N    play for N milliseconds from the movie's first frame, however quiet it is.\n"
+    "            Without --ms the movie plays at most 2000 ms and stops early once it has\n"
+    "            traced nothing for half a second.\n"
+    "  -o OUT.swf    write the movie there instead of beside the source\n"
+    "  --units DIR   look for units in DIR too (after the program's own folder)\n"
+    "\n"
+    "A compile error is printed as FILE:LINE:COL: error: MESSAGE, then the source line with a\n"
+    "caret, then any FILE:LINE:COL: note: lines; the exit status is 1.\n";
 
 struct Arguments {
     std::string command;
@@ -27,6 +45,7 @@ struct Arguments {
     std::string screenshot;
     std::vector<std::string> units;
     int milliseconds = 2000;
+    bool millisecondsGiven = false;
 };
 
 int BadUsage(const std::string& why) {
@@ -46,7 +65,7 @@ bool ParseOptions(int argc, char** argv, Arguments& args, std::string& why) {
             into = argv[++i];
             return true;
         };
-        if (a == "-o" && args.command == "compile") {
+        if (a == "-o" && (args.command == "compile" || args.command == "run")) {
             if (!value(args.output)) return false;
         } else if (a == "--units" && args.command != "dump") {
             std::string dir;
@@ -60,6 +79,7 @@ bool ParseOptions(int argc, char** argv, Arguments& args, std::string& why) {
                 why = "--ms needs a positive number of milliseconds";
                 return false;
             }
+            args.millisecondsGiven = true;
         } else if (a == "--screenshot" && args.command == "run") {
             if (!value(args.screenshot)) return false;
         } else if (!a.empty() && a[0] == '-') {
@@ -107,6 +127,13 @@ void ReportCompileError(const CompilerException& e) {
     std::cerr << "^\n";
 }
 
+// The notes after the error's source line: FILE:LINE:COL: note: TEXT.
+void ReportNotes(const CompilerException& e) {
+    for (const Note& note : e.Notes)
+        std::cerr << note.FileName << ":" << note.Line << ":" << note.Column << ": note: " << note.Text
+                  << "\n";
+}
+
 bool EndsWith(const std::string& s, const std::string& suffix) {
     return s.size() >= suffix.size() &&
            s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -127,6 +154,7 @@ int Build(const Arguments& args, bool write, std::string* movieFile) {
             return 0;
         }
         ReportCompileError(e);
+        ReportNotes(e);
     } catch (const GeneralError& e) {
         std::cerr << "velkaro: error: " << e.what() << "\n";
         if (!e.Note.empty()) std::cerr << "velkaro: note: " << e.Note << "\n";
@@ -143,7 +171,7 @@ int main(int argc, char** argv) {
     Arguments args;
     args.command = argv[1];
     if (args.command == "--help" || args.command == "-h" || args.command == "help") {
-        std::cout << "Velkaro: a Pascal compiler that writes Flash movies.\n\n" << Usage;
+        std::cout << "Velkaro: a Pascal compiler that writes Flash movies.\n\n" << Usage << Help;
         return 0;
     }
     if (args.command == "--version") {
@@ -161,6 +189,8 @@ int main(int argc, char** argv) {
         int status = Build(args, false, nullptr);
         return status < 0 ? 0 : status;
     }
+    if (args.command == "run" && !args.output.empty() && EndsWith(args.file, ".swf"))
+        return BadUsage("-o writes a compiled movie; " + args.file + " is played as it is");
     std::string movie = args.file;
     if (args.command == "compile" || !EndsWith(args.file, ".swf")) {
         int status = Build(args, true, &movie);
@@ -175,6 +205,7 @@ int main(int argc, char** argv) {
     }
     cli::PlayOptions play;
     play.milliseconds = args.milliseconds;
+    play.exact = args.millisecondsGiven;
     play.screenshot = args.screenshot;
     return cli::PlayMovie(movie, play);
 }

@@ -1,6 +1,7 @@
 // Calls: argument lists, calls of global routines and of methods, object arguments and
 // routine references.
 #include "compiler/Compiler.h"
+#include "compiler/Notes.h"
 
 #include <algorithm>
 
@@ -10,21 +11,37 @@ using swf::Action;
 using swf::MergePushes;
 
 // The arguments up to ')', pushed last first; a parameter left out takes its default.
-std::string TCompiler::PushArguments(TParameter* parameters, int& count) {
+std::string TCompiler::PushArguments(const TFunction* routine, int& count) {
     std::string code;
     bool first = true;
-    for (TParameter* p : DeclarationOrder(parameters)) {
+    for (TParameter* p : DeclarationOrder(routine->Parameters)) {
         if (!first && Current != Token::RParen) DropToken(Token::Comma);
         first = false;
         if (Current == Token::RParen && !p->DefaultCode.empty()) {
             if (p->DefaultCode == std::string(1, '\0')) continue;
             code = p->DefaultCode + code;
+        } else if (Current == Token::RParen) {
+            MissingArgument(routine, p);
         } else {
             code = PushKind(p->Type) + code;
         }
         ++count;
     }
+    // One argument more than the parameters: the error the closing parenthesis would give.
+    if (Current == Token::Comma || (!routine->Parameters && Current != Token::RParen))
+        Error("Unexpected token", ArgumentNotes(*this, routine, nullptr));
     return code;
+}
+
+// An argument left out: the error its value gives at ')', with the parameter list.
+void TCompiler::MissingArgument(const TFunction* routine, TParameter* parameter) {
+    try {
+        PushKind(parameter->Type);
+    } catch (CompilerException& e) {
+        e.Notes = ArgumentNotes(*this, routine, parameter);
+        throw;
+    }
+    Error("Unexpected token )", ArgumentNotes(*this, routine, parameter));
 }
 
 // A routine named without parentheses gets no arguments, unless every parameter has a
@@ -46,7 +63,7 @@ std::string TCompiler::CallRoutine(const std::string& objectCode, TMethod* routi
     int count = 0;
     std::string arguments;
     if (SkipToken(Token::LParen)) {
-        arguments = PushArguments(routine->Parameters, count);
+        arguments = PushArguments(routine, count);
         DropToken(Token::RParen);
     } else {
         arguments = OmittedArguments(routine->Parameters, count);
@@ -88,7 +105,7 @@ std::string TCompiler::CallUserConstructor(TMethod* constructor, const std::stri
     int count = 0;
     std::string arguments;
     if (SkipToken(Token::LParen)) {
-        arguments = PushArguments(constructor->Parameters, count);
+        arguments = PushArguments(constructor, count);
         DropToken(Token::RParen);
     } else {
         arguments = OmittedArguments(constructor->Parameters, count);
@@ -118,16 +135,17 @@ std::string TCompiler::CallConstructor(TMethod* constructor) {
                      swf::JumpIf(static_cast<int>(given.size())) + given + root;
         }
         if (SkipToken(Token::Comma))
-            arguments = PushArguments(constructor->Parameters, count);
+            arguments = PushArguments(constructor, count);
         else if (constructor->Parameters)
-            Error("Parameter expected");
+            Error("Parameter expected",
+                  ArgumentNotes(*this, constructor, DeclarationOrder(constructor->Parameters)[0]));
         DropToken(Token::RParen);
         std::string code = arguments + swf::PushIntegerValue(count) + parent;
         code += PushName(constructor->AliasName);
         return MergePushes(code) + Action::CallMethod;
     }
     if (SkipToken(Token::LParen)) {
-        arguments = PushArguments(constructor->Parameters, count);
+        arguments = PushArguments(constructor, count);
         DropToken(Token::RParen);
     } else if (constructor->Parameters) {
         arguments = OmittedArguments(constructor->Parameters, count);

@@ -1,6 +1,7 @@
 // Class declarations: external Flash classes bound to the Player's classes, procedure types,
 // user classes with their set-up code, automatic constructors and constructor definitions.
 #include "compiler/Compiler.h"
+#include "compiler/Notes.h"
 
 namespace velkaro {
 
@@ -26,6 +27,7 @@ void TCompiler::ExternalFlashClass(const std::string& name, const std::string& u
         cls->FlashName = name;
     }
     cls->Name = upperName;
+    cls->Spelling = name;
     cls->Next = C.Symbols;
     C.Symbols = cls;
     while (!SkipToken(Token::END)) {
@@ -90,6 +92,7 @@ void TCompiler::GetProperty(TClass* cls) {
     } else {
         if (FindOwnMember(cls, Value)) Error("Duplicate ident");
         property->FlashName = RawText;
+        property->Spelling = RawText;
         property->Name = Value;
         NextToken();
     }
@@ -185,7 +188,10 @@ TMethod* TCompiler::AutomaticConstructor(TUserClass* cls) {
     TMethod* inherited = nullptr;
     for (TClass* c = cls->Parent; c && !inherited; c = c->Parent)
         inherited = c->Constructor;
-    if (!inherited) cls->DeclaringCompiler->Error("TObject constructor " + cls->FlashName);
+    if (!inherited)
+        cls->DeclaringCompiler->Error(
+            "TObject constructor " + cls->FlashName,
+            {NoteAt(*cls->DeclaringCompiler, NoteKind::NeedsConstructor, {cls->FlashName})});
 
     auto* constructor = C.New<TMethod>();
     constructor->OwnerClass = cls;

@@ -97,6 +97,10 @@ class Compilation {
 
     swf::ConstantPool Pool;
 
+    // Whether error notes may look through the unit folders for an unknown word; off in the
+    // compilations that look.
+    bool WordNotes = true;
+
     // The code of every unit's interface, each unit once, in the order their compilation
     // finished; the movie runs it before the program's own code.
     std::string UnitCode;

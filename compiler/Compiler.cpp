@@ -205,6 +205,7 @@ void TCompiler::UnitHeader(const std::string& unitName, std::unique_ptr<TCompile
 void TCompiler::UnitInterface() {
     DropToken(Token::INTERFACE);
     if (SkipToken(Token::USES)) UsesClause();
+    InterfaceStart = C.Symbols;
     while (!SkipToken(Token::IMPLEMENTATION))
         if (!DeclarationSection(true)) Error("Unexpected token " + RawText);
 }

@@ -50,6 +50,7 @@ class TCompiler : public TParser {
     std::string UnitName;
     std::unique_ptr<TCompiler> NextCompiler;
     std::vector<TCompiler*> Uses; // the units this one uses, in the order named
+    TSymbol* InterfaceStart = nullptr; // the global list before a unit's own declarations
     std::string GlobalSetupCode;
     std::string ExitSequence;
     std::string ProgramCode;
@@ -129,7 +130,8 @@ class TCompiler : public TParser {
     std::string DefineConstructor();
 
     // ---- calls and construction ----
-    std::string PushArguments(TParameter* parameters, int& count);
+    std::string PushArguments(const TFunction* routine, int& count);
+    [[noreturn]] void MissingArgument(const TFunction* routine, TParameter* parameter);
     std::string OmittedArguments(TParameter* parameters, int& count);
     std::string CallRoutine(const std::string& objectCode, TMethod* routine);
     std::string RoutineObjectCode(TMethod* routine);

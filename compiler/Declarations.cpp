@@ -80,8 +80,13 @@ void TCompiler::TypeDeclaration() {
         break;
     case Token::CLASS: DefineUserClass(name, upperName); break;
     case Token::PROCEDURE:
-    case Token::FUNCTION: FunctionPrototype(upperName, Current == Token::PROCEDURE); break;
-    default: C.AddAlias(upperName, GetType());
+    case Token::FUNCTION:
+        FunctionPrototype(upperName, Current == Token::PROCEDURE)->Spelling = name;
+        break;
+    default: {
+        TSymbol* type = GetType();
+        C.AddAlias(upperName, type)->Spelling = name;
+    }
     }
     DropToken(Token::Semicolon);
 }

@@ -1,6 +1,7 @@
 // Expressions: the comparison, additive and multiplicative levels, the operator routines with
 // their type rules, and the unary NOT and minus.
 #include "compiler/Compiler.h"
+#include "compiler/Notes.h"
 
 namespace velkaro {
 
@@ -157,13 +158,14 @@ void TCompiler::BinaryOperator(Token op, TExpression& left, TExpression& right) 
     }
     case Token::Equal:
     case Token::NotEqual:
-        if (!(l == r || (classLike(l) && classLike(r)) || numeric())) Error("Type mismatch");
+        if (!(l == r || (classLike(l) && classLike(r)) || numeric()))
+            Error("Type mismatch", TypeNotes(*this, l, r, false));
         emit({Action::Equals2});
         if (op == Token::NotEqual) emit({Action::Not});
         left.type = C.BooleanType;
         break;
     default: // the order comparisons
-        if (!(l == r || numeric())) Error("Type mismatch");
+        if (!(l == r || numeric())) Error("Type mismatch", TypeNotes(*this, l, r, false));
         if (op == Token::Greater)
             emit({Action::Greater});
         else if (op == Token::Less)
@@ -211,6 +213,7 @@ std::string TCompiler::IntegerExpressionCode() {
 
 TExpression TCompiler::StringExpression() {
     TExpression e = Expression();
+    if (e.type == C.CharType) Error("String expected", {NoteAt(*this, NoteKind::CharIsNotString)});
     if (e.type != C.StringType) Error("String expected");
     return e;
 }

@@ -1,6 +1,7 @@
 // Instances: operands that can be read and written (variables, parameters, properties, and
 // their member selections and indexes), assignment, and property assignment.
 #include "compiler/Compiler.h"
+#include "compiler/Notes.h"
 
 namespace velkaro {
 
@@ -197,13 +198,14 @@ std::string TCompiler::AssignStatement(TSymbol* type) {
     if (Is<TClass>(type)) {
         if (Current == Token::ClassName) return ConstructClass(GetClass());
         TExpression e = Expression();
-        if (e.type != type && e.type != C.ObjectType) Error("Type mismatch");
+        if (e.type != type && e.type != C.ObjectType)
+            Error("Type mismatch", TypeNotes(*this, type, e.type, true));
         return e.code;
     }
     if (Is<TPrototype>(type)) {
         if (Current != Token::MethodName) Error("Method expected");
         auto* routine = As<TMethod>(C.LastSymbol);
-        if (!routine->OwnerClass) Error("Object method expected");
+        if (!routine->OwnerClass) Error("Object method expected", HandlerNotes(*this));
         std::string code =
             MergePushes(swf::PushRegister(1) + PushName(routine->FlashName)) + Action::GetMember;
         NextToken();
@@ -222,7 +224,7 @@ std::string TCompiler::SetProperty(const std::string& objectCode, TProperty* pro
         auto kind = static_cast<int>(Current);
         if (kind < static_cast<int>(Token::TypeName) ||
             kind > static_cast<int>(Token::ConstantName))
-            Error("Unknow ident " + RawText);
+            Error("Unknow ident " + RawText, HandlerNotes(*this));
         std::string handler = C.LastSymbol->FlashName;
         std::vector<TParameter*> parameters = DeclarationOrder(prototype->Parameters);
         int n = static_cast<int>(parameters.size());
@@ -236,6 +238,8 @@ std::string TCompiler::SetProperty(const std::string& objectCode, TProperty* pro
         body += Action::CallMethod;
         body += Action::Pop;
         NextToken();
+        // obj.Method: the handler of another object, which the statement's end refuses.
+        if (Current == Token::Dot) Error("Unexpected token", HandlerNotes(*this));
         std::string header(1, '\0');
         header += swf::EncodeU16(n);
         header += static_cast<char>(n + 1);

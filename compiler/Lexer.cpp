@@ -1,6 +1,7 @@
 #include "compiler/Lexer.h"
 
 #include "compiler/Compilation.h"
+#include "compiler/Notes.h"
 #include "compiler/Symbols.h"
 #include "swf/Actions.h"
 
@@ -237,6 +238,12 @@ void TParser::SymbolToken() {
 
 // Reads the next token, skipping comments. Comments do not nest.
 void TParser::NextToken() {
+    PreviousToken = Current;
+    PreviousLine = TokenLine;
+    PreviousColumn = TokenColumn;
+    PreviousValue.swap(Value);
+    const int gapLine = Line;
+    const int gapColumn = Column;
     for (;;) {
         ReadToken();
         switch (Current) {
@@ -253,9 +260,13 @@ void TParser::NextToken() {
             }
             ReadChar();
             continue;
-        default: return;
+        default: Touching = TokenLine == gapLine && TokenColumn == gapColumn; return;
         }
     }
+}
+
+std::vector<Note> TParser::ErrorNotes(const std::string& message) const {
+    return WordNotes(*this, message);
 }
 
 bool TParser::SkipToken(Token t) {
@@ -308,14 +319,19 @@ TSymbol* TParser::SkipOwnMember(TClass* cls) {
 }
 
 TSymbol* TParser::InheritedSymbol(TClass* cls) {
-    for (TClass* c = cls->Parent; c; c = c->Parent)
-        if (TSymbol* s = SkipOwnMember(c)) return s;
-    Error("Unknown member");
+    return AncestorMember(cls, cls->Parent);
 }
 
 TSymbol* TParser::SkipMember(TClass* cls) {
     if (TSymbol* s = SkipOwnMember(cls)) return s;
-    return InheritedSymbol(cls);
+    return AncestorMember(cls, cls);
+}
+
+// A member of an ancestor of cls; else "Unknown member", noted for the class that lacks it.
+TSymbol* TParser::AncestorMember(TClass* cls, TClass* lacking) {
+    for (TClass* c = cls->Parent; c; c = c->Parent)
+        if (TSymbol* s = SkipOwnMember(c)) return s;
+    Error("Unknown member", MemberNotes(*this, cls, lacking));
 }
 
 } // namespace velkaro

@@ -51,6 +51,17 @@ class TParser : public TSource {
     uint8_t Context = 0;
     Compilation& C;
 
+    // The token before the current one and whether the current one follows it without a gap,
+    // for the notes that explain an error by what was written just before it.
+    Token PreviousToken = Token::Identifier;
+    std::string PreviousValue;
+    int PreviousLine = 0;
+    int PreviousColumn = 0;
+    bool Touching = false;
+
+  protected:
+    std::vector<Note> ErrorNotes(const std::string& message) const override;
+
   private:
     void WordToken();
     void NumberToken();
@@ -63,6 +74,7 @@ class TParser : public TSource {
     void SetSymbolKind(TSymbol* symbol);
     bool Found(TSymbol* symbol);
     TSymbol* SkipOwnMember(TClass* cls);
+    TSymbol* AncestorMember(TClass* cls, TClass* lacking);
 };
 
 } // namespace velkaro

@@ -1,6 +1,7 @@
 // Procedures, functions and methods: headings, parameters, bodies, EXTERNAL routines,
 // inherited calls, and the DefineFunction2 action each routine becomes.
 #include "compiler/Compiler.h"
+#include "compiler/Notes.h"
 
 namespace velkaro {
 
@@ -117,7 +118,8 @@ TParameter* TCompiler::GetParam(TFunction* routine, TParameter* previous) {
         TExpression value = Expression();
         // A one-character literal is a CHAR, which a STRING parameter takes like any argument.
         bool character = value.type == C.CharType && type == C.StringType;
-        if (!IsAssignable(value, type) && !character) Error("Type mismatch");
+        if (!IsAssignable(value, type) && !character)
+            Error("Type mismatch", TypeNotes(*this, type, value.type, true));
         auto* method = As<TMethod>(routine);
         bool external = method && method->OwnerClass && !Is<TUserClass>(method->OwnerClass);
         defaultCode = external ? std::string(1, '\0') : value.code;
@@ -260,7 +262,7 @@ std::string TCompiler::InheritedCallTo(TSymbol* member) {
     int count = 0;
     std::string arguments;
     if (SkipToken(Token::LParen)) {
-        arguments = PushArguments(method->Parameters, count);
+        arguments = PushArguments(method, count);
         DropToken(Token::RParen);
     } else {
         arguments = OmittedArguments(method->Parameters, count);

@@ -10,14 +10,28 @@
 
 namespace velkaro {
 
-// A compile error: message, position of the offending token and the file it is in.
+// A remark that follows a compile error: what the compiler knows about the cause and what to
+// write instead, at a position of its own (often that of the error).
+struct Note {
+    int Line = 0;
+    int Column = 0;
+    std::string FileName;
+    std::string Text;
+    bool operator==(const Note&) const = default;
+};
+
+// A compile error: message, position of the offending token and the file it is in, and the
+// notes that explain it (shown after the message, never part of it).
 class CompilerException : public std::runtime_error {
   public:
-    CompilerException(int line, int column, std::string fileName, const std::string& message)
-        : std::runtime_error(message), Line(line), Column(column), FileName(std::move(fileName)) {}
+    CompilerException(int line, int column, std::string fileName, const std::string& message,
+                      std::vector<Note> notes = {})
+        : std::runtime_error(message), Line(line), Column(column), FileName(std::move(fileName)),
+          Notes(std::move(notes)) {}
     int Line;
     int Column;
     std::string FileName;
+    std::vector<Note> Notes;
 };
 
 // A failure that is not about the source text (a file that cannot be opened or written). The
@@ -117,7 +131,12 @@ class TSource {
         return result;
     }
     bool AcceptChar(char c);
+    // Raises the compile error at the current token, with the notes ErrorNotes finds for it.
     [[noreturn]] void Error(const std::string& message) const;
+    // Raises it with these notes (a site that knows more than the current token tells).
+    [[noreturn]] void Error(const std::string& message, std::vector<Note> notes) const;
+    // A note at the current token.
+    Note NoteHere(std::string text) const;
 
     std::string StringConst();
     std::string AsciiChar();
@@ -137,6 +156,8 @@ class TSource {
     int TokenColumn = 1;
 
   protected:
+    // The notes a plain Error(message) carries; the compiler looks at its current token.
+    virtual std::vector<Note> ErrorNotes(const std::string& message) const;
     // Called by the lexer when a token begins: clears its texts and records its position.
     void BeginToken();
 

@@ -39,6 +39,7 @@ class TSymbol {
     virtual ~TSymbol() = default;
     std::string Name;      // identifier upper-cased: the lookup key
     std::string FlashName; // identifier as written, or a composed name used by generated code
+    std::string Spelling;  // the name as written, where the Flash name is another one (messages)
     TSymbol* Next = nullptr;
     const SymbolKind Kind = SymbolKind::Symbol;
 

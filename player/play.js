@@ -2,10 +2,11 @@
 'use strict';
 // Plays SWF movies headless in Ruffle and prints what they trace.
 //
-//   play.js [--ms N] [--quiet N] [--screenshot OUT.png] [--renderer R] [--] MOVIE.swf
+//   play.js [--ms N] [--quiet N] [--exact] [--screenshot OUT.png] [--renderer R] [--] MOVIE.swf
 //       Prints each trace line on stdout as the movie traces it. Plays for at most N ms (default
 //       2000), and stops earlier once the movie has been quiet for --quiet ms (default 500) after
-//       its first frame or its latest trace. Player errors go to stderr. --renderer webgl draws
+//       its first frame or its latest trace. With --exact it plays N ms from its first frame on
+//       and never stops early. Player errors go to stderr. --renderer webgl draws
 //       with Ruffle's WebGL renderer in place of its canvas one (see README).
 //   play.js --batch LIST.json|- [--ms N] [--quiet N] [--jobs N]
 //       LIST is a JSON array of {"movie": path, "ms": N} (or plain paths); "-" reads it from stdin.
@@ -39,13 +40,13 @@ function defaultJobs() {
 
 const RENDERERS = ['canvas', 'webgl'];
 
-const USAGE = `usage: play.js [--ms N] [--quiet N] [--screenshot OUT.png] [--renderer canvas|webgl] [--] MOVIE.swf
+const USAGE = `usage: play.js [--ms N] [--quiet N] [--exact] [--screenshot OUT.png] [--renderer canvas|webgl] [--] MOVIE.swf
        play.js --batch LIST.json|- [--ms N] [--quiet N] [--jobs N]`;
 
 class UsageError extends Error {}
 
 function parseArgs(argv) {
-  const options = { ms: DEFAULT_MS, quietMs: DEFAULT_QUIET_MS, jobs: defaultJobs(), screenshot: null, renderer: null };
+  const options = { ms: DEFAULT_MS, quietMs: DEFAULT_QUIET_MS, exact: false, jobs: defaultJobs(), screenshot: null, renderer: null };
   let movie = null;
   let batch = null;
   const number = (name, text, what = 'a positive number of milliseconds') => {
@@ -72,6 +73,7 @@ function parseArgs(argv) {
     else if (arg === '--quiet') options.quietMs = number(arg, value());
     else if (arg === '--jobs') options.jobs = number(arg, value(), 'a positive count');
     else if (arg === '--screenshot') options.screenshot = value();
+    else if (arg === '--exact') options.exact = true;
     else if (arg === '--renderer') {
       options.renderer = value();
       if (!RENDERERS.includes(options.renderer)) throw new UsageError(`--renderer needs one of ${RENDERERS.join(', ')}`);
@@ -84,6 +86,7 @@ function parseArgs(argv) {
   }
   if ((movie === null) === (batch === null)) throw new UsageError('name one movie, or a list with --batch');
   if (batch !== null && options.screenshot) throw new UsageError('--screenshot plays one movie only');
+  if (batch !== null && options.exact) throw new UsageError('--exact plays one movie only');
   if (batch !== null && options.renderer) throw new UsageError('--renderer plays one movie only');
   return { movie, batch, options };
 }
@@ -120,6 +123,7 @@ async function playOne(movie, options) {
     const record = await player.play(movie, {
       ms: options.ms,
       quietMs: options.quietMs,
+      exact: options.exact,
       screenshot: options.screenshot,
       renderer: options.renderer,
       onTrace: (line) => {

@@ -46,6 +46,24 @@ status=$?
 expected=$(printf '../project/broken.pas:4:1: error: . expected\n  what\n  ^')
 [ "$out" = "$expected" ] || fail "error report was: $out"
 
+# Notes follow the source line and caret; the error's first line is as without them.
+printf 'program Rounding;\nvar x: Integer;\nbegin\n  x := Round(2.5);\nend.\n' >"$work/project/round.pas"
+out=$("$VELKARO" check ../project/round.pas 2>&1)
+status=$?
+[ $status = 1 ] || fail "round.pas exited $status"
+expected=$(printf '%s\n' '../project/round.pas:4:8: error: Unexpected token Round' '    x := Round(2.5);' \
+    '         ^' \
+    '../project/round.pas:4:8: note: Round is declared in unit FlashMath: add it to the uses clause (uses FlashMath;)')
+[ "$out" = "$expected" ] || fail "error report with a note was: $out"
+
+# dump of a file that is not a movie: one line, no listing.
+printf 'program X;\n' >"$work/notmovie.swf"
+out=$("$VELKARO" dump "$work/notmovie.swf" 2>&1)
+status=$?
+[ $status = 1 ] || fail "dump of a non-movie exited $status"
+[ "$out" = "velkaro: error: $work/notmovie.swf is not a Flash movie (a movie starts with FWS or CWS)" ] ||
+    fail "dump of a non-movie printed: $out"
+
 expect 0 "Helpers.pas: Unit is ok" "$VELKARO" compile ../project/Helpers.pas
 [ -e "$work/project/Helpers.swf" ] && fail "a unit wrote a movie"
 expect 1 "^velkaro: error: Cannot open file nothing.pas$" "$VELKARO" check nothing.pas
@@ -73,6 +91,7 @@ expect 2 "usage:" "$VELKARO" frobnicate x.pas
 expect 2 "usage:" "$VELKARO" check
 expect 2 "unknown option" "$VELKARO" check game.pas --fast
 expect 0 "usage:" "$VELKARO" --help
+expect 0 "stops early once it has" "$VELKARO" --help
 expect 0 "^velkaro [0-9]" "$VELKARO" --version
 
 if [ $failures = 0 ]; then echo "cli: all passed"; else exit 1; fi

@@ -53,6 +53,10 @@
     if (session) session.fail(`page error: ${reason instanceof Error ? reason.message : reason}`);
   });
 
+  // Warnings of the player about itself, which say nothing about the movie: the stand-in fonts
+  // it picks for device fonts it does not have.
+  const IGNORED_WARNINGS = [/^Unknown device font\b/];
+
   const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
   // Ruffle advances its movies from animation-frame callbacks; counting them tells when the first
@@ -79,20 +83,23 @@
 
   // Plays `url` for at most `ms` milliseconds, stopping early once `quietMs` passed without a trace
   // after the first frame ran, but never before that frame ran; a movie whose first frame has not
-  // run within `loadMs` is an error. Answers {traces, warnings, errors, panicked, loaded, width,
+  // run within `loadMs` is an error. With `exact` the movie plays `ms` milliseconds from its first
+  // frame on, however quiet it is. Answers {traces, warnings, errors, panicked, loaded, width,
   // height}; the player element stays on the page (for a screenshot) until `velkaroStop`.
   // `renderer`, when given, replaces the configured renderer for this movie.
-  window.velkaroPlay = async function (url, ms, quietMs, loadMs, renderer) {
+  window.velkaroPlay = async function (url, ms, quietMs, loadMs, renderer, exact) {
     const traces = [];
     const warnings = [];
     const errors = [];
     const started = performance.now();
     let lastActivity = null; // when the first frame had run, or of the latest trace
+    let firstFrameAt = null;
     let loaded = null;
     let panicked = false;
     session = {
       // Errors are faults; of the warnings, those about AVM errors or a corrupt movie are too.
       log(level, text) {
+        if (IGNORED_WARNINGS.some((pattern) => pattern.test(text))) return;
         if (level === 'error' || (level === 'warn' && /error|corrupt/i.test(text))) errors.push(text);
         else if (level === 'warn') warnings.push(text);
       },
@@ -145,7 +152,7 @@
         break;
       }
       const now = performance.now();
-      if (lastActivity === null && firstFrameRan(now)) lastActivity = now;
+      if (lastActivity === null && firstFrameRan(now)) lastActivity = firstFrameAt = now;
       // Never stop before the first frame ran, however slowly the movie loads, up to loadMs.
       if (lastActivity === null) {
         if (now - started >= loadMs) {
@@ -155,7 +162,9 @@
         await sleep(10);
         continue;
       }
-      if (now - clock >= ms || now - lastActivity >= quietMs) break;
+      if (exact ? now - firstFrameAt >= ms : now - clock >= ms || now - lastActivity >= quietMs) {
+        break;
+      }
       await sleep(Math.min(20, Math.max(1, quietMs / 4)));
     }
     session = null;

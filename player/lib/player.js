@@ -65,12 +65,19 @@ class PlayerPage {
     return self;
   }
 
-  async play(url, { ms, quietMs, screenshot, renderer, onTrace }) {
+  async play(url, { ms, quietMs, exact, screenshot, renderer, onTrace }) {
     this.onTrace = onTrace || null;
     try {
       const limit = LOAD_MS + ms + HANG_MARGIN_MS;
       const result = await withTimeout(
-        this.page.evaluate(([u, m, q, l, r]) => window.velkaroPlay(u, m, q, l, r), [url, ms, quietMs, LOAD_MS, renderer || null]),
+        this.page.evaluate(([u, m, q, l, r, x]) => window.velkaroPlay(u, m, q, l, r, x), [
+          url,
+          ms,
+          quietMs,
+          LOAD_MS,
+          renderer || null,
+          !!exact,
+        ]),
         limit,
         `the player did not answer within ${limit} ms`,
       );
@@ -154,8 +161,8 @@ class Player {
   }
 
   // Plays one movie file. Answers {movie, traces, errors, warnings}; never throws for a fault of
-  // the movie itself (those are in `errors`).
-  async play(file, { ms = DEFAULT_MS, quietMs = DEFAULT_QUIET_MS, screenshot = null, renderer = null, onTrace = null } = {}) {
+  // the movie itself (those are in `errors`). With `exact` it plays `ms` from the first frame on.
+  async play(file, { ms = DEFAULT_MS, quietMs = DEFAULT_QUIET_MS, exact = false, screenshot = null, renderer = null, onTrace = null } = {}) {
     const record = { movie: file, traces: [], errors: [], warnings: [] };
     try {
       fs.accessSync(file, fs.constants.R_OK);
@@ -168,7 +175,7 @@ class Player {
     const { id, url } = this.server.addMovie(file);
     let reusable = false;
     try {
-      const result = await page.play(url, { ms, quietMs, screenshot, renderer, onTrace });
+      const result = await page.play(url, { ms, quietMs, exact, screenshot, renderer, onTrace });
       // Messages name the movie by its file, not by the URL it was served under.
       const named = (text) => text.split(url).join(file);
       record.traces = result.traces;

@@ -452,11 +452,12 @@ TEST(AssetDirectives, DirectiveInAUnitAddsToTheMovie) {
     folder.Write("a.bmp", EightBit().Bytes());
     Tabs tabs;
     tabs.texts["Art.pas"] = "unit Art; {$FONT Sans 'Verdana' 10 ''}\ninterface\n"
-                            "{$BITMAP Logo 'a.bmp'} implementation end.";
+                            "{$BITMAP Logo 'a.bmp'}{$BACKGROUND $123456} implementation end.";
     const Compiled c =
         CompileIn(folder, "program P; uses Art; {$FONT Mono 'Courier' 9 'x'} begin end.", &tabs);
     ASSERT_EQ(c.message, "");
     const std::vector<Tag> tags = TagsOf(c.movie);
+    EXPECT_EQ(Hex(tags[1].data), "12 34 56"); // a setting made in a unit holds for the movie
     EXPECT_EQ(tags[2].code, 75);
     EXPECT_EQ(Hex(tags[2].data.substr(0, 2)), "01 00");
     EXPECT_EQ(tags[3].code, 20);
