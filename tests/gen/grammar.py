@@ -576,7 +576,7 @@ def main():
         if not args.no_play:
             for start in range(0, len(playing), args.batch):
                 chunk = playing[start:start + args.batch]
-                records = tools.play_all([t.movie for t in chunk], ms=1500)
+                records = tools.play_all([t.movie for t in chunk])
                 for trial in chunk:
                     judge_play(trial, records[trial.movie])
                 played += len(chunk)
