@@ -525,7 +525,8 @@ class MovieDumper {
             const auto c = static_cast<std::uint8_t>(code_[p]);
             if (c < 0x80) {
                 if (Listing()) ActionLine(block, at, NameOf(c));
-                if (ActionName(c).empty()) ActionFault(at, NameOf(c), "unknown action code");
+                if (ActionName(c).empty() && Faulting())
+                    faults_.push_back(ActionFaultText(at, NameOf(c), "unknown action code"));
                 ++p;
                 if (c == 0 && block.depth == 0) {
                     endOfActions_ = p;
@@ -944,7 +945,10 @@ class MovieDumper {
     }
 
     void ActionFault(std::size_t at, const std::string& name, const std::string& text) {
-        Fault(where_ + ", action " + Hex(at) + " " + name + ": " + text);
+        if (Faulting()) faults_.push_back(ActionFaultText(at, name, text));
+    }
+    std::string ActionFaultText(std::size_t at, const std::string& name, const std::string& text) {
+        return where_ + ", action " + Hex(at) + " " + name + ": " + text;
     }
 
     bool listing_;
