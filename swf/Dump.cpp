@@ -366,11 +366,7 @@ class MovieDumper {
     // DefineBitsJPEG2: after the id a JPEG, or (players of version 8 on) a PNG or GIF file.
     void Image(std::string_view data, const std::string& where) {
         const std::string_view image = data.substr(std::min<std::size_t>(2, data.size()));
-        const char* kind = image.starts_with("\xFF\xD8") || image.starts_with("\xFF\xD9\xFF\xD8")
-                               ? "JPEG"
-                           : image.starts_with("\x89PNG\r\n\x1A\n")                     ? "PNG"
-                           : image.starts_with("GIF87a") || image.starts_with("GIF89a") ? "GIF"
-                                                                                        : nullptr;
+        const char* kind = ImageKind(image);
         if (Listing())
             Line("  " + std::to_string(image.size()) + " bytes of " +
                  (kind ? kind : "unknown data"));
