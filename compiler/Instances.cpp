@@ -196,7 +196,12 @@ std::string TCompiler::StringElementStore(TInstance& instance, const std::string
 // The right-hand side of an assignment to a target of the given type.
 std::string TCompiler::AssignStatement(TSymbol* type) {
     if (Is<TClass>(type)) {
-        if (Current == Token::ClassName) return ConstructClass(GetClass());
+        if (Current == Token::ClassName) {
+            TClass* cls = GetClass();
+            if (Current == Token::LParen)
+                Error("Unexpected token", {NoteAt(*this, NoteKind::CastAfterAssign, {DisplayName(cls)})});
+            return ConstructClass(cls);
+        }
         TExpression e = Expression();
         if (e.type != type && e.type != C.ObjectType)
             Error("Type mismatch", TypeNotes(*this, type, e.type, true));
