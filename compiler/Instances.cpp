@@ -208,6 +208,8 @@ std::string TCompiler::AssignStatement(TSymbol* type) {
         return e.code;
     }
     if (Is<TPrototype>(type)) {
+        // NIL takes the handler away: onEnterFrame := nil inside the clip's own method.
+        if (SkipToken(Token::NIL)) return swf::PushNullValue();
         if (Current != Token::MethodName) Error("Method expected");
         auto* routine = As<TMethod>(C.LastSymbol);
         if (!routine->OwnerClass) Error("Object method expected", HandlerNotes(*this));
