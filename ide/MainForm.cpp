@@ -377,12 +377,13 @@ void TMainForm::NewClick() {
 void TMainForm::Open1Click() {
     QString name = ChooseOpenFile();
     if (name.isEmpty()) return;
-    OpenFile(name);
+    // A file opened again by the user becomes the most recent one, also when it was open.
+    if (OpenFile(name)) AddRecent(FFileName);
     // With "Auto refresh" on and the preview shown, the preview follows the opened file.
 }
 
 void TMainForm::RecentClick(QAction* entry) {
-    OpenFile(entry->data().toString());
+    if (OpenFile(entry->data().toString())) AddRecent(FFileName);
 }
 
 // ---- saving and closing ----

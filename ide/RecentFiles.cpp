@@ -74,8 +74,9 @@ QString KeepBadSettings(const QString& path) {
     return QDir().rename(path, kept) ? kept : QString();
 }
 
-QString SettingsFilePath() {
-    QFileInfo executable(QCoreApplication::applicationFilePath());
+QString SettingsFilePath(const QString& executablePath) {
+    QFileInfo executable(executablePath.isEmpty() ? QCoreApplication::applicationFilePath()
+                                                  : executablePath);
     QString name = executable.fileName() + ".ini";
     QFileInfo folder(executable.absolutePath());
     if (folder.isDir() && folder.isWritable()) return executable.absoluteFilePath() + ".ini";

@@ -37,8 +37,8 @@ RecentRead ReadRecentFiles(const QString& path);
 // string when it could not be renamed.
 QString KeepBadSettings(const QString& path);
 
-// The settings file: beside the executable with its name and ".ini" when that folder is
-// writable, else in the user's configuration folder.
-QString SettingsFilePath();
+// The settings file of the executable (this program's by default): beside it with its name
+// and ".ini" when that folder is writable, else in the user's configuration folder.
+QString SettingsFilePath(const QString& executable = QString());
 
 } // namespace velkaro::ide

@@ -1,57 +1,45 @@
-// The main window on Qt's offscreen platform: tabs, the shared editor, recent files, search,
-// saving and closing. Dialogs are answered by the test form in place of the user.
+// The main window on Qt's offscreen platform: captions and menus, tabs sharing one editor,
+// recent files, search, closing.
+#include "TestForm.h"
+
 #include "ide/FindDialog.h"
-#include "ide/MainForm.h"
+#include "ide/PascalLexer.h"
 
 #include <Qsci/qsciscintilla.h>
 
-#include <QFile>
+#include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QSettings>
 #include <QTabBar>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QTimer>
 
-#include <deque>
+#include <sys/stat.h>
 
 using namespace velkaro::ide;
+using Sci = QsciScintillaBase;
 
 namespace {
 
-// A main window whose questions are answered from a list and whose messages are recorded.
-class TestForm : public TMainForm {
-  public:
-    using TMainForm::TMainForm;
-    std::deque<QMessageBox::StandardButton> Answers;
-    int Asked = 0;
-    QStringList AskedFiles; // the file shown at each question
-    QStringList Messages;
-    QStringList Failures;
-    QString OpenName, SaveName;
-
-    QMessageBox::StandardButton AskSaveFile() override {
-        ++Asked;
-        AskedFiles << FileName();
-        if (Answers.empty()) return QMessageBox::Cancel;
-        auto answer = Answers.front();
-        Answers.pop_front();
-        return answer;
-    }
-    void ShowMessage(const QString& text) override { Messages << text; }
-    void ShowFailure(const QString& text) override { Failures << text; }
-    QString ChooseOpenFile() override { return OpenName; }
-    QString ChooseSaveFile() override { return SaveName; }
-};
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+QStringList RecentCaptions(const TMainForm& form) {
+    QStringList captions;
+    for (QAction* a : form.mnuRecent->actions())
+        captions << a->data().toString();
+    return captions;
 }
 
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
+QString Mru(const QString& settings) {
+    return QSettings(settings, QSettings::IniFormat).value("Recent/MRU").toString();
+}
+
+QString Key(const QString& settings, const QString& letter) {
+    return QSettings(settings, QSettings::IniFormat).value("Recent/" + letter).toString();
+}
+
+long Send(TMainForm& form, unsigned int message, unsigned long w = 0, long l = 0) {
+    return form.SynEdit1->SendScintilla(message, w, l);
 }
 
 } // namespace
@@ -61,6 +49,15 @@ class MainFormTest : public QObject {
     QTemporaryDir dir_;
     QString Path(const QString& name) const { return dir_.filePath(name); }
     QString Settings() const { return dir_.filePath("ide.ini"); }
+    // A source file of its own name, made on first use.
+    QString Source(const QString& name, const QByteArray& text = QByteArray()) {
+        QString path = Path(name);
+        if (!QFile::exists(path))
+            WriteAll(path, text.isEmpty()
+                               ? "program " + name.section('.', 0, 0).toUtf8() + ";\nbegin\nend.\n"
+                               : text);
+        return path;
+    }
 
   private slots:
     void init() { QFile::remove(Settings()); }
@@ -72,22 +69,27 @@ class MainFormTest : public QObject {
         QCOMPARE(form.TabControl->count(), 0);
         QVERIFY(form.FileName().isEmpty());
         QVERIFY(!form.mnuRecent->isEnabled());
+        QVERIFY(!form.btnSave->isEnabled() && !form.mnCloseTab->isEnabled());
+        // Without a tab there is nothing to type into: the text would belong to no file.
         QVERIFY(form.SynEdit1->isReadOnly());
         QVERIFY(form.lbError->isHidden());
     }
 
     void MenusHoldTheEntriesInOrder() {
         TestForm form(Settings());
-        QStringList file, flash;
-        for (QAction* a : form.mnFile->actions())
-            file << (a->isSeparator() ? "-" : a->text() + " " + a->shortcut().toString());
-        for (QAction* a : form.mnFlash->actions())
-            flash << (a->isSeparator() ? "-" : a->text() + " " + a->shortcut().toString());
-        QCOMPARE(file, QStringList({"&New Ctrl+N", "&Open... Ctrl+O", "&Recent Files ",
-                                    "&Save Ctrl+S", "Save &As... Ctrl+Shift+S", "&Close Tab Ctrl+W",
-                                    "-", "&Quit Alt+F4"}));
-        QCOMPARE(flash, QStringList({"&Compile Ctrl+F9", "&Run F9", "-", "&Auto refresh ",
-                                     "Use &player "}));
+        auto entries = [](QMenu* menu) {
+            QStringList list;
+            for (QAction* a : menu->actions())
+                list << (a->isSeparator() ? "-" : a->text() + " " + a->shortcut().toString());
+            return list;
+        };
+        QCOMPARE(
+            entries(form.mnFile),
+            QStringList({"&New Ctrl+N", "&Open... Ctrl+O", "&Recent Files ", "&Save Ctrl+S",
+                         "Save &As... Ctrl+Shift+S", "&Close Tab Ctrl+W", "-", "&Quit Alt+F4"}));
+        QCOMPARE(entries(form.mnFlash), QStringList({"&Compile Ctrl+F9", "&Run F9", "-",
+                                                     "&Auto refresh ", "Use &player "}));
+        QCOMPARE(form.mnAbout->text(), QString("?"));
         // The two check items: at most one on, both may be off.
         form.mnAutoRefresh->trigger();
         QVERIFY(form.mnAutoRefresh->isChecked());
@@ -97,29 +99,389 @@ class MainFormTest : public QObject {
         QVERIFY(!form.mnUsePlayer->isChecked() && !form.mnAutoRefresh->isChecked());
     }
 
-    void OpensTheCommandLineFile() {
-        WriteAll(Path("Hello.pas"), "program Hello;\nbegin\nend.\n");
+    void AboutBoxShowsTheProductLines() {
         TestForm form(Settings());
-        form.OpenStartFile({Path("Hello.pas")});
+        QString title;
+        QStringList texts;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            title = box->windowTitle();
+            for (QLabel* label : box->findChildren<QLabel*>())
+                texts << label->text();
+            box->close();
+        });
+        form.mnAbout->trigger();
+        QCOMPARE(title, QString("Velkaro Editor"));
+        QCOMPARE(texts, QStringList({"Velkaro Editor", "Unofficial beta release"}));
+    }
+
+    void OpensTheCommandLineFile() {
+        QString hello = Source("Hello.pas");
+        TestForm form(Settings());
+        form.OpenStartFile({hello});
         QCOMPARE(form.windowTitle(), QString("Velkaro Editor 12.05.20 [Hello.pas]"));
         QCOMPARE(form.TabControl->count(), 1);
         QCOMPARE(form.TabControl->tabText(0), QString("Hello.pas"));
-        QCOMPARE(form.FileName(), Path("Hello.pas"));
+        QCOMPARE(form.FileName(), hello);
         QCOMPARE(form.SynEdit1->text(), QString("program Hello;\nbegin\nend.\n"));
         QVERIFY(!form.EditorModified());
-        QVERIFY(form.mnuRecent->isEnabled());
+        QVERIFY(!form.SynEdit1->isReadOnly());
     }
 
-    void SaveWritesTheTextAndClearsTheModifiedFlag() {
-        WriteAll(Path("Save.pas"), "program Save;\nbegin\nend.\n");
+    // With no argument (or more than one) the most recent remembered file that exists opens.
+    void StartOpensTheMostRecentExistingFile() {
+        QString a = Source("StartA.pas"), b = Source("StartB.pas"), gone = Path("Gone.pas");
+        {
+            QSettings s(Settings(), QSettings::IniFormat);
+            s.setValue("Recent/MRU", "cba");
+            s.setValue("Recent/a", a);
+            s.setValue("Recent/b", b);
+            s.setValue("Recent/c", gone);
+        }
         TestForm form(Settings());
-        QVERIFY(form.OpenFile(Path("Save.pas")));
-        form.SynEdit1->insertAt("{ edited }\n", 1, 0);
-        QVERIFY(form.EditorModified());
-        QVERIFY(form.btnSaveClick());
+        QCOMPARE(RecentCaptions(form), QStringList({b, a}));
+        form.OpenStartFile({a, b});
+        QCOMPARE(form.FileName(), b);
+        QCOMPARE(form.TabControl->count(), 1);
+    }
+
+    void RecentFilesKeepTheOrderOfOpening() {
+        QString a = Source("A.pas"), b = Source("B.pas"), c = Source("C.pas");
+        TestForm form(Settings());
+        QVERIFY(!form.mnuRecent->isEnabled());
+        QVERIFY(form.OpenFile(a));
+        QVERIFY(form.mnuRecent->isEnabled()); // as soon as it has an entry
+        QVERIFY(form.OpenFile(b));
+        QVERIFY(form.OpenFile(c));
+        QCOMPARE(Mru(Settings()), QString("cba"));
+        QCOMPARE(Key(Settings(), "a"), a);
+        QCOMPARE(Key(Settings(), "b"), b);
+        QCOMPARE(Key(Settings(), "c"), c);
+        QCOMPARE(RecentCaptions(form), QStringList({c, b, a}));
+
+        form.mnuRecent->actions().at(2)->trigger(); // A, from the menu
+        QCOMPARE(form.FileName(), a);
+        QCOMPARE(form.TabControl->currentIndex(), 0);
+        QCOMPARE(Mru(Settings()), QString("acb"));
+        QCOMPARE(RecentCaptions(form), QStringList({a, c, b}));
+    }
+
+    void TheEleventhFileTakesTheOldestLetter() {
+        QStringList files;
+        {
+            QSettings s(Settings(), QSettings::IniFormat);
+            for (int i = 0; i < 10; ++i) {
+                files << Source(QString("Ten%1.pas").arg(i));
+                s.setValue(QString("Recent/") + QChar('a' + i), files.back());
+            }
+            s.setValue("Recent/MRU", "jihgfedcba");
+        }
+        TestForm form(Settings());
+        QList<QAction*> before = form.mnuRecent->actions();
+        QCOMPARE(before.size(), 10);
+        QCOMPARE(before.last()->data().toString(), files[0]);
+        QString eleventh = Source("Eleventh.pas");
+        QVERIFY(form.OpenFile(eleventh));
+        QCOMPARE(Key(Settings(), "a"), eleventh);
+        QCOMPARE(Mru(Settings()), QString("ajihgfedcb"));
+        QList<QAction*> after = form.mnuRecent->actions();
+        QCOMPARE(after.size(), 10);
+        QCOMPARE(after.first(), before.last()); // the bottom entry moved to the top
+        QCOMPARE(after.first()->text(), eleventh);
+        QCOMPARE(after.last()->data().toString(), files[1]);
+    }
+
+    void OpeningTheTopEntryWritesNothing() {
+        QString a = Source("Bottom.pas"), b = Source("Top.pas");
+        {
+            QSettings s(Settings(), QSettings::IniFormat);
+            s.setValue("Recent/MRU", "ba");
+            s.setValue("Recent/a", a);
+            s.setValue("Recent/b", b);
+        }
+        auto stamp = [this] {
+            struct stat st {};
+            stat(QFile::encodeName(Settings()).constData(), &st);
+            return std::make_pair(st.st_ino, st.st_mtim.tv_nsec);
+        };
+        auto before = stamp();
+        QByteArray bytes = ReadAll(Settings());
+        QTest::qWait(20);
+        TestForm form(Settings());
+        form.OpenStartFile({}); // opens the top entry
+        QCOMPARE(form.FileName(), b);
+        form.mnuRecent->actions().first()->trigger();
+        QVERIFY(form.CloseTabClick());
+        form.mnuRecent->actions().first()->trigger();
+        QCOMPARE(form.FileName(), b);
+        QVERIFY(stamp() == before);
+        QCOMPARE(ReadAll(Settings()), bytes);
+        form.mnuRecent->actions().at(1)->trigger();
+        QCOMPARE(Mru(Settings()), QString("ab"));
+    }
+
+    // Remembered files that are gone lose their letters at start-up, so the menu and "MRU"
+    // agree, and a new file takes a letter no other file has.
+    void MissingRememberedFilesLoseTheirLetters() {
+        QString a = Source("KeepA.pas"), c = Source("KeepC.pas");
+        {
+            QSettings s(Settings(), QSettings::IniFormat);
+            s.setValue("Recent/MRU", "cba");
+            s.setValue("Recent/a", a);
+            s.setValue("Recent/b", Path("Missing.pas"));
+            s.setValue("Recent/c", c);
+        }
+        TestForm form(Settings());
+        QCOMPARE(RecentCaptions(form), QStringList({c, a}));
+        QCOMPARE(Mru(Settings()), QString("ca"));
+        QVERIFY(Key(Settings(), "b").isEmpty());
+        form.mnuRecent->actions().at(1)->trigger(); // A: position 1 is "MRU" position 1
+        QCOMPARE(Mru(Settings()), QString("ac"));
+        QString d = Source("KeepD.pas");
+        QVERIFY(form.OpenFile(d));
+        QCOMPARE(Mru(Settings()), QString("bac"));
+        QCOMPARE(Key(Settings(), "b"), d);
+        QCOMPARE(Key(Settings(), "a"), a);
+        QCOMPARE(Key(Settings(), "c"), c);
+    }
+
+    // On Linux a file is its canonical path: reached through ".." or a symbolic link it finds
+    // its open tab, while names that differ only in case are different files.
+    void OneFileOneTab() {
+        QDir(dir_.path()).mkpath("sub");
+        QString a = Source("Same.pas");
+        QVERIFY(QFile::link(a, Path("link.pas")));
+        TestForm form(Settings());
+        QVERIFY(form.OpenFile(a));
+        QVERIFY(form.OpenFile(Path("sub/../Same.pas")));
+        QVERIFY(form.OpenFile(Path("link.pas")));
+        QCOMPARE(form.TabControl->count(), 1);
+        QCOMPARE(form.FileName(), a);
+        QCOMPARE(RecentCaptions(form), QStringList({a}));
+
+        QString lower = Source("case.pas"), upper = Source("CASE.pas");
+        QVERIFY(form.OpenFile(lower));
+        QVERIFY(form.OpenFile(upper));
+        QCOMPARE(form.TabControl->count(), 3);
+        QCOMPARE(form.FileName(), upper);
+        QVERIFY(form.OpenFile(lower));
+        QCOMPARE(form.TabControl->currentIndex(), 1);
+    }
+
+    // Each tab keeps its text, selection, scroll position and modified flag while another is
+    // shown; undo never brings back another tab's text.
+    void SwitchingTabsRestoresTheirState() {
+        QByteArray text;
+        for (int i = 1; i <= 200; ++i)
+            text += "  trace('line " + QByteArray::number(i) + QByteArray(150, '.') + "');\n";
+        QString a = Source("Long.pas", "program Long;\nbegin\n" + text + "end.\n");
+        QString b = Source("Short.pas");
+        TestForm form(Settings());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.OpenFile(a));
+        form.SynEdit1->insertAt("{ changed }", 0, 0);
+        Send(form, Sci::SCI_SETSEL, 1500, 1400); // anchor after the caret
+        Send(form, Sci::SCI_SETFIRSTVISIBLELINE, 60);
+        Send(form, Sci::SCI_SETXOFFSET, 40);
+        QVERIFY(form.OpenFile(b));
+        QCOMPARE(form.SynEdit1->text(), QString("program Short;\nbegin\nend.\n"));
         QVERIFY(!form.EditorModified());
-        QCOMPARE(ReadAll(Path("Save.pas")), QByteArray("program Save;\n{ edited }\nbegin\nend.\n"));
-        QVERIFY(form.Failures.isEmpty());
+        form.SynEdit1->undo();
+        QCOMPARE(form.SynEdit1->text(), QString("program Short;\nbegin\nend.\n"));
+
+        form.TabControl->setCurrentIndex(0); // as a click on the tab
+        QCOMPARE(form.FileName(), a);
+        QCOMPARE(form.windowTitle(), QString("Velkaro Editor 12.05.20 [Long.pas]"));
+        QVERIFY(form.SynEdit1->text().startsWith("{ changed }program Long;"));
+        QVERIFY(form.EditorModified());
+        QCOMPARE(Send(form, Sci::SCI_GETANCHOR), 1500L);
+        QCOMPARE(Send(form, Sci::SCI_GETCURRENTPOS), 1400L);
+        QCOMPARE(Send(form, Sci::SCI_GETFIRSTVISIBLELINE), 60L);
+        QCOMPARE(Send(form, Sci::SCI_GETXOFFSET), 40L);
+
+        form.TabControl->setCurrentIndex(1);
+        QVERIFY(!form.EditorModified());
+        QCOMPARE(form.SourceFile(0)->Modified, true);
+    }
+
+    void CloseAsksAboutEachModifiedTabInTurn() {
+        QString a = Source("CloseA.pas"), b = Source("CloseB.pas"), c = Source("CloseC.pas");
+        TestForm form(Settings());
+        form.show();
+        QVERIFY(form.OpenFile(a));
+        form.SynEdit1->insertAt("{a}", 0, 0);
+        QVERIFY(form.OpenFile(b));
+        QVERIFY(form.OpenFile(c));
+        form.SynEdit1->insertAt("{c}", 0, 0);
+
+        form.Answers = {QMessageBox::Cancel};
+        QVERIFY(!form.close());
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.AskedFiles, QStringList({a})); // asked once, with A shown
+        QCOMPARE(form.FileName(), a);
+        QCOMPARE(form.TabControl->currentIndex(), 0);
+
+        form.AskedFiles.clear();
+        form.Answers = {QMessageBox::No, QMessageBox::Yes};
+        QVERIFY(form.close());
+        QCOMPARE(form.AskedFiles, QStringList({a, c}));
+        QCOMPARE(ReadAll(a), QByteArray("program CloseA;\nbegin\nend.\n")); // No: not saved
+        QCOMPARE(ReadAll(c), QByteArray("{c}program CloseC;\nbegin\nend.\n"));
+    }
+
+    void NewSaveAsAndCloseTab() {
+        QString a = Source("TabA.pas"), c = Source("TabC.pas");
+        TestForm form(Settings());
+        QVERIFY(form.OpenFile(a));
+        form.NewClick();
+        QCOMPARE(form.TabControl->tabText(1), QString("Untitled"));
+        QCOMPARE(form.windowTitle(), QString("Velkaro Editor 12.05.20"));
+        QVERIFY(form.FileName().isEmpty());
+        form.SynEdit1->insert("program TabB;\nbegin\nend.\n");
+        QVERIFY(form.OpenFile(c));
+
+        // Save of the unnamed text asks for a name; cancelling writes nothing.
+        form.TabControl->setCurrentIndex(1);
+        QVERIFY(!form.btnSaveClick());
+        QVERIFY(form.EditorModified());
+        form.SaveName = Path("TabB.pas");
+        QVERIFY(form.btnSaveClick());
+        QCOMPARE(ReadAll(Path("TabB.pas")), QByteArray("program TabB;\nbegin\nend.\n"));
+        QCOMPARE(form.TabControl->tabText(1), QString("TabB.pas"));
+        QCOMPARE(form.windowTitle(), QString("Velkaro Editor 12.05.20 [TabB.pas]"));
+        QVERIFY(!form.EditorModified());
+        QVERIFY(!RecentCaptions(form).contains(Path("TabB.pas"))); // no recent entry
+
+        // Save As under the name of a file open in another tab is refused.
+        form.SaveName = c;
+        QVERIFY(!form.SaveAsClick());
+        QCOMPARE(form.Failures.size(), 1);
+        QCOMPARE(ReadAll(c), QByteArray("program TabC;\nbegin\nend.\n"));
+
+        // Closing the middle tab: the file list and the tab indexes stay aligned.
+        form.SynEdit1->insertAt("{x}", 0, 0);
+        form.Answers = {QMessageBox::Cancel};
+        QVERIFY(!form.CloseTabClick());
+        QCOMPARE(form.TabControl->count(), 3);
+        form.Answers = {QMessageBox::No};
+        QVERIFY(form.CloseTabClick());
+        QCOMPARE(form.TabControl->count(), 2);
+        QCOMPARE(form.FileCount(), 2);
+        QCOMPARE(form.FilePath(0), a);
+        QCOMPARE(form.FilePath(1), c);
+        QCOMPARE(form.SourceFile(1)->TabIndex, 1);
+        QCOMPARE(form.TabControl->tabText(1), QString("TabC.pas"));
+        QCOMPARE(form.FileName(), c);
+        QCOMPARE(form.TabControl->currentIndex(), 1);
+        form.TabControl->setCurrentIndex(0);
+        QCOMPARE(form.FileName(), a);
+        QVERIFY(form.CloseTabClick());
+        QVERIFY(form.CloseTabClick());
+        QCOMPARE(form.TabControl->count(), 0);
+        QCOMPARE(form.windowTitle(), QString("Velkaro IDE 12.05.20"));
+        QVERIFY(form.SynEdit1->text().isEmpty() && form.SynEdit1->isReadOnly());
+        QVERIFY(!form.btnSave->isEnabled());
+    }
+
+    void CtrlFTakesAShortSelectionAsTheSearchText() {
+        QString a = Source("Find.pas", "program Find;\n{ a comment that is long enough }\n"
+                                       "begin\nend.\n");
+        TestForm form(Settings());
+        form.show();
+        QVERIFY(form.OpenFile(a));
+        form.FindDialog1->SetFindText("old");
+        form.SynEdit1->setSelection(1, 0, 1, 25); // 25 characters
+        QTest::keyClick(form.SynEdit1, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(form.FindDialog1->isVisible());
+        QCOMPARE(form.FindDialog1->FindText(), QString("old"));
+        form.SynEdit1->setSelection(1, 2, 1, 11); // 9 characters
+        QTest::keyClick(form.SynEdit1, Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(form.FindDialog1->FindText(), QString("a comment"));
+        form.SynEdit1->setCursorPosition(0, 0);
+        QTest::keyClick(form.SynEdit1, Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(form.FindDialog1->FindText(), QString());
+        QCOMPARE(form.SynEdit1->text(), QString::fromUtf8(ReadAll(a))); // no 'f' typed
+    }
+
+    void FindSearchesFromTheCaret_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<bool>("wholeWord");
+        QTest::addColumn<bool>("down");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<int>("found"); // the position of the hit, -1 for none
+        // text: "Begin begin beginning BEGIN" then a line break
+        QTest::newRow("down, any case") << "begin" << false << false << true << 1 << 6;
+        QTest::newRow("down, match case") << "BEGIN" << true << false << true << 0 << 22;
+        QTest::newRow("down, whole word") << "begin" << false << true << true << 7 << 22;
+        QTest::newRow("up, from the end") << "begin" << true << false << false << 27 << 12;
+        QTest::newRow("up, whole word") << "begin" << false << true << false << 21 << 6;
+        QTest::newRow("down, past the last") << "begin" << false << true << true << 23 << -1;
+        QTest::newRow("up, before the first") << "Begin" << true << false << false << 0 << -1;
+    }
+
+    void FindSearchesFromTheCaret() {
+        QFETCH(QString, what);
+        QFETCH(bool, matchCase);
+        QFETCH(bool, wholeWord);
+        QFETCH(bool, down);
+        QFETCH(int, caret);
+        QFETCH(int, found);
+        QString a = Source("Search.pas", "Begin begin beginning BEGIN\n");
+        TestForm form(Settings());
+        QVERIFY(form.OpenFile(a));
+        Send(form, Sci::SCI_GOTOPOS, caret);
+        form.FindDialog1->SetFindText(what);
+        form.FindDialog1->SetMatchCase(matchCase);
+        form.FindDialog1->SetWholeWord(wholeWord);
+        form.FindDialog1->SetDown(down);
+        form.FindDialog1Find();
+        if (found < 0) {
+            QCOMPARE(form.Messages, QStringList({what + " not found"}));
+            return;
+        }
+        QVERIFY(form.Messages.isEmpty());
+        QCOMPARE(Send(form, Sci::SCI_GETSELECTIONSTART), long(found));
+        QCOMPARE(Send(form, Sci::SCI_GETSELECTIONEND), long(found + what.size()));
+    }
+
+    void AFailedSearchSaysSo() {
+        QString a = Source("NotFound.pas");
+        TestForm form(Settings());
+        QVERIFY(form.OpenFile(a));
+        form.FindDialog1->SetFindText("foo");
+        form.FindDialog1Find();
+        QCOMPARE(form.Messages, QStringList({"foo not found"}));
+    }
+
+    void AnyKeyInTheEditorHidesTheErrorBar() {
+        QString a = Source("Keys.pas");
+        TestForm form(Settings());
+        form.show();
+        QVERIFY(form.OpenFile(a));
+        form.ShowErrorBar("Boolean expected");
+        QVERIFY(form.lbError->isVisible());
+        QCOMPARE(form.lbError->text(), QString("Boolean expected"));
+        QTest::keyClick(form.SynEdit1, Qt::Key_Right);
+        QVERIFY(!form.lbError->isVisible());
+    }
+
+    // The editor and the compiler agree on the keywords; the colours are the editor's.
+    void TheHighlighterUsesTheCompilersKeywords() {
+        TPascalLexer lexer;
+        QStringList words = QString(lexer.keywords(1)).split(' ');
+        for (const char* word : {"program", "begin", "end", "external", "trace", "inttostr", "shri",
+                                 "property", "inherited"})
+            QVERIFY2(words.contains(word), word);
+        QVERIFY(!words.contains("asm") && !words.contains("record"));
+        QCOMPARE(lexer.color(QsciLexerPascal::Comment), QColor(0, 0, 0x80));
+        QCOMPARE(lexer.color(QsciLexerPascal::PreProcessor), QColor(0, 0x80, 0));
+        QCOMPARE(lexer.color(QsciLexerPascal::SingleQuotedString), QColor(0, 0x80, 0));
+        QCOMPARE(lexer.color(QsciLexerPascal::Number), QColor(0x80, 0, 0x80));
+        QCOMPARE(lexer.color(QsciLexerPascal::Keyword), QColor(Qt::black));
+        QVERIFY(lexer.font(QsciLexerPascal::Keyword).bold());
     }
 };
 

@@ -176,10 +176,12 @@ std::string Fn(const std::string& name, const std::vector<std::pair<int, std::st
     return "\x8E" + U16(header.size()) + header + body;
 }
 
-// Builds pushes against the pool of the movie being checked.
+// Builds pushes against the constant pool that the case writes down: a name is pushed by its
+// index there, and a name that is not there fails the case.
 class Asm {
   public:
-    explicit Asm(const std::vector<std::string>& pool) : pool_(pool) {}
+    explicit Asm(std::vector<std::string> pool) : pool_(std::move(pool)) {}
+    const std::vector<std::string>& Pool() const { return pool_; }
 
     std::string Push(std::initializer_list<Value> values) const {
         std::string payload;
@@ -191,16 +193,18 @@ class Asm {
             size_t index = 0;
             while (index < pool_.size() && pool_[index] != v.bytes)
                 ++index;
-            if (index < pool_.size() && index < 256)
+            if (index < pool_.size() && index < 256) {
                 payload += std::string{'\x08', static_cast<char>(index)};
-            else
+            } else {
+                ADD_FAILURE() << "\"" << v.bytes << "\" is not in the expected pool";
                 payload += '\0' + v.bytes + '\0';
+            }
         }
         return "\x96" + U16(payload.size()) + payload;
     }
 
   private:
-    const std::vector<std::string>& pool_;
+    std::vector<std::string> pool_;
 };
 
 // External classes most cases use; they produce no code.
@@ -248,7 +252,8 @@ struct CodeCase {
     const char* name;
     const char* source; // follows the prelude
     Part part;
-    const char* function; // for Part::Function
+    const char* function;          // for Part::Function
+    std::vector<std::string> pool; // the constant pool, in index order
     std::function<std::string(const Asm&)> expected;
     const char* knownFault = nullptr; // why the compiler does not do this yet
 };
@@ -258,45 +263,69 @@ void PrintTo(const CodeCase& c, std::ostream* out) {
 }
 
 const CodeCase CodeCases[] = {
-    {"FunctionResultWithoutParameters", "function F: Integer; begin Result := 1 end;\nbegin end.",
-     Part::Whole, "",
+    {"FunctionResultWithoutParameters",
+     "function F: Integer; begin Result := 1 end;\nbegin end.",
+     Part::Whole,
+     "",
+     {},
      [](const Asm& a) {
          return Fn("F", {}, 3, a.Push({I(1)}) + Store(2) + Pop + a.Push({R(2)}) + Return);
      }},
-    {"EmptyProcedureHasNoCode", "procedure P; begin end;\nbegin end.", Part::Whole, "",
+    {"EmptyProcedureHasNoCode",
+     "procedure P; begin end;\nbegin end.",
+     Part::Whole,
+     "",
+     {},
      [](const Asm&) { return Fn("P", {}, 2, ""); }},
-    {"ParameterRegisters", "procedure P(a, b: Integer; c: String); begin end;\nbegin end.",
-     Part::Whole, "",
+    {"ParameterRegisters",
+     "procedure P(a, b: Integer; c: String); begin end;\nbegin end.",
+     Part::Whole,
+     "",
+     {},
      [](const Asm&) {
          return Fn("P", {{2, "a"}, {3, "b"}, {4, "c"}}, 5, "");
      }},
     {"ParametersThenResultThenLocals",
      "function F(a: Integer): Integer; var k: Integer; begin k := a; Result := k end;\n"
      "begin end.",
-     Part::Whole, "",
+     Part::Whole,
+     "",
+     {},
      [](const Asm& a) {
          return Fn("F", {{2, "a"}}, 5,
                    a.Push({R(2)}) + Store(4) + Pop + a.Push({R(4)}) + Store(3) + Pop +
                        a.Push({R(3)}) + Return);
      }},
     {"ExitReturnsTheCurrentResult",
-     "function F: Integer; begin Result := 2; exit; Result := 3 end;\nbegin end.", Part::Whole, "",
+     "function F: Integer; begin Result := 2; exit; Result := 3 end;\nbegin end.",
+     Part::Whole,
+     "",
+     {},
      [](const Asm& a) {
          std::string exit = a.Push({R(2)}) + Return;
          return Fn("F", {}, 3,
                    a.Push({I(2)}) + Store(2) + Pop + exit + a.Push({I(3)}) + Store(2) + Pop + exit);
      }},
-    {"ExitInAProcedureReturnsUndefined", "procedure P; begin exit end;\nbegin end.", Part::Whole,
-     "", [](const Asm& a) { return Fn("P", {}, 2, a.Push({Undefined}) + Return); }},
-    {"CallMergesItsPushes", "procedure f(a, b: Integer); begin end;\nbegin f(1, 2) end.",
-     Part::Main, "",
+    {"ExitInAProcedureReturnsUndefined",
+     "procedure P; begin exit end;\nbegin end.",
+     Part::Whole,
+     "",
+     {},
+     [](const Asm& a) { return Fn("P", {}, 2, a.Push({Undefined}) + Return); }},
+    {"CallMergesItsPushes",
+     "procedure f(a, b: Integer); begin end;\nbegin f(1, 2) end.",
+     Part::Main,
+     "",
+     {"f"},
      [](const Asm& a) {
          return a.Push({I(2), I(1), I(2), S("f")}) + CallFunction + Pop;
      }},
     {"FunctionInAnExpression",
      "var x: Integer;\nfunction g(a: Integer): Integer; begin Result := a end;\n"
      "begin x := g(4) + 1 end.",
-     Part::Main, "",
+     Part::Main,
+     "",
+     {"x", "g"},
      [](const Asm& a) {
          return a.Push({S("x"), I(4), I(1), S("g")}) + CallFunction + a.Push({I(1)}) + Add2 +
                 SetVariable;
@@ -305,115 +334,174 @@ const CodeCase CodeCases[] = {
      "var x: Integer;\nfunction g(a: Integer): Integer; begin Result := a end;\n"
      "function h(a, b: Integer): Integer; begin Result := a end;\n"
      "begin x := h(g(1), 2) end.",
-     Part::Main, "",
+     Part::Main,
+     "",
+     {"x", "g", "h"},
      [](const Asm& a) {
          return a.Push({S("x"), I(2), I(1), I(1), S("g")}) + CallFunction + a.Push({I(2), S("h")}) +
                 CallFunction + SetVariable;
      }},
-    {"WithoutParenthesesNoArguments", "procedure f(a, b: Integer); begin end;\nbegin f end.",
-     Part::Main, "",
+    {"WithoutParenthesesNoArguments",
+     "procedure f(a, b: Integer); begin end;\nbegin f end.",
+     Part::Main,
+     "",
+     {"f"},
      [](const Asm& a) {
          return a.Push({I(0), S("f")}) + CallFunction + Pop;
      }},
     {"WithoutParenthesesSomeDefaultsNoArguments",
-     "procedure f(a: Integer; b: Integer = 7); begin end;\nbegin f end.", Part::Main, "",
+     "procedure f(a: Integer; b: Integer = 7); begin end;\nbegin f end.",
+     Part::Main,
+     "",
+     {"f"},
      [](const Asm& a) {
          return a.Push({I(0), S("f")}) + CallFunction + Pop;
      }},
     {"WithoutParenthesesAllDefaultsPassesThem",
-     "procedure f(a: Integer = 3; b: Integer = 7); begin end;\nbegin f end.", Part::Main, "",
+     "procedure f(a: Integer = 3; b: Integer = 7); begin end;\nbegin f end.",
+     Part::Main,
+     "",
+     {"f"},
      [](const Asm& a) {
          return a.Push({I(7), I(3), I(2), S("f")}) + CallFunction + Pop;
      }},
     {"WithoutParenthesesAllDefaultsInAnExpression",
      "var x: Integer;\nfunction g(a: Integer = 5): Integer; begin Result := a end;\n"
      "begin x := g end.",
-     Part::Main, "",
+     Part::Main,
+     "",
+     {"x", "g"},
      [](const Asm& a) {
          return a.Push({S("x"), I(5), I(1), S("g")}) + CallFunction + SetVariable;
      }},
-    {"DefaultValuePushed", "procedure f(a: Integer; b: Integer = 7); begin end;\nbegin f(1) end.",
-     Part::Main, "",
+    {"DefaultValuePushed",
+     "procedure f(a: Integer; b: Integer = 7); begin end;\nbegin f(1) end.",
+     Part::Main,
+     "",
+     {"f"},
      [](const Asm& a) {
          return a.Push({I(7), I(1), I(2), S("f")}) + CallFunction + Pop;
      }},
     {"TrailingCommaTakesTheDefault",
-     "procedure f(a: Integer; b: Integer = 7); begin end;\nbegin f(1,) end.", Part::Main, "",
+     "procedure f(a: Integer; b: Integer = 7); begin end;\nbegin f(1,) end.",
+     Part::Main,
+     "",
+     {"f"},
      [](const Asm& a) {
          return a.Push({I(7), I(1), I(2), S("f")}) + CallFunction + Pop;
      }},
-    {"DefaultStringExpression", "procedure f(s: String = 'ab' + 'cd'); begin end;\nbegin f() end.",
-     Part::Main, "",
+    {"DefaultStringExpression",
+     "procedure f(s: String = 'ab' + 'cd'); begin end;\nbegin f() end.",
+     Part::Main,
+     "",
+     {"ab", "cd", "f"},
      [](const Asm& a) {
          return a.Push({S("ab"), S("cd")}) + StringAdd + a.Push({I(1), S("f")}) + CallFunction +
                 Pop;
      }},
-    {"ExternalOptionalParameterLeftOut", "var p: TPoint;\nbegin p.offset(1) end.", Part::Main, "",
+    {"ExternalOptionalParameterLeftOut",
+     "var p: TPoint;\nbegin p.offset(1) end.",
+     Part::Main,
+     "",
+     {"p", "offset"},
      [](const Asm& a) {
          return a.Push({I(1), I(1), S("p")}) + GetVariable + a.Push({S("offset")}) + CallMethod +
                 Pop;
      }},
-    {"ExternalOptionalParameterGiven", "var p: TPoint;\nbegin p.offset(1, 2) end.", Part::Main, "",
+    {"ExternalOptionalParameterGiven",
+     "var p: TPoint;\nbegin p.offset(1, 2) end.",
+     Part::Main,
+     "",
+     {"p", "offset"},
      [](const Asm& a) {
          return a.Push({I(2), I(1), I(2), S("p")}) + GetVariable + a.Push({S("offset")}) +
                 CallMethod + Pop;
      }},
-    {"ExternalAllOptionalWithoutParentheses", "var m: TMovieClip;\nbegin m.gotoAndStop end.",
-     Part::Main, "",
+    {"ExternalAllOptionalWithoutParentheses",
+     "var m: TMovieClip;\nbegin m.gotoAndStop end.",
+     Part::Main,
+     "",
+     {"m", "gotoAndStop"},
      [](const Asm& a) {
          return a.Push({I(0), S("m")}) + GetVariable + a.Push({S("gotoAndStop")}) + CallMethod +
                 Pop;
      }},
-    {"ExternalMethodAlias", "var m: TMovieClip;\nbegin m.stop_ end.", Part::Main, "",
+    {"ExternalMethodAlias",
+     "var m: TMovieClip;\nbegin m.stop_ end.",
+     Part::Main,
+     "",
+     {"m", "stop"},
      [](const Asm& a) {
          return a.Push({I(0), S("m")}) + GetVariable + a.Push({S("stop")}) + CallMethod + Pop;
      }},
     {"ExternalPathRoutine",
      "var i: Integer;\nfunction Floor(x: Double): Integer; external Math.floor;\n"
      "begin i := Floor(2.5) end.",
-     Part::Whole, "",
+     Part::Whole,
+     "",
+     {"i", "Math", "floor"},
      [](const Asm& a) {
          return a.Push({S("i"), D(2.5), I(1), S("Math")}) + GetVariable + a.Push({S("floor")}) +
                 CallMethod + SetVariable;
      }},
-    {"ExternalDeepPathJoinedWithColons", "procedure Go; external a.b.go;\nbegin Go end.",
-     Part::Whole, "",
+    {"ExternalDeepPathJoinedWithColons",
+     "procedure Go; external a.b.go;\nbegin Go end.",
+     Part::Whole,
+     "",
+     {"a:b", "go"},
      [](const Asm& a) {
          return a.Push({I(0), S("a:b")}) + GetVariable + a.Push({S("go")}) + CallMethod + Pop;
      }},
     {"ExternalFunction",
      "var i: Integer;\nfunction getTimer: Integer; external;\nbegin i := getTimer end.",
-     Part::Whole, "",
+     Part::Whole,
+     "",
+     {"i", "getTimer"},
      [](const Asm& a) {
          return a.Push({S("i"), I(0), S("getTimer")}) + CallFunction + SetVariable;
      }},
-    {"NewObjectOfTheFlashClass", "begin TPoint.Create(1, 2) end.", Part::Main, "",
+    {"NewObjectOfTheFlashClass",
+     "begin TPoint.Create(1, 2) end.",
+     Part::Main,
+     "",
+     {"flash:geom", "Point"},
      [](const Asm& a) {
          return a.Push({I(2), I(1), I(2), S("flash:geom")}) + GetVariable + a.Push({S("Point")}) +
                 NewMethod + Pop;
      }},
     {"FlashClassNamedAsWritten",
-     "type\n  Sound = external class constructor Create; end;\nbegin Sound.Create end.", Part::Main,
+     "type\n  Sound = external class constructor Create; end;\nbegin Sound.Create end.",
+     Part::Main,
      "",
+     {"Sound"},
      [](const Asm& a) {
          return a.Push({I(0), S("Sound")}) + NewObject + Pop;
      }},
     {"PropertyAndIndexProperty",
      "type\n  TList = external class(Array) property [] : Integer; property size: Integer as "
      "length; end;\nvar l: TList; i: Integer;\nbegin l[3] := l.size; i := l[0] end.",
-     Part::Main, "",
+     Part::Main,
+     "",
+     {"l", "length", "i"},
      [](const Asm& a) {
          return a.Push({S("l")}) + GetVariable + a.Push({I(3), S("l")}) + GetVariable +
                 a.Push({S("length")}) + GetMember + SetMember + a.Push({S("i"), S("l")}) +
                 GetVariable + a.Push({I(0)}) + GetMember + SetVariable;
      }},
-    {"AliasConstructorOnNil", "begin TMovieClip.Create(nil, 'a', 1) end.", Part::Main, "",
+    {"AliasConstructorOnNil",
+     "begin TMovieClip.Create(nil, 'a', 1) end.",
+     Part::Main,
+     "",
+     {"_root", "a", "createEmptyMovieClip"},
      [](const Asm& a) {
          return a.Push({I(1), S("a"), I(2), S("_root")}) + GetVariable +
                 a.Push({S("createEmptyMovieClip")}) + CallMethod + Pop;
      }},
-    {"AliasConstructorOnAVariable", "var m: TMovieClip;\nbegin TMovieClip.Create(m, 'a', 1) end.",
-     Part::Main, "",
+    {"AliasConstructorOnAVariable",
+     "var m: TMovieClip;\nbegin TMovieClip.Create(m, 'a', 1) end.",
+     Part::Main,
+     "",
+     {"m", "_root", "a", "createEmptyMovieClip"},
      [](const Asm& a) {
          std::string p = a.Push({S("m")}) + GetVariable;
          std::string root = a.Push({S("_root")}) + GetVariable;
@@ -424,7 +512,9 @@ const CodeCase CodeCases[] = {
     {"AliasConstructorOnAFieldChain",
      "type\n  TBox = class clip: TMovieClip; end;\nvar b: TBox;\n"
      "begin TMovieClip.Create(b.clip, 'a', 1) end.",
-     Part::Main, "",
+     Part::Main,
+     "",
+     {"b", "clip", "_root", "a", "createEmptyMovieClip"},
      [](const Asm& a) {
          std::string p = a.Push({S("b")}) + GetVariable + a.Push({S("clip")}) + GetMember;
          std::string root = a.Push({S("_root")}) + GetVariable;
@@ -437,7 +527,9 @@ const CodeCase CodeCases[] = {
      "type\n  TU = class constructor Create; procedure Make; end;\n"
      "constructor TU.Create; begin end;\n"
      "procedure TU.Make; begin TMovieClip.Create(self, 'a', 1) end;\nbegin end.",
-     Part::Function, "TU$Make",
+     Part::Function,
+     "TU$Make",
+     {"Make", "TU$Make", "a", "createEmptyMovieClip"},
      [](const Asm& a) {
          return Fn("TU$Make", {}, 2,
                    a.Push({I(1), S("a"), I(2), R(1), S("createEmptyMovieClip")}) + CallMethod +
@@ -446,7 +538,9 @@ const CodeCase CodeCases[] = {
     {"AliasConstructorOnAParameter",
      "procedure Make(owner: TMovieClip); begin TMovieClip.Create(owner, 'a', 1) end;\n"
      "begin end.",
-     Part::Function, "Make",
+     Part::Function,
+     "Make",
+     {"_root", "a", "createEmptyMovieClip"},
      [](const Asm& a) {
          std::string root = a.Push({S("_root")}) + GetVariable;
          return Fn("Make", {{2, "owner"}}, 3,
@@ -458,14 +552,18 @@ const CodeCase CodeCases[] = {
      "type\n  TU = class constructor Create; procedure M(a: Integer); procedure N; end;\n"
      "constructor TU.Create; begin end;\nprocedure TU.M(a: Integer); begin end;\n"
      "procedure TU.N; begin M(5) end;\nbegin end.",
-     Part::Function, "TU$N",
+     Part::Function,
+     "TU$N",
+     {"M", "TU$M", "N", "TU$N"},
      [](const Asm& a) {
          return Fn("TU$N", {}, 2, a.Push({I(5), I(1), R(1), S("M")}) + CallMethod + Pop);
      }},
     {"MethodWithEmptyBodyReturns",
      "type\n  TU = class constructor Create; procedure M(a: Integer); end;\n"
      "constructor TU.Create; begin end;\nprocedure TU.M(a: Integer); begin end;\nbegin end.",
-     Part::Function, "TU$M",
+     Part::Function,
+     "TU$M",
+     {"M", "TU$M"},
      [](const Asm&) {
          return Fn("TU$M", {{2, "a"}}, 3, Return);
      }},
@@ -474,7 +572,9 @@ const CodeCase CodeCases[] = {
      "var u: TU; x: Integer;\nconstructor TU.Create; begin end;\n"
      "function TU.Twice(a: Integer): Integer; begin Result := a + a end;\n"
      "begin u := TU.Create; x := u.Twice(4) end.",
-     Part::Main, "",
+     Part::Main,
+     "",
+     {"Twice", "TU$Twice", "u", "TU$Create", "x"},
      [](const Asm& a) {
          return a.Push({S("u"), I(0), S("TU$Create")}) + CallFunction + SetVariable +
                 a.Push({S("x"), I(4), I(1), S("u")}) + GetVariable + a.Push({S("Twice")}) +
@@ -483,7 +583,9 @@ const CodeCase CodeCases[] = {
     {"ConstructorWithSetUp",
      "type\n  TBall = class constructor Create; procedure Move; end;\n"
      "constructor TBall.Create; begin end;\nprocedure TBall.Move; begin end;\nbegin end.",
-     Part::Function, "TBall$Create",
+     Part::Function,
+     "TBall$Create",
+     {"Move", "TBall$Move"},
      [](const Asm& a) {
          return Fn("TBall$Create", {}, 2,
                    a.Push({I(0)}) + InitObject + Store(1) + Pop +
@@ -493,7 +595,9 @@ const CodeCase CodeCases[] = {
     {"ConstructorArrayFieldSetUp",
      "type\n  TBag = class items: array of Integer; constructor Create(n: Integer); end;\n"
      "constructor TBag.Create(n: Integer); begin end;\nbegin end.",
-     Part::Function, "TBag$Create",
+     Part::Function,
+     "TBag$Create",
+     {"Array", "items"},
      [](const Asm& a) {
          return Fn("TBag$Create", {{2, "n"}}, 3,
                    a.Push({I(0)}) + InitObject + Store(1) + Pop +
@@ -503,7 +607,9 @@ const CodeCase CodeCases[] = {
     {"AutomaticConstructorOnTheParentOfAnAlias",
      "type\n  TClip = class(TMovieClip) procedure Draw; end;\n"
      "procedure TClip.Draw; begin end;\nbegin end.",
-     Part::Function, "TClip$Create",
+     Part::Function,
+     "TClip$Create",
+     {"Draw", "TClip$Draw", "_root", "createEmptyMovieClip"},
      [](const Asm& a) {
          std::string root = a.Push({S("_root")}) + GetVariable;
          std::string given = a.Push({R(2)}) + Jump(static_cast<int>(root.size()));
@@ -517,7 +623,9 @@ const CodeCase CodeCases[] = {
     {"AutomaticConstructorOfAFlashClass",
      "type\n  TSpot = class(TPoint) procedure Show; end;\n"
      "procedure TSpot.Show; begin end;\nbegin end.",
-     Part::Function, "TSpot$Create",
+     Part::Function,
+     "TSpot$Create",
+     {"Show", "TSpot$Show", "flash:geom", "Point"},
      [](const Asm& a) {
          return Fn("TSpot$Create", {{3, "x"}, {4, "y"}}, 6,
                    a.Push({R(4), R(3), I(2)}) + a.Push({S("flash:geom")}) + GetVariable +
@@ -529,7 +637,9 @@ const CodeCase CodeCases[] = {
      "type\n  TA = class constructor Create(k: Integer); end;\n"
      "  TC = class(TA) procedure Bye; end;\n"
      "constructor TA.Create(k: Integer); begin end;\nprocedure TC.Bye; begin end;\nbegin end.",
-     Part::Function, "TC$Create",
+     Part::Function,
+     "TC$Create",
+     {"Bye", "TC$Bye", "TA$Create"},
      [](const Asm& a) {
          return Fn("TC$Create", {{3, "k"}}, 4,
                    a.Push({R(3), I(1)}) + a.Push({S("TA$Create")}) + CallFunction + Store(1) + Pop +
@@ -541,7 +651,9 @@ const CodeCase CodeCases[] = {
      "constructor TA.Create; begin end;\n"
      "type\n  TC = class(TA) procedure Bye; end;\n"
      "procedure TC.Bye; begin end;\nbegin end.",
-     Part::Function, "TC$Create",
+     Part::Function,
+     "TC$Create",
+     {"Bye", "TC$Bye", "TA$Create"},
      [](const Asm& a) {
          return Fn("TC$Create", {}, 2,
                    a.Push({I(0)}) + a.Push({S("TA$Create")}) + CallFunction + Store(1) + Pop +
@@ -551,7 +663,9 @@ const CodeCase CodeCases[] = {
     {"AutomaticConstructorsComeBeforeTheMainBlock",
      "type\n  TSpot = class(TPoint) procedure Show; end;\n"
      "procedure TSpot.Show; begin end;\nbegin trace('go') end.",
-     Part::Whole, "",
+     Part::Whole,
+     "",
+     {"Show", "TSpot$Show", "flash:geom", "Point", "go"},
      [](const Asm& a) {
          return Fn("TSpot$Show", {}, 2, Return) +
                 Fn("TSpot$Create", {{3, "x"}, {4, "y"}}, 6,
@@ -562,13 +676,18 @@ const CodeCase CodeCases[] = {
                 a.Push({S("go")}) + Trace;
      }},
     {"OnlyPlainFieldsNoConstructor",
-     "type\n  TRec = class a, b: Integer; s: String; end;\nbegin end.", Part::Whole, "",
+     "type\n  TRec = class a, b: Integer; s: String; end;\nbegin end.",
+     Part::Whole,
+     "",
+     {},
      [](const Asm&) { return std::string(); }},
     {"InheritedConstructorBeforeItsDefinition",
      "type\n  TA = class constructor Create; end;\n  TB = class(TA) end;\nvar b: TB;\n"
      "procedure Make; begin b := TB.Create end;\nconstructor TA.Create; begin end;\n"
      "begin Make; b := TB.Create end.",
-     Part::Whole, "",
+     Part::Whole,
+     "",
+     {"b", "TA$Create", "Make"},
      [](const Asm& a) {
          std::string construct =
              a.Push({S("b"), I(0), S("TA$Create")}) + CallFunction + SetVariable;
@@ -580,7 +699,9 @@ const CodeCase CodeCases[] = {
     {"UserConstructorArguments",
      "type\n  TA = class constructor Create(k: Integer; s: String = 'zz'); end;\nvar u: TA;\n"
      "constructor TA.Create(k: Integer; s: String); begin end;\nbegin u := TA.Create(4) end.",
-     Part::Main, "",
+     Part::Main,
+     "",
+     {"zz", "u", "TA$Create"},
      [](const Asm& a) {
          return a.Push({S("u"), S("zz"), I(4), I(2), S("TA$Create")}) + CallFunction + SetVariable;
      }},
@@ -589,7 +710,9 @@ const CodeCase CodeCases[] = {
      "  TB = class(TA) procedure M(a: Integer); end;\n"
      "constructor TA.Create; begin end;\nprocedure TA.M(a: Integer); begin end;\n"
      "procedure TB.M(a: Integer); begin inherited M(7) end;\nbegin end.",
-     Part::Function, "TB$M",
+     Part::Function,
+     "TB$M",
+     {"M", "TA$M", "TB$M", "TA$Create", "call"},
      [](const Asm& a) {
          return Fn("TB$M", {{2, "a"}}, 3,
                    a.Push({I(7), R(1), I(2), S("TA$M")}) + GetVariable + a.Push({S("call")}) +
@@ -600,7 +723,9 @@ const CodeCase CodeCases[] = {
      "var u: TU; x: Integer;\nconstructor TU.Create; begin end;\n"
      "function TU.Twice(a: Integer): Integer; begin Result := a + a end;\n"
      "begin x := u.Twice end.",
-     Part::Main, "",
+     Part::Main,
+     "",
+     {"Twice", "TU$Twice", "x", "u"},
      [](const Asm& a) {
          return a.Push({S("x"), I(4), I(1), S("u")}) + GetVariable + a.Push({S("Twice")}) +
                 CallMethod + SetVariable;
@@ -608,12 +733,17 @@ const CodeCase CodeCases[] = {
     {"UserConstructorWithoutParenthesesAllDefaults",
      "type\n  TA = class constructor Create(k: Integer = 9); end;\nvar u: TA;\n"
      "constructor TA.Create(k: Integer); begin end;\nbegin u := TA.Create end.",
-     Part::Main, "",
+     Part::Main,
+     "",
+     {"u", "TA$Create"},
      [](const Asm& a) {
          return a.Push({S("u"), I(9), I(1), S("TA$Create")}) + CallFunction + SetVariable;
      }},
     {"StringParameterWithACharacterDefault",
-     "procedure P(s: String = ','); begin end;\nbegin P() end.", Part::Main, "",
+     "procedure P(s: String = ','); begin end;\nbegin P() end.",
+     Part::Main,
+     "",
+     {",", "P"},
      [](const Asm& a) {
          return a.Push({S(","), I(1), S("P")}) + CallFunction + Pop;
      }},
@@ -621,14 +751,18 @@ const CodeCase CodeCases[] = {
      "type\n  TDay = external class(Date) constructor Create(y: Integer = 0; m: Integer = 0); "
      "end;\n"
      "var d: TDay;\nbegin d := TDay.Create end.",
-     Part::Main, "",
+     Part::Main,
+     "",
+     {"d", "Date"},
      [](const Asm& a) {
          return a.Push({S("d"), I(0), S("Date")}) + NewObject + SetVariable;
      }},
     {"UserConstructorWithoutParenthesesNoArguments",
      "type\n  TA = class constructor Create(k: Integer); end;\nvar u: TA;\n"
      "constructor TA.Create(k: Integer); begin end;\nbegin u := TA.Create end.",
-     Part::Main, "",
+     Part::Main,
+     "",
+     {"u", "TA$Create"},
      [](const Asm& a) {
          return a.Push({S("u"), I(0), S("TA$Create")}) + CallFunction + SetVariable;
      }},
@@ -637,7 +771,9 @@ const CodeCase CodeCases[] = {
      "  TB = class(TA) procedure M(a: Integer); end;\n"
      "constructor TA.Create; begin end;\nprocedure TA.M(a: Integer); begin end;\n"
      "procedure TB.M(a: Integer); begin inherited M end;\nbegin end.",
-     Part::Function, "TB$M",
+     Part::Function,
+     "TB$M",
+     {"M", "TA$M", "TB$M", "TA$Create", "call"},
      [](const Asm& a) {
          return Fn("TB$M", {{2, "a"}}, 3,
                    a.Push({I(4), R(1), I(2), S("TA$M")}) + GetVariable + a.Push({S("call")}) +
@@ -648,7 +784,9 @@ const CodeCase CodeCases[] = {
      "  TB = class(TA) procedure M(a: Integer); end;\n"
      "constructor TA.Create; begin end;\nprocedure TA.M(a: Integer); begin end;\n"
      "procedure TB.M(a: Integer); begin inherited M end;\nbegin end.",
-     Part::Function, "TB$M",
+     Part::Function,
+     "TB$M",
+     {"M", "TA$M", "TB$M", "TA$Create", "call"},
      [](const Asm& a) {
          return Fn("TB$M", {{2, "a"}}, 3,
                    a.Push({R(1), I(1), S("TA$M")}) + GetVariable + a.Push({S("call")}) +
@@ -659,7 +797,9 @@ const CodeCase CodeCases[] = {
      "  TB = class(TA) constructor Create; end;\n"
      "constructor TA.Create(k: Integer); begin end;\n"
      "constructor TB.Create; begin inherited Create(3) end;\nbegin end.",
-     Part::Function, "TB$Create",
+     Part::Function,
+     "TB$Create",
+     {"TA$Create"},
      [](const Asm& a) {
          return Fn("TB$Create", {}, 2,
                    a.Push({I(3), I(1), S("TA$Create")}) + CallFunction + Store(1) + Pop +
@@ -670,7 +810,9 @@ const CodeCase CodeCases[] = {
      "  TB = class(TA) constructor Create; end;\n"
      "constructor TA.Create; begin end;\nprocedure TA.M; begin end;\n"
      "constructor TB.Create; begin end;\nbegin end.",
-     Part::Function, "TB$Create",
+     Part::Function,
+     "TB$Create",
+     {"M", "TA$M"},
      [](const Asm& a) {
          return Fn("TB$Create", {}, 2,
                    a.Push({I(0)}) + InitObject + Store(1) + Pop +
@@ -684,7 +826,9 @@ const CodeCase CodeCases[] = {
      "constructor TMyClip.Create(parent: TMovieClip; name: String; depth: Integer);\n"
      "begin inherited Create(parent, name, depth) end;\n"
      "procedure TMyClip.Draw; begin end;\nbegin end.",
-     Part::Function, "TMyClip$Create",
+     Part::Function,
+     "TMyClip$Create",
+     {"Draw", "TMyClip$Draw", "_root", "createEmptyMovieClip"},
      [](const Asm& a) {
          std::string root = a.Push({S("_root")}) + GetVariable;
          return Fn("TMyClip$Create", {{2, "parent"}, {3, "name"}, {4, "depth"}}, 5,
@@ -697,7 +841,9 @@ const CodeCase CodeCases[] = {
     {"ConstructionOfAFlashDescendant",
      "type\n  TClip = class(TMovieClip) procedure Draw; end;\nvar c: TClip;\n"
      "procedure TClip.Draw; begin end;\nbegin c := TClip.Create(nil, 'c', 3) end.",
-     Part::Main, "",
+     Part::Main,
+     "",
+     {"Draw", "TClip$Draw", "_root", "createEmptyMovieClip", "c", "TClip$Create"},
      [](const Asm& a) {
          return a.Push({S("c"), I(3), S("c"), Null, I(3), S("TClip$Create")}) + CallFunction +
                 SetVariable;
@@ -708,7 +854,9 @@ const CodeCase CodeCases[] = {
      "procedure Run(p: TProc); begin end;\n"
      "constructor TU.Create; begin end;\nprocedure TU.Tick; begin end;\n"
      "procedure TU.Start; begin Run(Tick) end;\nbegin end.",
-     Part::Function, "TU$Start",
+     Part::Function,
+     "TU$Start",
+     {"Tick", "TU$Tick", "Start", "TU$Start", "Run"},
      [](const Asm& a) {
          return Fn("TU$Start", {}, 2,
                    a.Push({R(1), S("Tick")}) + GetMember + a.Push({I(1), S("Run")}) + CallFunction +
@@ -725,7 +873,8 @@ TEST_P(CallsCode, Compiles) {
     ASSERT_TRUE(o.program) << o.message << " at " << o.line - PreludeLines << ":" << o.column;
     const Program& p = *o.program;
     EXPECT_TRUE(p.faults.empty()) << p.faults.front();
-    Asm a(p.pool);
+    Asm a(c.pool);
+    EXPECT_EQ(p.pool, a.Pool()) << "constant pool";
     std::string actual;
     switch (c.part) {
     case Part::Whole: actual = p.code; break;
@@ -833,7 +982,8 @@ TEST(Calls, UnitRoutinesComeFirst) {
                         options);
     ASSERT_TRUE(o.program) << o.message;
     const Program& p = *o.program;
-    Asm a(p.pool);
+    Asm a({"Twice", "x", "Inc1"});
+    EXPECT_EQ(p.pool, a.Pool()) << "constant pool";
     std::string expected =
         Fn("Twice", {{2, "n"}}, 4,
            a.Push({R(2), R(2)}) + Add2 + Store(3) + Pop + a.Push({R(3)}) + Return) +

@@ -2,18 +2,16 @@
 // assignments and statements, byte for byte.
 //
 // Each case compiles a small program and compares the DoAction code (without the constant pool
-// record and the end byte) with code built from the action encoders. Expected names are pushed
-// through a pool seeded with the strings the compiler pooled, so they get the compiler's indexes
-// whatever order it pooled them in; a name the compiler never pooled grows that pool and fails
-// the case. Every movie compiled here must also pass the movie verifier.
+// record and the end byte) with code written with the tests' own assembler (Assembler.h), and
+// the constant pool with the pool the case writes down: every string in the order the program
+// first pushes it. Every movie compiled here must also pass the movie verifier.
 #include "compiler/Compiler.h"
-#include "swf/Actions.h"
 #include "swf/Dump.h"
-#include "swf/Inflate.h"
-#include "swf/Movie.h"
+#include "tests/unit/Assembler.h"
 #include "tests/unit/PlayerBatch.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -30,8 +28,9 @@
 namespace velkaro {
 namespace {
 
-using swf::Action;
-using swf::MergePushes;
+namespace avm = test::avm;
+
+using namespace test::avm;
 
 unsigned U16At(std::string_view bytes, size_t at) {
     const unsigned low = static_cast<unsigned char>(bytes.at(at));
@@ -64,9 +63,12 @@ Compiled Disassemble(const std::string& movie) {
     Compiled out;
     out.movie = movie;
     EXPECT_EQ(movie.substr(0, 3), "CWS");
-    const swf::InflateResult inflated = swf::ZlibInflate(std::string_view(movie).substr(8));
-    EXPECT_TRUE(inflated.Ok()) << inflated.error;
-    const std::string& body = inflated.data;
+    uLongf size = U32At(movie, 4) - 8;
+    std::string body(size, '\0');
+    const int rc = uncompress(reinterpret_cast<Bytef*>(body.data()), &size,
+                              reinterpret_cast<const Bytef*>(movie.data() + 8), movie.size() - 8);
+    EXPECT_EQ(rc, Z_OK) << "the movie's body does not inflate";
+    body.resize(size);
     const unsigned bits = static_cast<unsigned char>(body.at(0)) >> 3;
     size_t at = (5 + 4 * bits + 7) / 8 + 4; // frame RECT, rate and frame count
     while (at < body.size()) {
@@ -77,7 +79,7 @@ Compiled Disassemble(const std::string& movie) {
             length = U32At(body, at);
             at += 4;
         }
-        if (header >> 6 == static_cast<unsigned>(swf::tag::DoAction)) {
+        if (header >> 6 == 12) { // DoAction
             std::string data = body.substr(at, length);
             if (!data.empty() && static_cast<unsigned char>(data[0]) == 0x88) {
                 const size_t record = 3 + U16At(data, 1);
@@ -120,63 +122,50 @@ std::string ActionListing(const std::string& movie) {
     return listing.substr(from, to - from);
 }
 
-// Expected code, with names pushed through a pool that starts out as the compiler's.
+// Expected code. Names are pushed by their index in the pool the case writes down; a name that
+// is not in it fails the case.
 class Expected {
   public:
-    explicit Expected(const std::vector<std::string>& pooled) {
-        for (const std::string& s : pooled)
-            pool_.PoolIndex(s);
-    }
+    explicit Expected(std::vector<std::string> pool) : pool_(std::move(pool)) {}
 
     // Push of a name or string literal.
-    std::string N(std::string_view name) { return swf::PushStringValue(pool_, name); }
+    std::string N(std::string_view name) const {
+        for (size_t index = 0; index < pool_.size(); ++index)
+            if (pool_[index] == name) return C(static_cast<int>(index));
+        ADD_FAILURE() << "\"" << name << "\" is not in the expected pool";
+        return Str(name);
+    }
     // Read of a program-level variable.
-    std::string V(std::string_view name) { return N(name) + Action::GetVariable; }
+    std::string V(std::string_view name) const { return N(name) + Op::GetVariable; }
     // Push integer n and NewObject of "Array": an Array of the n values below it.
-    std::string NewArray(int n) { return I(n) + swf::NewObjectNamed(pool_, "Array"); }
+    std::string NewArray(int n) const { return I(n) + N("Array") + Op::NewObject; }
     // A program-level variable given a new empty Array.
-    std::string EmptyArrayVariable(std::string_view name) {
-        return MergePushes(N(name) + NewArray(0)) + Action::SetVariable;
+    std::string EmptyArrayVariable(std::string_view name) const {
+        return Merged(N(name) + NewArray(0)) + Op::SetVariable;
     }
 
-    static std::string I(std::int32_t v) { return swf::PushIntegerValue(v); }
-    static std::string D(double v) { return swf::PushDoubleValue(v); }
-    static std::string B(bool v) { return swf::PushBooleanValue(v); }
-    static std::string R(std::uint8_t r) { return swf::PushRegister(r); }
-    static std::string Null() { return std::string("\x96\x01\x00\x02", 4); }
-    static std::string Undefined() { return std::string("\x96\x01\x00\x03", 4); }
-
-    // DefineFunction2, by default with PreloadThis, SuppressArguments and SuppressSuper, then
-    // the body.
+    static std::string I(std::int32_t v) { return avm::I(v); }
+    static std::string D(double v) { return avm::D(v); }
+    static std::string B(bool v) { return avm::B(v); }
+    static std::string R(std::uint8_t r) { return avm::R(r); }
+    static std::string Null() { return avm::Null(); }
+    static std::string Undefined() { return avm::Undefined(); }
     static std::string Function(std::string_view name,
                                 const std::vector<std::pair<int, std::string>>& params,
                                 int registers, const std::string& body, int flags = 0x29) {
-        std::string header = std::string(name) + '\0' +
-                             swf::EncodeU16(static_cast<int>(params.size())) +
-                             static_cast<char>(registers) + swf::EncodeU16(flags);
-        for (const auto& [reg, param] : params)
-            header += static_cast<char>(reg) + param + '\0';
-        header += swf::EncodeU16(static_cast<int>(body.size()));
-        return std::string(1, '\x8E') + swf::EncodeU16(static_cast<int>(header.size())) + header +
-               body;
+        return avm::Function(name, params, registers, body, flags);
     }
 
-    const swf::ConstantPool& Pool() const { return pool_; }
+    const std::vector<std::string>& Pool() const { return pool_; }
 
   private:
-    swf::ConstantPool pool_;
+    std::vector<std::string> pool_;
 };
 
-// Compares compiled code with the expected code; on a difference both are listed.
+// Compares compiled code and pool with the expected ones; on a difference both are listed.
 void ExpectCode(const Compiled& compiled, const std::string& expected, const Expected& e) {
-    EXPECT_EQ(e.Pool().Entries(), compiled.pool) << "the expected code pushes names the "
-                                                    "compiler did not pool";
-    if (compiled.code == expected) return;
-    swf::ConstantPool pool = e.Pool();
-    const std::string expectedMovie = swf::AssembleMovie({}, "", 0, "", pool, expected);
-    ADD_FAILURE() << "compiled:\n"
-                  << ActionListing(compiled.movie) << "expected:\n"
-                  << ActionListing(expectedMovie);
+    EXPECT_EQ(compiled.pool, e.Pool()) << "constant pool";
+    EXPECT_EQ(Listed(compiled.code), Listed(expected)) << ActionListing(compiled.movie);
 }
 
 // Variables that every case may use; none of them gets any code.
@@ -190,8 +179,9 @@ std::string Program(const std::string& declarations, const std::string& statemen
 
 struct CodeCase {
     const char* name;
-    const char* declarations; // after the shared scalars, before the main block
-    const char* statements;   // the main block
+    const char* declarations;      // after the shared scalars, before the main block
+    const char* statements;        // the main block
+    std::vector<std::string> pool; // the constant pool, in index order
     std::string (*expected)(Expected&);
 };
 
@@ -210,7 +200,7 @@ TEST_P(CodeTest, Bytes) {
     } catch (const CompilerException& error) {
         FAIL() << error.what() << " at " << error.Line << ":" << error.Column << "\n" << text;
     }
-    Expected e(compiled.pool);
+    Expected e(c.pool);
     ExpectCode(compiled, c.expected(e), e);
 }
 
@@ -219,90 +209,127 @@ std::string CaseName(const ::testing::TestParamInfo<CodeCase>& info) {
 }
 
 using E = Expected;
-constexpr auto SetVariable = Action::SetVariable;
-constexpr auto GetMember = Action::GetMember;
-constexpr auto SetMember = Action::SetMember;
-constexpr auto Subtract = Action::Subtract;
-constexpr auto Trace = Action::Trace;
+constexpr auto SetVariable = Op::SetVariable;
+constexpr auto GetMember = Op::GetMember;
+constexpr auto SetMember = Op::SetMember;
+constexpr auto Subtract = Op::Subtract;
+constexpr auto Trace = Op::Trace;
 
 // ---- types, constants and variables ----
 
 const CodeCase DeclarationCases[] = {
-    {"ArrayVariableStartsAsAnEmptyArray", "var a: array[0..2] of Integer;", "",
+    {"ArrayVariableStartsAsAnEmptyArray",
+     "var a: array[0..2] of Integer;",
+     "",
+     {"Array", "a"},
+     [](E& e) { return Merged(e.N("a") + E::I(0) + e.N("Array")) + Op::NewObject + SetVariable; }},
+    {"TwoDimensionsGiveAnArrayOfEmptyArrays",
+     "var m: array[0..1, 0..2] of Integer;",
+     "",
+     {"Array", "m"},
      [](E& e) {
-         return MergePushes(e.N("a") + E::I(0) + e.N("Array")) + Action::NewObject + SetVariable;
+         return Merged(e.N("m") + e.NewArray(0) + e.NewArray(0) + e.NewArray(2)) + SetVariable;
      }},
-    {"TwoDimensionsGiveAnArrayOfEmptyArrays", "var m: array[0..1, 0..2] of Integer;", "",
-     [](E& e) {
-         return MergePushes(e.N("m") + e.NewArray(0) + e.NewArray(0) + e.NewArray(2)) + SetVariable;
-     }},
-    {"ThreeDimensionsFillAllButTheInnermost", "var m: array[0..1, 1..3, 0..4] of Integer;", "",
+    {"ThreeDimensionsFillAllButTheInnermost",
+     "var m: array[0..1, 1..3, 0..4] of Integer;",
+     "",
+     {"Array", "m"},
      [](E& e) {
          const std::string middle = e.NewArray(0) + e.NewArray(0) + e.NewArray(0) + e.NewArray(3);
-         return MergePushes(e.N("m") + middle + middle + e.NewArray(2)) + SetVariable;
+         return Merged(e.N("m") + middle + middle + e.NewArray(2)) + SetVariable;
      }},
-    {"OpenArrayVariableStartsEmpty", "var d: array of Integer;", "",
+    {"OpenArrayVariableStartsEmpty",
+     "var d: array of Integer;",
+     "",
+     {"Array", "d"},
      [](E& e) { return e.EmptyArrayVariable("d"); }},
-    {"OpenOuterDimensionCountsAsOneElement", "var d: array of array[0..1] of Integer;", "",
-     [](E& e) { return MergePushes(e.N("d") + e.NewArray(0) + e.NewArray(1)) + SetVariable; }},
+    {"OpenOuterDimensionCountsAsOneElement",
+     "var d: array of array[0..1] of Integer;",
+     "",
+     {"Array", "d"},
+     [](E& e) { return Merged(e.N("d") + e.NewArray(0) + e.NewArray(1)) + SetVariable; }},
     // A variable of a named array type gets the same initial Array as one whose type is
     // written in place.
     {"NamedArrayTypeStartsLikeTheTypeWrittenInPlace",
-     "type TA = array[0..9] of Integer;\nvar v: TA;", "",
+     "type TA = array[0..9] of Integer;\nvar v: TA;",
+     "",
+     {"Array", "v"},
      [](E& e) { return e.EmptyArrayVariable("v"); }},
     {"NamedTwoDimensionalTypeStartsLikeTheTypeWrittenInPlace",
-     "type TM = array[0..1, 0..2] of Integer;\nvar w: TM;", "",
+     "type TM = array[0..1, 0..2] of Integer;\nvar w: TM;",
+     "",
+     {"Array", "w"},
      [](E& e) {
-         return MergePushes(e.N("w") + e.NewArray(0) + e.NewArray(0) + e.NewArray(2)) + SetVariable;
+         return Merged(e.N("w") + e.NewArray(0) + e.NewArray(0) + e.NewArray(2)) + SetVariable;
      }},
     // The rest of a list is declared first, so the last name gets its code first.
-    {"ArrayListIsCreatedFromTheLastName", "var a, b: array[0..1] of Integer;", "",
-     [](E& e) { return e.EmptyArrayVariable("b") + e.EmptyArrayVariable("a"); }},
-    {"LocalArrayIsStoredInItsRegister", "procedure Q; var a: array[0..2] of Integer; begin end;",
+    {"ArrayListIsCreatedFromTheLastName",
+     "var a, b: array[0..1] of Integer;",
      "",
+     {"Array", "b", "a"},
+     [](E& e) { return e.EmptyArrayVariable("b") + e.EmptyArrayVariable("a"); }},
+    {"LocalArrayIsStoredInItsRegister",
+     "procedure Q; var a: array[0..2] of Integer; begin end;",
+     "",
+     {"Array"},
      [](E& e) {
-         return E::Function("Q", {}, 3,
-                            MergePushes(e.NewArray(0)) + swf::StoreRegister(2) + Action::Pop);
+         return E::Function("Q", {}, 3, Merged(e.NewArray(0)) + StoreRegister(2) + Op::Pop);
      }},
     {"LocalOfANamedArrayTypeStartsLikeTheTypeWrittenInPlace",
-     "type TA = array[0..2] of Integer;\nprocedure Q; var v: TA; begin end;", "",
+     "type TA = array[0..2] of Integer;\nprocedure Q; var v: TA; begin end;",
+     "",
+     {"Array"},
      [](E& e) {
-         return E::Function("Q", {}, 3,
-                            MergePushes(e.NewArray(0)) + swf::StoreRegister(2) + Action::Pop);
+         return E::Function("Q", {}, 3, Merged(e.NewArray(0)) + StoreRegister(2) + Op::Pop);
      }},
     {"LocalListTakesRegistersFromTheLastName",
-     "procedure Q; var a, b: Integer; begin a := 1; b := 2 end;", "",
+     "procedure Q; var a, b: Integer; begin a := 1; b := 2 end;",
+     "",
+     {},
      [](E&) {
          return E::Function("Q", {}, 4,
-                            E::I(1) + swf::StoreRegister(3) + Action::Pop + E::I(2) +
-                                swf::StoreRegister(2) + Action::Pop);
+                            E::I(1) + StoreRegister(3) + Op::Pop + E::I(2) + StoreRegister(2) +
+                                Op::Pop);
      }},
-    {"ConstantExpressionIsInsertedAtEachUse", "const N = 3 + 4;", "i := N; j := N",
+    {"ConstantExpressionIsInsertedAtEachUse",
+     "const N = 3 + 4;",
+     "i := N; j := N",
+     {"i", "j"},
      [](E& e) {
-         return MergePushes(e.N("i") + E::I(3) + E::I(4)) + Action::Add2 + SetVariable +
-                MergePushes(e.N("j") + E::I(3) + E::I(4)) + Action::Add2 + SetVariable;
+         return Merged(e.N("i") + E::I(3) + E::I(4)) + Op::Add2 + SetVariable +
+                Merged(e.N("j") + E::I(3) + E::I(4)) + Op::Add2 + SetVariable;
      }},
-    {"ConstantValueSeesTheEarlierSymbolOfItsName", "const Y = 1; Y = Y + 1;", "i := Y",
-     [](E& e) { return MergePushes(e.N("i") + E::I(1) + E::I(1)) + Action::Add2 + SetVariable; }},
+    {"ConstantValueSeesTheEarlierSymbolOfItsName",
+     "const Y = 1; Y = Y + 1;",
+     "i := Y",
+     {"i"},
+     [](E& e) { return Merged(e.N("i") + E::I(1) + E::I(1)) + Op::Add2 + SetVariable; }},
     // Constant arrays are timeline variables set up before the main block; the set-up pushes
     // are not merged and the last element is pushed first.
-    {"ConstantArraySetUpAndUse", "const A: array[0..2] of Integer = (1, 2, 3);", "i := A[1]",
+    {"ConstantArraySetUpAndUse",
+     "const A: array[0..2] of Integer = (1, 2, 3);",
+     "i := A[1]",
+     {"A", "i"},
      [](E& e) {
-         return e.N("A") + E::I(3) + E::I(2) + E::I(1) + E::I(3) + Action::InitArray + SetVariable +
-                MergePushes(e.N("i") + e.V("A") + E::I(1) + GetMember) + SetVariable;
+         return e.N("A") + E::I(3) + E::I(2) + E::I(1) + E::I(3) + Op::InitArray + SetVariable +
+                Merged(e.N("i") + e.V("A") + E::I(1) + GetMember) + SetVariable;
      }},
-    {"NestedConstantArray", "const M: array[0..1, 0..1] of Integer = ((1, 2), (3, 4));", "",
+    {"NestedConstantArray",
+     "const M: array[0..1, 0..1] of Integer = ((1, 2), (3, 4));",
+     "",
+     {"M"},
      [](E& e) {
-         return e.N("M") + E::I(4) + E::I(3) + E::I(2) + Action::InitArray + E::I(2) + E::I(1) +
-                E::I(2) + Action::InitArray + E::I(2) + Action::InitArray + SetVariable;
+         return e.N("M") + E::I(4) + E::I(3) + E::I(2) + Op::InitArray + E::I(2) + E::I(1) +
+                E::I(2) + Op::InitArray + E::I(2) + Op::InitArray + SetVariable;
      }},
     {"DoubleAndStringConstantArrays",
      "const F: array[1..2] of Double = (1.5, 2);\n"
      "  W: array[0..1] of String = ('ab', 'c');",
      "",
+     {"F", "W", "ab", "c"},
      [](E& e) {
-         return e.N("F") + E::I(2) + E::D(1.5) + E::I(2) + Action::InitArray + SetVariable +
-                e.N("W") + e.N("c") + e.N("ab") + E::I(2) + Action::InitArray + SetVariable;
+         return e.N("F") + E::I(2) + E::D(1.5) + E::I(2) + Op::InitArray + SetVariable + e.N("W") +
+                e.N("c") + e.N("ab") + E::I(2) + Op::InitArray + SetVariable;
      }},
     // The open type itself gets the bounds, so a variable declared with it afterwards gets
     // three inner Arrays.
@@ -310,21 +337,25 @@ const CodeCase DeclarationCases[] = {
      "type T2 = array of array[0..1] of Integer;\n"
      "const A: T2 = ((1, 2), (3, 4), (5, 6));\nvar v: T2;",
      "",
+     {"A", "Array", "v"},
      [](E& e) {
-         return MergePushes(e.N("v") + e.NewArray(0) + e.NewArray(0) + e.NewArray(0) +
-                            e.NewArray(3)) +
-                SetVariable + e.N("A") + E::I(6) + E::I(5) + E::I(2) + Action::InitArray + E::I(4) +
-                E::I(3) + E::I(2) + Action::InitArray + E::I(2) + E::I(1) + E::I(2) +
-                Action::InitArray + E::I(3) + Action::InitArray + SetVariable;
+         return Merged(e.N("v") + e.NewArray(0) + e.NewArray(0) + e.NewArray(0) + e.NewArray(3)) +
+                SetVariable + e.N("A") + E::I(6) + E::I(5) + E::I(2) + Op::InitArray + E::I(4) +
+                E::I(3) + E::I(2) + Op::InitArray + E::I(2) + E::I(1) + E::I(2) + Op::InitArray +
+                E::I(3) + Op::InitArray + SetVariable;
      }},
-    {"OpenConstantArrayTakesItsCount", "const OA: array of Integer = (7, 8);", "",
+    {"OpenConstantArrayTakesItsCount",
+     "const OA: array of Integer = (7, 8);",
+     "",
+     {"OA"},
+     [](E& e) { return e.N("OA") + E::I(8) + E::I(7) + E::I(2) + Op::InitArray + SetVariable; }},
+    {"ConstantArrayElementsAreExpressions",
+     "const A: array[0..1] of Integer = (1 + 2, -3);",
+     "",
+     {"A"},
      [](E& e) {
-         return e.N("OA") + E::I(8) + E::I(7) + E::I(2) + Action::InitArray + SetVariable;
-     }},
-    {"ConstantArrayElementsAreExpressions", "const A: array[0..1] of Integer = (1 + 2, -3);", "",
-     [](E& e) {
-         return e.N("A") + E::I(-3) + E::I(1) + E::I(2) + Action::Add2 + E::I(2) +
-                Action::InitArray + SetVariable;
+         return e.N("A") + E::I(-3) + E::I(1) + E::I(2) + Op::Add2 + E::I(2) + Op::InitArray +
+                SetVariable;
      }},
 };
 
@@ -339,103 +370,225 @@ std::string Traced(const std::string& code) {
 }
 
 const CodeCase OperatorCases[] = {
-    {"StringPlusString", "", "trace('ab' + 'c')",
-     [](E& e) { return Traced(e.N("ab") + e.N("c") + Action::StringAdd); }},
-    {"CharPlusCharIsAString", "", "trace('a' + 'b')",
-     [](E& e) { return Traced(e.N("a") + e.N("b") + Action::StringAdd); }},
-    {"CharPlusString", "", "trace(c + s)",
-     [](E& e) { return Traced(e.V("c") + e.V("s") + Action::StringAdd); }},
-    {"AddIsNotFolded", "", "trace(IntToStr(2 + 3))",
-     [](E&) { return Traced(E::I(2) + E::I(3) + Action::Add2); }},
-    {"Sub", "", "trace(IntToStr(7 - 2))", [](E&) { return Traced(E::I(7) + E::I(2) + Subtract); }},
-    {"Mul", "", "trace(IntToStr(7 * 2))",
-     [](E&) { return Traced(E::I(7) + E::I(2) + Action::Multiply); }},
-    {"SlashIsDouble", "", "trace(FloatToStr(7 / 2))",
-     [](E&) { return Traced(E::I(7) + E::I(2) + Action::Divide); }},
-    {"DivTruncates", "", "trace(IntToStr(7 div 2))",
-     [](E&) { return Traced(E::I(7) + E::I(2) + Action::Divide + Action::ToInteger); }},
-    {"Mod", "", "trace(IntToStr(7 mod 2))",
-     [](E&) { return Traced(E::I(7) + E::I(2) + Action::Modulo); }},
-    {"ShiftsByWord", "", "trace(IntToStr(k shl 1 + k shri 2 + k shr 3))",
+    {"StringPlusString",
+     "",
+     "trace('ab' + 'c')",
+     {"ab", "c"},
+     [](E& e) { return Traced(e.N("ab") + e.N("c") + Op::StringAdd); }},
+    {"CharPlusCharIsAString",
+     "",
+     "trace('a' + 'b')",
+     {"a", "b"},
+     [](E& e) { return Traced(e.N("a") + e.N("b") + Op::StringAdd); }},
+    {"CharPlusString",
+     "",
+     "trace(c + s)",
+     {"c", "s"},
+     [](E& e) { return Traced(e.V("c") + e.V("s") + Op::StringAdd); }},
+    {"AddIsNotFolded",
+     "",
+     "trace(IntToStr(2 + 3))",
+     {},
+     [](E&) { return Traced(E::I(2) + E::I(3) + Op::Add2); }},
+    {"Sub",
+     "",
+     "trace(IntToStr(7 - 2))",
+     {},
+     [](E&) { return Traced(E::I(7) + E::I(2) + Subtract); }},
+    {"Mul",
+     "",
+     "trace(IntToStr(7 * 2))",
+     {},
+     [](E&) { return Traced(E::I(7) + E::I(2) + Op::Multiply); }},
+    {"SlashIsDouble",
+     "",
+     "trace(FloatToStr(7 / 2))",
+     {},
+     [](E&) { return Traced(E::I(7) + E::I(2) + Op::Divide); }},
+    {"DivTruncates",
+     "",
+     "trace(IntToStr(7 div 2))",
+     {},
+     [](E&) { return Traced(E::I(7) + E::I(2) + Op::Divide + Op::ToInteger); }},
+    {"Mod",
+     "",
+     "trace(IntToStr(7 mod 2))",
+     {},
+     [](E&) { return Traced(E::I(7) + E::I(2) + Op::Modulo); }},
+    {"ShiftsByWord",
+     "",
+     "trace(IntToStr(k shl 1 + k shri 2 + k shr 3))",
+     {"k"},
      [](E& e) {
-         return Traced(e.V("k") + E::I(1) + Action::BitLShift + e.V("k") + E::I(2) +
-                       Action::BitRShift + Action::Add2 + e.V("k") + E::I(3) + Action::BitURShift +
-                       Action::Add2);
+         return Traced(e.V("k") + E::I(1) + Op::BitLShift + e.V("k") + E::I(2) + Op::BitRShift +
+                       Op::Add2 + e.V("k") + E::I(3) + Op::BitURShift + Op::Add2);
      }},
-    {"ShiftsBySymbol", "", "trace(IntToStr(k << 1 + k >> 2 + k >>> 3))",
+    {"ShiftsBySymbol",
+     "",
+     "trace(IntToStr(k << 1 + k >> 2 + k >>> 3))",
+     {"k"},
      [](E& e) {
-         return Traced(e.V("k") + E::I(1) + Action::BitLShift + e.V("k") + E::I(2) +
-                       Action::BitRShift + Action::Add2 + e.V("k") + E::I(3) + Action::BitURShift +
-                       Action::Add2);
+         return Traced(e.V("k") + E::I(1) + Op::BitLShift + e.V("k") + E::I(2) + Op::BitRShift +
+                       Op::Add2 + e.V("k") + E::I(3) + Op::BitURShift + Op::Add2);
      }},
-    {"IntegerAndOrXor", "", "trace(IntToStr(i and j or k xor 1))",
+    {"IntegerAndOrXor",
+     "",
+     "trace(IntToStr(i and j or k xor 1))",
+     {"i", "j", "k"},
      [](E& e) {
-         return Traced(e.V("i") + e.V("j") + Action::BitAnd + e.V("k") + Action::BitOr + E::I(1) +
-                       Action::BitXor);
+         return Traced(e.V("i") + e.V("j") + Op::BitAnd + e.V("k") + Op::BitOr + E::I(1) +
+                       Op::BitXor);
      }},
-    {"BooleanAnd", "", "trace(BoolToStr(p and q))",
-     [](E& e) { return Traced(e.V("p") + e.V("q") + Action::And); }},
-    {"BooleanOr", "", "trace(BoolToStr(p or q))",
-     [](E& e) { return Traced(e.V("p") + e.V("q") + Action::Or); }},
-    {"BooleanXor", "", "trace(BoolToStr(p xor q))",
-     [](E& e) { return Traced(e.V("p") + e.V("q") + Action::Equals2 + Action::Not); }},
-    {"Equal", "", "trace(BoolToStr(1 = 2))",
-     [](E&) { return Traced(E::I(1) + E::I(2) + Action::Equals2); }},
-    {"NotEqual", "", "trace(BoolToStr(1 <> 2))",
-     [](E&) { return Traced(E::I(1) + E::I(2) + Action::Equals2 + Action::Not); }},
-    {"Greater", "", "trace(BoolToStr(1 > 2))",
-     [](E&) { return Traced(E::I(1) + E::I(2) + Action::Greater); }},
-    {"Less", "", "trace(BoolToStr(1 < 2))",
-     [](E&) { return Traced(E::I(1) + E::I(2) + Action::Less2); }},
-    {"GreaterOrEqual", "", "trace(BoolToStr(1 >= 2))",
-     [](E&) { return Traced(E::I(1) + E::I(2) + Action::Less2 + Action::Not); }},
-    {"LessOrEqual", "", "trace(BoolToStr(1 <= 2))",
-     [](E&) { return Traced(E::I(1) + E::I(2) + Action::Greater + Action::Not); }},
-    {"IntegerLessThanDouble", "", "trace(BoolToStr(1 < 2.5))",
-     [](E&) { return Traced(E::I(1) + E::D(2.5) + Action::Less2); }},
-    {"BooleansAreOrdered", "", "trace(BoolToStr(TRUE > FALSE))",
-     [](E&) { return Traced(E::B(true) + E::B(false) + Action::Greater); }},
-    {"StringEqualsString", "", "trace(BoolToStr(s = 'ab'))",
-     [](E& e) { return Traced(e.V("s") + e.N("ab") + Action::Equals2); }},
-    {"ObjectEqualsNil", "", "trace(BoolToStr(o = nil))",
-     [](E& e) { return Traced(e.V("o") + E::Null() + Action::Equals2); }},
-    {"IntegerPlusDoubleIsDouble", "", "trace(FloatToStr(1 + d) + FloatToStr(d * 2))",
+    {"BooleanAnd",
+     "",
+     "trace(BoolToStr(p and q))",
+     {"p", "q"},
+     [](E& e) { return Traced(e.V("p") + e.V("q") + Op::And); }},
+    {"BooleanOr",
+     "",
+     "trace(BoolToStr(p or q))",
+     {"p", "q"},
+     [](E& e) { return Traced(e.V("p") + e.V("q") + Op::Or); }},
+    {"BooleanXor",
+     "",
+     "trace(BoolToStr(p xor q))",
+     {"p", "q"},
+     [](E& e) { return Traced(e.V("p") + e.V("q") + Op::Equals2 + Op::Not); }},
+    {"Equal",
+     "",
+     "trace(BoolToStr(1 = 2))",
+     {},
+     [](E&) { return Traced(E::I(1) + E::I(2) + Op::Equals2); }},
+    {"NotEqual",
+     "",
+     "trace(BoolToStr(1 <> 2))",
+     {},
+     [](E&) { return Traced(E::I(1) + E::I(2) + Op::Equals2 + Op::Not); }},
+    {"Greater",
+     "",
+     "trace(BoolToStr(1 > 2))",
+     {},
+     [](E&) { return Traced(E::I(1) + E::I(2) + Op::Greater); }},
+    {"Less",
+     "",
+     "trace(BoolToStr(1 < 2))",
+     {},
+     [](E&) { return Traced(E::I(1) + E::I(2) + Op::Less2); }},
+    {"GreaterOrEqual",
+     "",
+     "trace(BoolToStr(1 >= 2))",
+     {},
+     [](E&) { return Traced(E::I(1) + E::I(2) + Op::Less2 + Op::Not); }},
+    {"LessOrEqual",
+     "",
+     "trace(BoolToStr(1 <= 2))",
+     {},
+     [](E&) { return Traced(E::I(1) + E::I(2) + Op::Greater + Op::Not); }},
+    {"IntegerLessThanDouble",
+     "",
+     "trace(BoolToStr(1 < 2.5))",
+     {},
+     [](E&) { return Traced(E::I(1) + E::D(2.5) + Op::Less2); }},
+    {"BooleansAreOrdered",
+     "",
+     "trace(BoolToStr(TRUE > FALSE))",
+     {},
+     [](E&) { return Traced(E::B(true) + E::B(false) + Op::Greater); }},
+    {"StringEqualsString",
+     "",
+     "trace(BoolToStr(s = 'ab'))",
+     {"s", "ab"},
+     [](E& e) { return Traced(e.V("s") + e.N("ab") + Op::Equals2); }},
+    {"ObjectEqualsNil",
+     "",
+     "trace(BoolToStr(o = nil))",
+     {"o"},
+     [](E& e) { return Traced(e.V("o") + E::Null() + Op::Equals2); }},
+    {"IntegerPlusDoubleIsDouble",
+     "",
+     "trace(FloatToStr(1 + d) + FloatToStr(d * 2))",
+     {"d"},
      [](E& e) {
-         return Traced(E::I(1) + e.V("d") + Action::Add2 + e.V("d") + E::I(2) + Action::Multiply +
-                       Action::StringAdd);
+         return Traced(E::I(1) + e.V("d") + Op::Add2 + e.V("d") + E::I(2) + Op::Multiply +
+                       Op::StringAdd);
      }},
-    {"MultiplicationBindsTighter", "", "trace(IntToStr(1 + 2 * 3))",
-     [](E&) { return Traced(E::I(1) + E::I(2) + E::I(3) + Action::Multiply + Action::Add2); }},
-    {"LeftAssociative", "", "trace(IntToStr(8 - 2 - 1))",
+    {"MultiplicationBindsTighter",
+     "",
+     "trace(IntToStr(1 + 2 * 3))",
+     {},
+     [](E&) { return Traced(E::I(1) + E::I(2) + E::I(3) + Op::Multiply + Op::Add2); }},
+    {"LeftAssociative",
+     "",
+     "trace(IntToStr(8 - 2 - 1))",
+     {},
      [](E&) { return Traced(E::I(8) + E::I(2) + Subtract + E::I(1) + Subtract); }},
-    {"ComparisonsChainLeftToRight", "", "trace(BoolToStr(p = q = r))",
-     [](E& e) {
-         return Traced(e.V("p") + e.V("q") + Action::Equals2 + e.V("r") + Action::Equals2);
-     }},
-    {"NotTakesTheWholeConjunction", "", "trace(BoolToStr(not p and q))",
-     [](E& e) { return Traced(e.V("p") + e.V("q") + Action::And + Action::Not); }},
-    {"NotTakesTheWholeComparison", "", "trace(BoolToStr(not k > 3))",
-     [](E& e) { return Traced(e.V("k") + E::I(3) + Action::Greater + Action::Not); }},
-    {"NotOfIntegerMergesTheMinusOne", "", "trace(IntToStr(not 5))",
-     [](E&) { return Traced(MergePushes(E::I(5) + E::I(-1)) + Action::BitXor); }},
-    {"NotOfIntegerVariable", "", "trace(IntToStr(not k))",
-     [](E& e) { return Traced(e.V("k") + E::I(-1) + Action::BitXor); }},
-    {"NotOfBoolean", "", "trace(BoolToStr(not TRUE))",
-     [](E&) { return Traced(E::B(true) + Action::Not); }},
-    {"NegativeLiteralFolds", "", "trace(IntToStr(-5))", [](E&) { return Traced(E::I(-5)); }},
-    {"NegatedParenthesisFolds", "", "trace(IntToStr(-(5)))", [](E&) { return Traced(E::I(-5)); }},
-    {"DoubleNegationFolds", "", "trace(IntToStr(-(-5)))", [](E&) { return Traced(E::I(5)); }},
-    {"NegatingTheSmallestIntegerKeepsIt", "", "trace(IntToStr(-$80000000))",
+    {"ComparisonsChainLeftToRight",
+     "",
+     "trace(BoolToStr(p = q = r))",
+     {"p", "q", "r"},
+     [](E& e) { return Traced(e.V("p") + e.V("q") + Op::Equals2 + e.V("r") + Op::Equals2); }},
+    {"NotTakesTheWholeConjunction",
+     "",
+     "trace(BoolToStr(not p and q))",
+     {"p", "q"},
+     [](E& e) { return Traced(e.V("p") + e.V("q") + Op::And + Op::Not); }},
+    {"NotTakesTheWholeComparison",
+     "",
+     "trace(BoolToStr(not k > 3))",
+     {"k"},
+     [](E& e) { return Traced(e.V("k") + E::I(3) + Op::Greater + Op::Not); }},
+    {"NotOfIntegerMergesTheMinusOne",
+     "",
+     "trace(IntToStr(not 5))",
+     {},
+     [](E&) { return Traced(Merged(E::I(5) + E::I(-1)) + Op::BitXor); }},
+    {"NotOfIntegerVariable",
+     "",
+     "trace(IntToStr(not k))",
+     {"k"},
+     [](E& e) { return Traced(e.V("k") + E::I(-1) + Op::BitXor); }},
+    {"NotOfBoolean",
+     "",
+     "trace(BoolToStr(not TRUE))",
+     {},
+     [](E&) { return Traced(E::B(true) + Op::Not); }},
+    {"NegativeLiteralFolds", "", "trace(IntToStr(-5))", {}, [](E&) { return Traced(E::I(-5)); }},
+    {"NegatedParenthesisFolds",
+     "",
+     "trace(IntToStr(-(5)))",
+     {},
+     [](E&) { return Traced(E::I(-5)); }},
+    {"DoubleNegationFolds", "", "trace(IntToStr(-(-5)))", {}, [](E&) { return Traced(E::I(5)); }},
+    {"NegatingTheSmallestIntegerKeepsIt",
+     "",
+     "trace(IntToStr(-$80000000))",
+     {},
      [](E&) { return Traced(E::I(std::numeric_limits<std::int32_t>::min())); }},
-    {"NegatedVariable", "", "trace(IntToStr(-k))",
+    {"NegatedVariable",
+     "",
+     "trace(IntToStr(-k))",
+     {"k"},
      [](E& e) { return Traced(E::I(0) + e.V("k") + Subtract); }},
-    {"NegatedDoubleIsNotFolded", "", "trace(FloatToStr(-2.5))",
+    {"NegatedDoubleIsNotFolded",
+     "",
+     "trace(FloatToStr(-2.5))",
+     {},
      [](E&) { return Traced(E::I(0) + E::D(2.5) + Subtract); }},
-    {"NegationBindsToOneFactor", "", "trace(IntToStr(-k * 2))",
-     [](E& e) { return Traced(E::I(0) + e.V("k") + Subtract + E::I(2) + Action::Multiply); }},
-    {"FoldedNegationTimesTwo", "", "trace(IntToStr(-5 * 2))",
-     [](E&) { return Traced(E::I(-5) + E::I(2) + Action::Multiply); }},
-    {"UnaryPlusAddsNothing", "", "trace(IntToStr(+k))", [](E& e) { return Traced(e.V("k")); }},
+    {"NegationBindsToOneFactor",
+     "",
+     "trace(IntToStr(-k * 2))",
+     {"k"},
+     [](E& e) { return Traced(E::I(0) + e.V("k") + Subtract + E::I(2) + Op::Multiply); }},
+    {"FoldedNegationTimesTwo",
+     "",
+     "trace(IntToStr(-5 * 2))",
+     {},
+     [](E&) { return Traced(E::I(-5) + E::I(2) + Op::Multiply); }},
+    {"UnaryPlusAddsNothing",
+     "",
+     "trace(IntToStr(+k))",
+     {"k"},
+     [](E& e) { return Traced(e.V("k")); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Operators, CodeTest, ::testing::ValuesIn(OperatorCases), CaseName);
@@ -449,141 +602,235 @@ constexpr const char* Arrays = "var a: array[1..3] of Integer; z: array[0..2] of
 // The creation code of the variables declared by Arrays.
 std::string ArraysCode(E& e) {
     return e.EmptyArrayVariable("a") + e.EmptyArrayVariable("z") + e.EmptyArrayVariable("dyn") +
-           MergePushes(e.N("m") + e.NewArray(0) + e.NewArray(0) + e.NewArray(2)) + SetVariable +
-           MergePushes(e.N("n") + e.NewArray(0) + e.NewArray(0) + e.NewArray(2)) + SetVariable;
+           Merged(e.N("m") + e.NewArray(0) + e.NewArray(0) + e.NewArray(2)) + SetVariable +
+           Merged(e.N("n") + e.NewArray(0) + e.NewArray(0) + e.NewArray(2)) + SetVariable;
 }
 
 const CodeCase OperandCases[] = {
-    {"Nil", "", "o := nil", [](E& e) { return MergePushes(e.N("o") + E::Null()) + SetVariable; }},
-    {"TwoCharacterLiteral", "", "trace('xy')", [](E& e) { return Traced(e.N("xy")); }},
-    {"EmptyLiteralIsAString", "", "trace('')", [](E& e) { return Traced(e.N("")); }},
-    {"CharacterCode", "", "c := #65",
-     [](E& e) { return MergePushes(e.N("c") + e.N("A")) + SetVariable; }},
-    {"DoubleLiteral", "", "trace(FloatToStr(1.5))", [](E&) { return Traced(E::D(1.5)); }},
-    {"PointWithoutDigitsIsDouble", "", "trace(FloatToStr(1.))",
+    {"Nil", "", "o := nil", {"o"}, [](E& e) { return Merged(e.N("o") + E::Null()) + SetVariable; }},
+    {"TwoCharacterLiteral", "", "trace('xy')", {"xy"}, [](E& e) { return Traced(e.N("xy")); }},
+    {"EmptyLiteralIsAString", "", "trace('')", {""}, [](E& e) { return Traced(e.N("")); }},
+    {"CharacterCode",
+     "",
+     "c := #65",
+     {"c", "A"},
+     [](E& e) { return Merged(e.N("c") + e.N("A")) + SetVariable; }},
+    {"DoubleLiteral", "", "trace(FloatToStr(1.5))", {}, [](E&) { return Traced(E::D(1.5)); }},
+    {"PointWithoutDigitsIsDouble",
+     "",
+     "trace(FloatToStr(1.))",
+     {},
      [](E&) { return Traced(E::D(1.0)); }},
-    {"DecimalFractionsAreConvertedExactly", "",
+    {"DecimalFractionsAreConvertedExactly",
+     "",
      "trace(FloatToStr(0.1) + FloatToStr(123.456) + FloatToStr(2.718281828459045) + "
      "FloatToStr(0.30000000000000004))",
+     {},
      [](E&) {
-         return Traced(E::D(0.1) + E::D(123.456) + Action::StringAdd + E::D(2.718281828459045) +
-                       Action::StringAdd + E::D(0.30000000000000004) + Action::StringAdd);
+         return Traced(E::D(0.1) + E::D(123.456) + Op::StringAdd + E::D(2.718281828459045) +
+                       Op::StringAdd + E::D(0.30000000000000004) + Op::StringAdd);
      }},
-    {"NegatedZero", "", "trace(IntToStr(-0) + FloatToStr(-0.0))",
-     [](E&) { return Traced(E::I(0) + E::I(0) + E::D(0.0) + Subtract + Action::StringAdd); }},
-    {"LargestInteger", "", "trace(IntToStr(2147483647))",
+    {"NegatedZero",
+     "",
+     "trace(IntToStr(-0) + FloatToStr(-0.0))",
+     {},
+     [](E&) { return Traced(E::I(0) + E::I(0) + E::D(0.0) + Subtract + Op::StringAdd); }},
+    {"LargestInteger",
+     "",
+     "trace(IntToStr(2147483647))",
+     {},
      [](E&) { return Traced(E::I(2147483647)); }},
-    {"HexadecimalIsABitPattern", "", "trace(IntToStr($FFFFFFFF) + IntToStr($7f))",
-     [](E&) { return Traced(E::I(-1) + E::I(127) + Action::StringAdd); }},
-    {"ConversionsAddNoCode", "", "trace(IntToStr(k) + FloatToStr(d) + BoolToStr(p))",
-     [](E& e) {
-         return Traced(e.V("k") + e.V("d") + Action::StringAdd + e.V("p") + Action::StringAdd);
-     }},
-    {"Trunc", "", "trace(IntToStr(Trunc(d)))",
-     [](E& e) { return Traced(e.V("d") + Action::ToInteger); }},
-    {"Copy", "", "trace(Copy(s, 2, 3))",
-     [](E& e) { return Traced(e.V("s") + E::I(2) + E::I(3) + Action::MBStringExtract); }},
-    {"LengthOfString", "", "trace(IntToStr(Length(s)))",
-     [](E& e) { return Traced(e.V("s") + Action::MBStringLength); }},
-    {"LengthOfArray", Arrays, "trace(IntToStr(Length(a)))",
+    {"HexadecimalIsABitPattern",
+     "",
+     "trace(IntToStr($FFFFFFFF) + IntToStr($7f))",
+     {},
+     [](E&) { return Traced(E::I(-1) + E::I(127) + Op::StringAdd); }},
+    {"ConversionsAddNoCode",
+     "",
+     "trace(IntToStr(k) + FloatToStr(d) + BoolToStr(p))",
+     {"k", "d", "p"},
+     [](E& e) { return Traced(e.V("k") + e.V("d") + Op::StringAdd + e.V("p") + Op::StringAdd); }},
+    {"Trunc",
+     "",
+     "trace(IntToStr(Trunc(d)))",
+     {"d"},
+     [](E& e) { return Traced(e.V("d") + Op::ToInteger); }},
+    {"Copy",
+     "",
+     "trace(Copy(s, 2, 3))",
+     {"s"},
+     [](E& e) { return Traced(e.V("s") + E::I(2) + E::I(3) + Op::MBStringExtract); }},
+    {"LengthOfString",
+     "",
+     "trace(IntToStr(Length(s)))",
+     {"s"},
+     [](E& e) { return Traced(e.V("s") + Op::MBStringLength); }},
+    {"LengthOfArray",
+     Arrays,
+     "trace(IntToStr(Length(a)))",
+     {"Array", "a", "z", "dyn", "m", "n", "length"},
      [](E& e) { return ArraysCode(e) + Traced(e.V("a") + e.N("length") + GetMember); }},
-    {"ArrayLengthSuffix", Arrays, "trace(IntToStr(a.length))",
+    {"ArrayLengthSuffix",
+     Arrays,
+     "trace(IntToStr(a.length))",
+     {"Array", "a", "z", "dyn", "m", "n", "length"},
      [](E& e) { return ArraysCode(e) + Traced(e.V("a") + e.N("length") + GetMember); }},
-    {"Ord", "", "trace(IntToStr(Ord(c)))",
-     [](E& e) { return Traced(e.V("c") + Action::MBCharToAscii); }},
-    {"Chr", "", "c := Chr(k)",
-     [](E& e) { return MergePushes(e.N("c") + e.V("k")) + Action::MBAsciiToChar + SetVariable; }},
-    {"AbsSkipsTheNegationOfAPositiveValue", "", "trace(IntToStr(Abs(k)))",
+    {"Ord",
+     "",
+     "trace(IntToStr(Ord(c)))",
+     {"c"},
+     [](E& e) { return Traced(e.V("c") + Op::MBCharToAscii); }},
+    {"Chr",
+     "",
+     "c := Chr(k)",
+     {"c", "k"},
+     [](E& e) { return Merged(e.N("c") + e.V("k")) + Op::MBAsciiToChar + SetVariable; }},
+    {"AbsSkipsTheNegationOfAPositiveValue",
+     "",
+     "trace(IntToStr(Abs(k)))",
+     {"k"},
      [](E& e) {
-         return Traced(e.V("k") + Action::PushDuplicate + E::I(0) + Action::Greater +
-                       swf::JumpIf(10) + E::I(0) + Action::StackSwap + Subtract);
+         return Traced(e.V("k") + Op::PushDuplicate + E::I(0) + Op::Greater + JumpIf(10) + E::I(0) +
+                       Op::StackSwap + Subtract);
      }},
-    {"AbsOfDouble", "", "trace(FloatToStr(Abs(2.5)))",
+    {"AbsOfDouble",
+     "",
+     "trace(FloatToStr(Abs(2.5)))",
+     {},
      [](E&) {
-         return Traced(E::D(2.5) + Action::PushDuplicate + E::I(0) + Action::Greater +
-                       swf::JumpIf(10) + E::I(0) + Action::StackSwap + Subtract);
+         return Traced(E::D(2.5) + Op::PushDuplicate + E::I(0) + Op::Greater + JumpIf(10) +
+                       E::I(0) + Op::StackSwap + Subtract);
      }},
-    {"HighAndLowOfAStaticArrayAreItsBounds", Arrays, "trace(IntToStr(Low(a)) + IntToStr(High(a)))",
-     [](E& e) { return ArraysCode(e) + Traced(E::I(1) + E::I(3) + Action::StringAdd); }},
-    {"HighOfAnOpenArrayReadsItsLength", Arrays, "trace(IntToStr(High(dyn)))",
+    {"HighAndLowOfAStaticArrayAreItsBounds",
+     Arrays,
+     "trace(IntToStr(Low(a)) + IntToStr(High(a)))",
+     {"Array", "a", "z", "dyn", "m", "n"},
+     [](E& e) { return ArraysCode(e) + Traced(E::I(1) + E::I(3) + Op::StringAdd); }},
+    {"HighOfAnOpenArrayReadsItsLength",
+     Arrays,
+     "trace(IntToStr(High(dyn)))",
+     {"Array", "a", "z", "dyn", "m", "n", "length"},
      [](E& e) {
-         return ArraysCode(e) + Traced(e.V("dyn") + e.N("length") + GetMember + Action::Decrement);
+         return ArraysCode(e) + Traced(e.V("dyn") + e.N("length") + GetMember + Op::Decrement);
      }},
-    {"LowOfAnOpenArrayIsZero", Arrays, "trace(IntToStr(Low(dyn)))",
+    {"LowOfAnOpenArrayIsZero",
+     Arrays,
+     "trace(IntToStr(Low(dyn)))",
+     {"Array", "a", "z", "dyn", "m", "n"},
      [](E& e) { return ArraysCode(e) + Traced(E::I(0)); }},
-    {"StringIndexCallsCharAtOfTheIndexLessOne", "", "trace(s[1] + '')",
+    {"StringIndexCallsCharAtOfTheIndexLessOne",
+     "",
+     "trace(s[1] + '')",
+     {"s", "charAt", ""},
      [](E& e) {
-         return Traced(MergePushes(E::I(1) + E::I(1) + Subtract + E::I(1) + e.V("s") +
-                                   e.N("charAt") + Action::CallMethod) +
-                       e.N("") + Action::StringAdd);
+         return Traced(Merged(E::I(1) + E::I(1) + Subtract + E::I(1) + e.V("s") + e.N("charAt") +
+                              Op::CallMethod) +
+                       e.N("") + Op::StringAdd);
      }},
-    {"StringIndexZeroIsCharAtMinusOne", "", "trace(s[0] + '')",
+    {"StringIndexZeroIsCharAtMinusOne",
+     "",
+     "trace(s[0] + '')",
+     {"s", "charAt", ""},
      [](E& e) {
-         return Traced(MergePushes(E::I(0) + E::I(1) + Subtract + E::I(1) + e.V("s") +
-                                   e.N("charAt") + Action::CallMethod) +
-                       e.N("") + Action::StringAdd);
+         return Traced(Merged(E::I(0) + E::I(1) + Subtract + E::I(1) + e.V("s") + e.N("charAt") +
+                              Op::CallMethod) +
+                       e.N("") + Op::StringAdd);
      }},
     {"HighOfALocalOpenArrayReadsItsRegister",
-     "procedure Q; var v: array of Integer; begin trace(IntToStr(High(v))) end;", "",
+     "procedure Q; var v: array of Integer; begin trace(IntToStr(High(v))) end;",
+     "",
+     {"Array", "length"},
      [](E& e) {
          return E::Function("Q", {}, 3,
-                            MergePushes(e.NewArray(0)) + swf::StoreRegister(2) + Action::Pop +
-                                E::R(2) + e.N("length") + GetMember + Action::Decrement + Trace);
+                            Merged(e.NewArray(0)) + StoreRegister(2) + Op::Pop + E::R(2) +
+                                e.N("length") + GetMember + Op::Decrement + Trace);
      }},
-    {"StringParameterIndex", "procedure Q(v: String); begin trace(v[1] + '') end;", "",
+    {"StringParameterIndex",
+     "procedure Q(v: String); begin trace(v[1] + '') end;",
+     "",
+     {"charAt", ""},
      [](E& e) {
          return E::Function(
              "Q", {{2, "v"}}, 3,
-             MergePushes(E::I(1) + E::I(1) + Subtract + E::I(1) + E::R(2) + e.N("charAt")) +
-                 Action::CallMethod + e.N("") + Action::StringAdd + Trace);
+             Merged(E::I(1) + E::I(1) + Subtract + E::I(1) + E::R(2) + e.N("charAt")) +
+                 Op::CallMethod + e.N("") + Op::StringAdd + Trace);
      }},
-    {"StringIndexByVariable", "", "trace(s[k] + '')",
+    {"StringIndexByVariable",
+     "",
+     "trace(s[k] + '')",
+     {"s", "k", "charAt", ""},
      [](E& e) {
-         return Traced(MergePushes(e.V("k") + E::I(1) + Subtract + E::I(1) + e.V("s") +
-                                   e.N("charAt") + Action::CallMethod) +
-                       e.N("") + Action::StringAdd);
+         return Traced(Merged(e.V("k") + E::I(1) + Subtract + E::I(1) + e.V("s") + e.N("charAt") +
+                              Op::CallMethod) +
+                       e.N("") + Op::StringAdd);
      }},
-    {"IndexFromOneSubtractsTheLowBound", Arrays, "trace(IntToStr(a[2]))",
+    {"IndexFromOneSubtractsTheLowBound",
+     Arrays,
+     "trace(IntToStr(a[2]))",
+     {"Array", "a", "z", "dyn", "m", "n"},
      [](E& e) {
          return ArraysCode(e) + Traced(e.V("a") + E::I(2) + E::I(1) + Subtract + GetMember);
      }},
-    {"IndexFromZeroSubtractsNothing", Arrays, "trace(IntToStr(z[k]))",
+    {"IndexFromZeroSubtractsNothing",
+     Arrays,
+     "trace(IntToStr(z[k]))",
+     {"Array", "a", "z", "dyn", "m", "n", "k"},
      [](E& e) { return ArraysCode(e) + Traced(e.V("z") + e.V("k") + GetMember); }},
-    {"TwoIndexesInOneBracket", Arrays, "trace(IntToStr(m[1, 2]))",
+    {"TwoIndexesInOneBracket",
+     Arrays,
+     "trace(IntToStr(m[1, 2]))",
+     {"Array", "a", "z", "dyn", "m", "n"},
      [](E& e) {
          return ArraysCode(e) + Traced(e.V("m") + E::I(1) + GetMember + E::I(2) + GetMember);
      }},
-    {"TwoIndexesFromOne", Arrays, "trace(IntToStr(n[2, 3]))",
+    {"TwoIndexesFromOne",
+     Arrays,
+     "trace(IntToStr(n[2, 3]))",
+     {"Array", "a", "z", "dyn", "m", "n"},
      [](E& e) {
          return ArraysCode(e) + Traced(e.V("n") + E::I(2) + E::I(1) + Subtract + GetMember +
                                        E::I(3) + E::I(1) + Subtract + GetMember);
      }},
-    {"NegativeLowBound", "const L = -1;\nvar b: array[L..1] of Integer;", "trace(IntToStr(b[0]))",
+    {"NegativeLowBound",
+     "const L = -1;\nvar b: array[L..1] of Integer;",
+     "trace(IntToStr(b[0]))",
+     {"Array", "b"},
      [](E& e) {
          return e.EmptyArrayVariable("b") +
                 Traced(e.V("b") + E::I(0) + E::I(-1) + Subtract + GetMember);
      }},
-    {"ArrayLiteralPushesTheLastElementFirst", Arrays, "z := [1, 2, 3]",
+    {"ArrayLiteralPushesTheLastElementFirst",
+     Arrays,
+     "z := [1, 2, 3]",
+     {"Array", "a", "z", "dyn", "m", "n"},
      [](E& e) {
-         return ArraysCode(e) + MergePushes(e.N("z") + E::I(3) + E::I(2) + E::I(1) + E::I(3)) +
-                Action::InitArray + SetVariable;
+         return ArraysCode(e) + Merged(e.N("z") + E::I(3) + E::I(2) + E::I(1) + E::I(3)) +
+                Op::InitArray + SetVariable;
      }},
-    {"ArrayLiteralWithTrailingComma", Arrays, "z := [1, 2, 3,]",
+    {"ArrayLiteralWithTrailingComma",
+     Arrays,
+     "z := [1, 2, 3,]",
+     {"Array", "a", "z", "dyn", "m", "n"},
      [](E& e) {
-         return ArraysCode(e) + MergePushes(e.N("z") + E::I(3) + E::I(2) + E::I(1) + E::I(3)) +
-                Action::InitArray + SetVariable;
+         return ArraysCode(e) + Merged(e.N("z") + E::I(3) + E::I(2) + E::I(1) + E::I(3)) +
+                Op::InitArray + SetVariable;
      }},
-    {"OpenArrayLiteral", Arrays, "dyn := [5]",
+    {"OpenArrayLiteral",
+     Arrays,
+     "dyn := [5]",
+     {"Array", "a", "z", "dyn", "m", "n"},
      [](E& e) {
-         return ArraysCode(e) + MergePushes(e.N("dyn") + E::I(5) + E::I(1)) + Action::InitArray +
+         return ArraysCode(e) + Merged(e.N("dyn") + E::I(5) + E::I(1)) + Op::InitArray +
                 SetVariable;
      }},
-    {"NestedArrayLiteral", Arrays, "m := [[1, 2, 3], [4, 5, 6]]",
+    {"NestedArrayLiteral",
+     Arrays,
+     "m := [[1, 2, 3], [4, 5, 6]]",
+     {"Array", "a", "z", "dyn", "m", "n"},
      [](E& e) {
          return ArraysCode(e) +
-                MergePushes(e.N("m") + E::I(6) + E::I(5) + E::I(4) + E::I(3) + Action::InitArray +
-                            E::I(3) + E::I(2) + E::I(1) + E::I(3) + Action::InitArray + E::I(2) +
-                            Action::InitArray) +
+                Merged(e.N("m") + E::I(6) + E::I(5) + E::I(4) + E::I(3) + Op::InitArray + E::I(3) +
+                       E::I(2) + E::I(1) + E::I(3) + Op::InitArray + E::I(2) + Op::InitArray) +
                 SetVariable;
      }},
 };
@@ -594,43 +841,70 @@ INSTANTIATE_TEST_SUITE_P(Operands, CodeTest, ::testing::ValuesIn(OperandCases), 
 
 // `name := value` for a program-level variable and an integer value: 11 bytes.
 std::string SetTo(E& e, std::string_view name, std::int32_t value) {
-    return MergePushes(e.N(name) + E::I(value)) + SetVariable;
+    return Merged(e.N(name) + E::I(value)) + SetVariable;
 }
 
 const CodeCase AssignmentCases[] = {
-    {"GlobalIsOneMergedPushAndSetVariable", "", "x := 5",
-     [](E& e) { return MergePushes(e.N("x") + E::I(5)) + SetVariable; }},
-    {"GlobalFromGlobal", "", "i := j",
-     [](E& e) { return MergePushes(e.N("i") + e.V("j")) + SetVariable; }},
-    {"IntegerIntoDouble", "", "d := 1",
-     [](E& e) { return MergePushes(e.N("d") + E::I(1)) + SetVariable; }},
-    {"Boolean", "", "p := TRUE",
-     [](E& e) { return MergePushes(e.N("p") + E::B(true)) + SetVariable; }},
-    {"StringSumMergesWithTheName", "", "s := 'ab' + 'c'",
-     [](E& e) {
-         return MergePushes(e.N("s") + e.N("ab") + e.N("c")) + Action::StringAdd + SetVariable;
-     }},
+    {"GlobalIsOneMergedPushAndSetVariable",
+     "",
+     "x := 5",
+     {"x"},
+     [](E& e) { return Merged(e.N("x") + E::I(5)) + SetVariable; }},
+    {"GlobalFromGlobal",
+     "",
+     "i := j",
+     {"i", "j"},
+     [](E& e) { return Merged(e.N("i") + e.V("j")) + SetVariable; }},
+    {"IntegerIntoDouble",
+     "",
+     "d := 1",
+     {"d"},
+     [](E& e) { return Merged(e.N("d") + E::I(1)) + SetVariable; }},
+    {"Boolean",
+     "",
+     "p := TRUE",
+     {"p"},
+     [](E& e) { return Merged(e.N("p") + E::B(true)) + SetVariable; }},
+    {"StringSumMergesWithTheName",
+     "",
+     "s := 'ab' + 'c'",
+     {"s", "ab", "c"},
+     [](E& e) { return Merged(e.N("s") + e.N("ab") + e.N("c")) + Op::StringAdd + SetVariable; }},
     // A parameter takes its one bracket in the statement's own index step.
-    {"ElementOfAnArrayParameter", "procedure Q(v: array of Integer); begin v[1] := 2 end;", "",
+    {"ElementOfAnArrayParameter",
+     "procedure Q(v: array of Integer); begin v[1] := 2 end;",
+     "",
+     {},
      [](E&) {
-         return E::Function("Q", {{2, "v"}}, 3,
-                            MergePushes(E::R(2) + E::I(1) + E::I(2)) + SetMember);
+         return E::Function("Q", {{2, "v"}}, 3, Merged(E::R(2) + E::I(1) + E::I(2)) + SetMember);
      }},
-    {"LocalInARegister", "procedure Q; var x, y: Integer; begin x := 5 end;", "",
-     [](E&) { return E::Function("Q", {}, 4, E::I(5) + swf::StoreRegister(3) + Action::Pop); }},
-    {"Parameter", "procedure Q(n: Integer); begin n := 5 end;", "",
+    {"LocalInARegister",
+     "procedure Q; var x, y: Integer; begin x := 5 end;",
+     "",
+     {},
+     [](E&) { return E::Function("Q", {}, 4, E::I(5) + StoreRegister(3) + Op::Pop); }},
+    {"Parameter",
+     "procedure Q(n: Integer); begin n := 5 end;",
+     "",
+     {},
      [](E&) {
-         return E::Function("Q", {{2, "n"}}, 3, E::I(5) + swf::StoreRegister(2) + Action::Pop);
+         return E::Function("Q", {{2, "n"}}, 3, E::I(5) + StoreRegister(2) + Op::Pop);
      }},
     // The whole statement is merged, so the index pushes join.
-    {"ElementFromOneSubtractsTheLowBound", Arrays, "a[2] := 1",
+    {"ElementFromOneSubtractsTheLowBound",
+     Arrays,
+     "a[2] := 1",
+     {"Array", "a", "z", "dyn", "m", "n"},
      [](E& e) {
-         return ArraysCode(e) + MergePushes(e.V("a") + E::I(2) + E::I(1) + Subtract + E::I(1)) +
+         return ArraysCode(e) + Merged(e.V("a") + E::I(2) + E::I(1) + Subtract + E::I(1)) +
                 SetMember;
      }},
-    {"ElementOfTwoDimensions", Arrays, "m[1, 2] := 7",
+    {"ElementOfTwoDimensions",
+     Arrays,
+     "m[1, 2] := 7",
+     {"Array", "a", "z", "dyn", "m", "n"},
      [](E& e) {
-         return ArraysCode(e) + MergePushes(e.V("m") + E::I(1) + GetMember + E::I(2) + E::I(7)) +
+         return ArraysCode(e) + Merged(e.V("m") + E::I(1) + GetMember + E::I(2) + E::I(7)) +
                 SetMember;
      }},
 };
@@ -645,15 +919,30 @@ constexpr const char* Button = "type TH = procedure of object;\n"
                                "var btn: TBtn;";
 
 const CodeCase PropertyCases[] = {
-    {"NilRemovesAnEventProperty", Button, "btn.OnPress := nil",
-     [](E& e) { return MergePushes(e.V("btn") + e.N("OnPress")) + Action::Delete; }},
-    {"PropertyStore", Button, "btn.Text := 'a'",
-     [](E& e) { return MergePushes(e.V("btn") + e.N("Text") + e.N("a")) + SetMember; }},
-    {"PropertyRead", Button, "trace(btn.Text)",
+    {"NilRemovesAnEventProperty",
+     Button,
+     "btn.OnPress := nil",
+     {"btn", "OnPress"},
+     [](E& e) { return Merged(e.V("btn") + e.N("OnPress")) + Op::Delete; }},
+    {"PropertyStore",
+     Button,
+     "btn.Text := 'a'",
+     {"btn", "Text", "a"},
+     [](E& e) { return Merged(e.V("btn") + e.N("Text") + e.N("a")) + SetMember; }},
+    {"PropertyRead",
+     Button,
+     "trace(btn.Text)",
+     {"btn", "Text"},
      [](E& e) { return e.V("btn") + e.N("Text") + GetMember + Trace; }},
-    {"IndexPropertyStore", Button, "btn[3] := 5",
-     [](E& e) { return MergePushes(e.V("btn") + E::I(3) + E::I(5)) + SetMember; }},
-    {"IndexPropertyRead", Button, "trace(IntToStr(btn[2]))",
+    {"IndexPropertyStore",
+     Button,
+     "btn[3] := 5",
+     {"btn"},
+     [](E& e) { return Merged(e.V("btn") + E::I(3) + E::I(5)) + SetMember; }},
+    {"IndexPropertyRead",
+     Button,
+     "trace(IntToStr(btn[2]))",
+     {"btn"},
      [](E& e) { return e.V("btn") + E::I(2) + GetMember + Trace; }},
 };
 
@@ -662,175 +951,254 @@ INSTANTIATE_TEST_SUITE_P(Properties, CodeTest, ::testing::ValuesIn(PropertyCases
 // ---- statements ----
 
 const CodeCase StatementCases[] = {
-    {"EmptyStatements", "", "; ;", [](E&) { return std::string(); }},
-    {"IfWithEmptyThenBranchesOverNothing", "", "if p then ;",
-     [](E& e) { return e.V("p") + Action::Not + swf::JumpIf(0); }},
-    {"IfElse", "", "if p then i := 1 else i := 2",
+    {"EmptyStatements", "", "; ;", {}, [](E&) { return std::string(); }},
+    {"IfWithEmptyThenBranchesOverNothing",
+     "",
+     "if p then ;",
+     {"p"},
+     [](E& e) { return e.V("p") + Op::Not + JumpIf(0); }},
+    {"IfElse",
+     "",
+     "if p then i := 1 else i := 2",
+     {"p", "i"},
      [](E& e) {
-         return e.V("p") + Action::Not + swf::JumpIf(16) + SetTo(e, "i", 1) + swf::Jump(11) +
-                SetTo(e, "i", 2);
+         return e.V("p") + Op::Not + JumpIf(16) + SetTo(e, "i", 1) + Jump(11) + SetTo(e, "i", 2);
      }},
-    {"ElseBindsToTheInnerIf", "", "if p then if q then i := 1 else i := 2",
+    {"ElseBindsToTheInnerIf",
+     "",
+     "if p then if q then i := 1 else i := 2",
+     {"p", "q", "i"},
      [](E& e) {
-         return e.V("p") + Action::Not + swf::JumpIf(39) + e.V("q") + Action::Not +
-                swf::JumpIf(16) + SetTo(e, "i", 1) + swf::Jump(11) + SetTo(e, "i", 2);
+         return e.V("p") + Op::Not + JumpIf(39) + e.V("q") + Op::Not + JumpIf(16) +
+                SetTo(e, "i", 1) + Jump(11) + SetTo(e, "i", 2);
      }},
-    {"IfWithEmptyElseJumpsOverNothing", "", "if p then i := 1 else ;",
-     [](E& e) {
-         return e.V("p") + Action::Not + swf::JumpIf(16) + SetTo(e, "i", 1) + swf::Jump(0);
-     }},
-    {"CompoundConcatenates", "", "begin ; i := 1; ; j := 2 end",
+    {"IfWithEmptyElseJumpsOverNothing",
+     "",
+     "if p then i := 1 else ;",
+     {"p", "i"},
+     [](E& e) { return e.V("p") + Op::Not + JumpIf(16) + SetTo(e, "i", 1) + Jump(0); }},
+    {"CompoundConcatenates",
+     "",
+     "begin ; i := 1; ; j := 2 end",
+     {"i", "j"},
      [](E& e) { return SetTo(e, "i", 1) + SetTo(e, "j", 2); }},
     // No Jump follows the statement of the last labelled arm before END.
-    {"CaseWithoutElse", "", "case k of 1: i := 1; 2: i := 2; end",
+    {"CaseWithoutElse",
+     "",
+     "case k of 1: i := 1; 2: i := 2; end",
+     {"k", "i"},
      [](E& e) {
-         return e.V("k") + Action::PushDuplicate + E::I(1) + Action::Equals2 + Action::Not +
-                swf::JumpIf(16) + SetTo(e, "i", 1) + swf::Jump(27) + Action::PushDuplicate +
-                E::I(2) + Action::Equals2 + Action::Not + swf::JumpIf(11) + SetTo(e, "i", 2) +
-                Action::Pop;
+         return e.V("k") + Op::PushDuplicate + E::I(1) + Op::Equals2 + Op::Not + JumpIf(16) +
+                SetTo(e, "i", 1) + Jump(27) + Op::PushDuplicate + E::I(2) + Op::Equals2 + Op::Not +
+                JumpIf(11) + SetTo(e, "i", 2) + Op::Pop;
      }},
-    {"CaseWithElse", "", "case k of 1: i := 1; else i := 3 end",
+    {"CaseWithElse",
+     "",
+     "case k of 1: i := 1; else i := 3 end",
+     {"k", "i"},
      [](E& e) {
-         return e.V("k") + Action::PushDuplicate + E::I(1) + Action::Equals2 + Action::Not +
-                swf::JumpIf(16) + SetTo(e, "i", 1) + swf::Jump(11) + SetTo(e, "i", 3) + Action::Pop;
+         return e.V("k") + Op::PushDuplicate + E::I(1) + Op::Equals2 + Op::Not + JumpIf(16) +
+                SetTo(e, "i", 1) + Jump(11) + SetTo(e, "i", 3) + Op::Pop;
      }},
-    {"CaseElseWithSemicolon", "", "case k of 1: i := 1; else i := 3; end",
+    {"CaseElseWithSemicolon",
+     "",
+     "case k of 1: i := 1; else i := 3; end",
+     {"k", "i"},
      [](E& e) {
-         return e.V("k") + Action::PushDuplicate + E::I(1) + Action::Equals2 + Action::Not +
-                swf::JumpIf(16) + SetTo(e, "i", 1) + swf::Jump(11) + SetTo(e, "i", 3) + Action::Pop;
+         return e.V("k") + Op::PushDuplicate + E::I(1) + Op::Equals2 + Op::Not + JumpIf(16) +
+                SetTo(e, "i", 1) + Jump(11) + SetTo(e, "i", 3) + Op::Pop;
      }},
-    {"CaseWithAnEmptyElse", "", "case k of 1: i := 1; else ; end",
+    {"CaseWithAnEmptyElse",
+     "",
+     "case k of 1: i := 1; else ; end",
+     {"k", "i"},
      [](E& e) {
-         return e.V("k") + Action::PushDuplicate + E::I(1) + Action::Equals2 + Action::Not +
-                swf::JumpIf(11) + SetTo(e, "i", 1) + Action::Pop;
+         return e.V("k") + Op::PushDuplicate + E::I(1) + Op::Equals2 + Op::Not + JumpIf(11) +
+                SetTo(e, "i", 1) + Op::Pop;
      }},
-    {"CaseWithoutArms", "", "case k of end", [](E& e) { return e.V("k") + Action::Pop; }},
-    {"CaseOnStrings", "", "case s of 'ab': i := 1; end",
+    {"CaseWithoutArms", "", "case k of end", {"k"}, [](E& e) { return e.V("k") + Op::Pop; }},
+    {"CaseOnStrings",
+     "",
+     "case s of 'ab': i := 1; end",
+     {"s", "ab", "i"},
      [](E& e) {
-         return e.V("s") + Action::PushDuplicate + e.N("ab") + Action::Equals2 + Action::Not +
-                swf::JumpIf(11) + SetTo(e, "i", 1) + Action::Pop;
+         return e.V("s") + Op::PushDuplicate + e.N("ab") + Op::Equals2 + Op::Not + JumpIf(11) +
+                SetTo(e, "i", 1) + Op::Pop;
      }},
-    {"CaseLabelIsAnExpression", "", "case k of j + 1: i := 1; end",
+    {"CaseLabelIsAnExpression",
+     "",
+     "case k of j + 1: i := 1; end",
+     {"k", "j", "i"},
      [](E& e) {
-         return e.V("k") + Action::PushDuplicate + e.V("j") + E::I(1) + Action::Add2 +
-                Action::Equals2 + Action::Not + swf::JumpIf(11) + SetTo(e, "i", 1) + Action::Pop;
+         return e.V("k") + Op::PushDuplicate + e.V("j") + E::I(1) + Op::Add2 + Op::Equals2 +
+                Op::Not + JumpIf(11) + SetTo(e, "i", 1) + Op::Pop;
      }},
-    {"ForTo", "", "for i := 1 to 3 do j := i",
+    {"ForTo",
+     "",
+     "for i := 1 to 3 do j := i",
+     {"i", "j"},
      [](E& e) {
-         return SetTo(e, "i", 1) + MergePushes(E::I(3) + e.N("i")) + Action::GetVariable +
-                Action::Less2 + swf::JumpIf(24) + MergePushes(e.N("j") + e.V("i")) + SetVariable +
-                MergePushes(e.N("i") + e.V("i")) + Action::Increment + SetVariable + swf::Jump(-41);
+         return SetTo(e, "i", 1) + Merged(E::I(3) + e.N("i")) + Op::GetVariable + Op::Less2 +
+                JumpIf(24) + Merged(e.N("j") + e.V("i")) + SetVariable +
+                Merged(e.N("i") + e.V("i")) + Op::Increment + SetVariable + Jump(-41);
      }},
-    {"ForDownTo", "", "for i := 3 downto 1 do ;",
+    {"ForDownTo",
+     "",
+     "for i := 3 downto 1 do ;",
+     {"i"},
      [](E& e) {
-         return SetTo(e, "i", 3) + MergePushes(E::I(1) + e.N("i")) + Action::GetVariable +
-                Action::Greater + swf::JumpIf(15) + MergePushes(e.N("i") + e.V("i")) +
-                Action::Decrement + SetVariable + swf::Jump(-32);
+         return SetTo(e, "i", 3) + Merged(E::I(1) + e.N("i")) + Op::GetVariable + Op::Greater +
+                JumpIf(15) + Merged(e.N("i") + e.V("i")) + Op::Decrement + SetVariable + Jump(-32);
      }},
-    {"ForReadsTheLimitEveryTime", "", "for i := 1 to k do ;",
+    {"ForReadsTheLimitEveryTime",
+     "",
+     "for i := 1 to k do ;",
+     {"i", "k"},
      [](E& e) {
-         return SetTo(e, "i", 1) + e.V("k") + e.V("i") + Action::Less2 + swf::JumpIf(15) +
-                MergePushes(e.N("i") + e.V("i")) + Action::Increment + SetVariable + swf::Jump(-33);
+         return SetTo(e, "i", 1) + e.V("k") + e.V("i") + Op::Less2 + JumpIf(15) +
+                Merged(e.N("i") + e.V("i")) + Op::Increment + SetVariable + Jump(-33);
      }},
-    {"ForOverALocal", "procedure Q; var n: Integer; begin for n := 1 to 2 do ; end;", "",
+    {"ForOverALocal",
+     "procedure Q; var n: Integer; begin for n := 1 to 2 do ; end;",
+     "",
+     {},
      [](E&) {
          return E::Function("Q", {}, 3,
-                            E::I(1) + swf::StoreRegister(2) + Action::Pop +
-                                MergePushes(E::I(2) + E::R(2)) + Action::Less2 + swf::JumpIf(16) +
-                                E::R(2) + Action::Increment + swf::StoreRegister(2) + Action::Pop +
-                                swf::Jump(-32));
+                            E::I(1) + StoreRegister(2) + Op::Pop + Merged(E::I(2) + E::R(2)) +
+                                Op::Less2 + JumpIf(16) + E::R(2) + Op::Increment +
+                                StoreRegister(2) + Op::Pop + Jump(-32));
      }},
-    {"While", "", "while p do i := 1",
+    {"While",
+     "",
+     "while p do i := 1",
+     {"p", "i"},
+     [](E& e) { return e.V("p") + Op::Not + JumpIf(16) + SetTo(e, "i", 1) + Jump(-28); }},
+    {"WhileWithEmptyBody",
+     "",
+     "while p do ;",
+     {"p"},
+     [](E& e) { return e.V("p") + Op::Not + JumpIf(5) + Jump(-17); }},
+    {"RepeatWithEmptyBody",
+     "",
+     "repeat until p",
+     {"p"},
+     [](E& e) { return e.V("p") + Op::Not + JumpIf(-12); }},
+    {"Repeat",
+     "",
+     "repeat i := 1; until p",
+     {"i", "p"},
+     [](E& e) { return SetTo(e, "i", 1) + e.V("p") + Op::Not + JumpIf(-23); }},
+    {"IncPushesTheNameTwice",
+     "",
+     "inc(k)",
+     {"k"},
      [](E& e) {
-         return e.V("p") + Action::Not + swf::JumpIf(16) + SetTo(e, "i", 1) + swf::Jump(-28);
+         return Merged(e.N("k") + e.N("k")) + Op::GetVariable + Op::Increment + SetVariable;
      }},
-    {"WhileWithEmptyBody", "", "while p do ;",
-     [](E& e) { return e.V("p") + Action::Not + swf::JumpIf(5) + swf::Jump(-17); }},
-    {"RepeatWithEmptyBody", "", "repeat until p",
-     [](E& e) { return e.V("p") + Action::Not + swf::JumpIf(-12); }},
-    {"Repeat", "", "repeat i := 1; until p",
-     [](E& e) { return SetTo(e, "i", 1) + e.V("p") + Action::Not + swf::JumpIf(-23); }},
-    {"IncPushesTheNameTwice", "", "inc(k)",
+    {"Dec",
+     "",
+     "dec(k)",
+     {"k"},
      [](E& e) {
-         return MergePushes(e.N("k") + e.N("k")) + Action::GetVariable + Action::Increment +
-                SetVariable;
+         return Merged(e.N("k") + e.N("k")) + Op::GetVariable + Op::Decrement + SetVariable;
      }},
-    {"Dec", "", "dec(k)",
-     [](E& e) {
-         return MergePushes(e.N("k") + e.N("k")) + Action::GetVariable + Action::Decrement +
-                SetVariable;
-     }},
-    {"IncByAnAmount", "", "inc(k, 5)",
-     [](E& e) { return MergePushes(e.N("k") + e.V("k") + E::I(5)) + Action::Add2 + SetVariable; }},
-    {"DecByAVariable", "", "dec(k, j)",
-     [](E& e) { return MergePushes(e.N("k") + e.V("k") + e.V("j")) + Subtract + SetVariable; }},
-    {"IncOfAnElement", Arrays, "inc(a[1])",
+    {"IncByAnAmount",
+     "",
+     "inc(k, 5)",
+     {"k"},
+     [](E& e) { return Merged(e.N("k") + e.V("k") + E::I(5)) + Op::Add2 + SetVariable; }},
+    {"DecByAVariable",
+     "",
+     "dec(k, j)",
+     {"k", "j"},
+     [](E& e) { return Merged(e.N("k") + e.V("k") + e.V("j")) + Subtract + SetVariable; }},
+    {"IncOfAnElement",
+     Arrays,
+     "inc(a[1])",
+     {"Array", "a", "z", "dyn", "m", "n"},
      [](E& e) {
          const std::string element = e.V("a") + E::I(1) + E::I(1) + Subtract;
-         return ArraysCode(e) + MergePushes(element + element + GetMember) + Action::Increment +
-                SetMember;
+         return ArraysCode(e) + Merged(element + element + GetMember) + Op::Increment + SetMember;
      }},
-    {"IncOfALocal", "procedure Q; var n: Integer; begin inc(n); inc(n, 2) end;", "",
+    {"IncOfALocal",
+     "procedure Q; var n: Integer; begin inc(n); inc(n, 2) end;",
+     "",
+     {},
      [](E&) {
          return E::Function("Q", {}, 3,
-                            E::R(2) + Action::Increment + swf::StoreRegister(2) + Action::Pop +
-                                MergePushes(E::R(2) + E::I(2)) + Action::Add2 +
-                                swf::StoreRegister(2) + Action::Pop);
+                            E::R(2) + Op::Increment + StoreRegister(2) + Op::Pop +
+                                Merged(E::R(2) + E::I(2)) + Op::Add2 + StoreRegister(2) + Op::Pop);
      }},
-    {"Sort", Arrays, "sort(z)",
+    {"Sort",
+     Arrays,
+     "sort(z)",
+     {"Array", "a", "z", "dyn", "m", "n", "sort"},
      [](E& e) {
-         return ArraysCode(e) + MergePushes(E::I(16) + E::I(1) + e.V("z") + e.N("sort")) +
-                Action::CallMethod + Action::Pop;
+         return ArraysCode(e) + Merged(E::I(16) + E::I(1) + e.V("z") + e.N("sort")) +
+                Op::CallMethod + Op::Pop;
      }},
-    {"Trace", "", "trace(s)", [](E& e) { return e.V("s") + Trace; }},
-    {"ExitFromAProcedure", "procedure Q; begin exit end;", "",
-     [](E&) { return E::Function("Q", {}, 2, E::Undefined() + Action::Return); }},
-    {"ExitFromAFunctionReturnsItsResult", "function F: Integer; begin exit end;", "",
-     [](E&) {
-         return E::Function("F", {}, 3, E::R(2) + Action::Return + E::R(2) + Action::Return);
-     }},
+    {"Trace", "", "trace(s)", {"s"}, [](E& e) { return e.V("s") + Trace; }},
+    {"ExitFromAProcedure",
+     "procedure Q; begin exit end;",
+     "",
+     {},
+     [](E&) { return E::Function("Q", {}, 2, E::Undefined() + Op::Return); }},
+    {"ExitFromAFunctionReturnsItsResult",
+     "function F: Integer; begin exit end;",
+     "",
+     {},
+     [](E&) { return E::Function("F", {}, 3, E::R(2) + Op::Return + E::R(2) + Op::Return); }},
     // EXIT inside a CASE arm first pops the selector that the CASE keeps on the stack, one
     // Pop per enclosing CASE of the routine.
-    {"ExitInACaseArmPopsTheSelector", "procedure Q(k: Integer); begin case k of 1: exit; end; end;",
+    {"ExitInACaseArmPopsTheSelector",
+     "procedure Q(k: Integer); begin case k of 1: exit; end; end;",
      "",
+     {},
      [](E&) {
          return E::Function("Q", {{2, "k"}}, 3,
-                            E::R(2) + Action::PushDuplicate + E::I(1) + Action::Equals2 +
-                                Action::Not + swf::JumpIf(6) + Action::Pop + E::Undefined() +
-                                Action::Return + Action::Pop);
+                            E::R(2) + Op::PushDuplicate + E::I(1) + Op::Equals2 + Op::Not +
+                                JumpIf(6) + Op::Pop + E::Undefined() + Op::Return + Op::Pop);
      }},
     {"ExitInNestedCasesPopsBothSelectors",
-     "procedure Q(k: Integer); begin case k of 1: case k of 2: exit; end; end; end;", "",
+     "procedure Q(k: Integer); begin case k of 1: case k of 2: exit; end; end; end;",
+     "",
+     {},
      [](E&) {
-         const std::string inner = E::R(2) + Action::PushDuplicate + E::I(2) + Action::Equals2 +
-                                   Action::Not + swf::JumpIf(7) + Action::Pop + Action::Pop +
-                                   E::Undefined() + Action::Return + Action::Pop;
+         const std::string inner = E::R(2) + Op::PushDuplicate + E::I(2) + Op::Equals2 + Op::Not +
+                                   JumpIf(7) + Op::Pop + Op::Pop + E::Undefined() + Op::Return +
+                                   Op::Pop;
          return E::Function("Q", {{2, "k"}}, 3,
-                            E::R(2) + Action::PushDuplicate + E::I(1) + Action::Equals2 +
-                                Action::Not + swf::JumpIf(29) + inner + Action::Pop);
+                            E::R(2) + Op::PushDuplicate + E::I(1) + Op::Equals2 + Op::Not +
+                                JumpIf(29) + inner + Op::Pop);
      }},
     {"ExitInACaseElsePopsTheSelector",
-     "procedure Q(k: Integer); begin case k of 1: ; else exit end; end;", "",
+     "procedure Q(k: Integer); begin case k of 1: ; else exit end; end;",
+     "",
+     {},
      [](E&) {
          return E::Function("Q", {{2, "k"}}, 3,
-                            E::R(2) + Action::PushDuplicate + E::I(1) + Action::Equals2 +
-                                Action::Not + swf::JumpIf(5) + swf::Jump(6) + Action::Pop +
-                                E::Undefined() + Action::Return + Action::Pop);
+                            E::R(2) + Op::PushDuplicate + E::I(1) + Op::Equals2 + Op::Not +
+                                JumpIf(5) + Jump(6) + Op::Pop + E::Undefined() + Op::Return +
+                                Op::Pop);
      }},
     {"ExitInAFunctionCaseReturnsTheResult",
-     "function F(k: Integer): Integer; begin case k of 1: exit; end; end;", "",
+     "function F(k: Integer): Integer; begin case k of 1: exit; end; end;",
+     "",
+     {},
      [](E&) {
          return E::Function("F", {{2, "k"}}, 4,
-                            E::R(2) + Action::PushDuplicate + E::I(1) + Action::Equals2 +
-                                Action::Not + swf::JumpIf(7) + Action::Pop + E::R(3) +
-                                Action::Return + Action::Pop + E::R(3) + Action::Return);
+                            E::R(2) + Op::PushDuplicate + E::I(1) + Op::Equals2 + Op::Not +
+                                JumpIf(7) + Op::Pop + E::R(3) + Op::Return + Op::Pop + E::R(3) +
+                                Op::Return);
      }},
-    {"ExitAfterACaseDoesNotPop", "procedure Q(k: Integer); begin case k of 1: ; end; exit end;", "",
+    {"ExitAfterACaseDoesNotPop",
+     "procedure Q(k: Integer); begin case k of 1: ; end; exit end;",
+     "",
+     {},
      [](E&) {
          return E::Function("Q", {{2, "k"}}, 3,
-                            E::R(2) + Action::PushDuplicate + E::I(1) + Action::Equals2 +
-                                Action::Not + swf::JumpIf(0) + Action::Pop + E::Undefined() +
-                                Action::Return);
+                            E::R(2) + Op::PushDuplicate + E::I(1) + Op::Equals2 + Op::Not +
+                                JumpIf(0) + Op::Pop + E::Undefined() + Op::Return);
      }},
 };
 
@@ -851,7 +1219,7 @@ SplitCode SplitFunctions(std::string_view code) {
         const unsigned char op = static_cast<unsigned char>(code[at]);
         size_t size = 1;
         if (op >= 0x80) size = 3 + U16At(code, at + 1);
-        if (op == static_cast<unsigned char>(Action::DefineFunction2)) {
+        if (op == 0x8E) {
             const std::string_view header = code.substr(at + 3, size - 3);
             const std::string name(header.substr(0, header.find('\0')));
             const unsigned bodySize = U16At(header, header.size() - 2);
@@ -882,8 +1250,9 @@ constexpr const char* ClassDeclarations =
 
 struct ClassCase {
     const char* name;
-    const char* method;     // the body of T.M
-    const char* statements; // the main block
+    const char* method;            // the body of T.M
+    const char* statements;        // the main block
+    std::vector<std::string> pool; // the constant pool, in index order
     std::string (*methodBody)(Expected&);
     std::string (*mainBlock)(Expected&); // after the creation of ts
 };
@@ -905,12 +1274,10 @@ TEST_P(ClassCodeTest, Bytes) {
     } catch (const CompilerException& error) {
         FAIL() << error.what() << " at " << error.Line << ":" << error.Column << "\n" << text;
     }
-    Expected e(compiled.pool);
+    Expected e(c.pool);
     const std::string method = c.methodBody(e);
-    const std::string outside =
-        MergePushes(e.N("ts") + e.NewArray(0)) + SetVariable + c.mainBlock(e);
-    EXPECT_EQ(e.Pool().Entries(), compiled.pool)
-        << "the expected code pushes names the compiler did not pool";
+    const std::string outside = Merged(e.N("ts") + e.NewArray(0)) + SetVariable + c.mainBlock(e);
+    EXPECT_EQ(compiled.pool, e.Pool()) << "constant pool";
     EXPECT_EQ(BodyOf(compiled, "T$M"), method) << ActionListing(compiled.movie);
     EXPECT_EQ(SplitFunctions(compiled.code).outside, outside) << ActionListing(compiled.movie);
 }
@@ -924,71 +1291,129 @@ std::string Nothing(Expected&) {
 }
 
 std::string EmptyMethod(Expected&) {
-    return ActionCode(Action::Return);
+    return OpCode(Op::Return);
 }
 
 const ClassCase ClassCases[] = {
-    {"FieldOfTheCurrentObject", "f := 5", "",
-     [](E& e) { return MergePushes(E::R(1) + e.N("f") + E::I(5)) + SetMember; }, Nothing},
-    {"StringFieldOfTheCurrentObject", "txt := 'ab'", "",
-     [](E& e) { return MergePushes(E::R(1) + e.N("txt") + e.N("ab")) + SetMember; }, Nothing},
-    {"ReadOfAField", "trace(txt)", "",
-     [](E& e) { return MergePushes(E::R(1) + e.N("txt")) + GetMember + Trace; }, Nothing},
-    {"ArrayFieldElement", "items[1] := 2", "",
+    {"FieldOfTheCurrentObject",
+     "f := 5",
+     "",
+     {"Array", "items", "vals", "va", "M", "T$M", "ts", "f"},
+     [](E& e) { return Merged(E::R(1) + e.N("f") + E::I(5)) + SetMember; },
+     Nothing},
+    {"StringFieldOfTheCurrentObject",
+     "txt := 'ab'",
+     "",
+     {"Array", "items", "vals", "va", "M", "T$M", "ts", "txt", "ab"},
+     [](E& e) { return Merged(E::R(1) + e.N("txt") + e.N("ab")) + SetMember; },
+     Nothing},
+    {"ReadOfAField",
+     "trace(txt)",
+     "",
+     {"Array", "items", "vals", "va", "M", "T$M", "ts", "txt"},
+     [](E& e) { return Merged(E::R(1) + e.N("txt")) + GetMember + Trace; },
+     Nothing},
+    {"ArrayFieldElement",
+     "items[1] := 2",
+     "",
+     {"Array", "items", "vals", "va", "M", "T$M", "ts"},
      [](E& e) {
-         return MergePushes(E::R(1) + e.N("items") + GetMember + E::I(1) + E::I(2)) + SetMember;
+         return Merged(E::R(1) + e.N("items") + GetMember + E::I(1) + E::I(2)) + SetMember;
      },
      Nothing},
-    {"IncOfAField", "inc(f)", "",
+    {"IncOfAField",
+     "inc(f)",
+     "",
+     {"Array", "items", "vals", "va", "M", "T$M", "ts", "f"},
      [](E& e) {
-         return MergePushes(E::R(1) + e.N("f") + E::R(1) + e.N("f")) + GetMember +
-                Action::Increment + SetMember;
+         return Merged(E::R(1) + e.N("f") + E::R(1) + e.N("f")) + GetMember + Op::Increment +
+                SetMember;
      },
      Nothing},
     // The loop variable is a field: every read and write goes through register 1 and the
     // member name, as an assignment does.
-    {"ForOverAField", "for f := 1 to 2 do ;", "",
+    {"ForOverAField",
+     "for f := 1 to 2 do ;",
+     "",
+     {"Array", "items", "vals", "va", "M", "T$M", "ts", "f"},
      [](E& e) {
-         return MergePushes(E::R(1) + e.N("f") + E::I(1)) + SetMember +
-                MergePushes(E::I(2) + E::R(1) + e.N("f")) + GetMember + Action::Less2 +
-                swf::JumpIf(19) + MergePushes(E::R(1) + e.N("f") + E::R(1) + e.N("f")) + GetMember +
-                Action::Increment + SetMember + swf::Jump(-38);
+         return Merged(E::R(1) + e.N("f") + E::I(1)) + SetMember +
+                Merged(E::I(2) + E::R(1) + e.N("f")) + GetMember + Op::Less2 + JumpIf(19) +
+                Merged(E::R(1) + e.N("f") + E::R(1) + e.N("f")) + GetMember + Op::Increment +
+                SetMember + Jump(-38);
      },
      Nothing},
-    {"HighOfAnOpenArrayField", "trace(IntToStr(High(vals)))", "",
+    {"HighOfAnOpenArrayField",
+     "trace(IntToStr(High(vals)))",
+     "",
+     {"Array", "items", "vals", "va", "M", "T$M", "ts", "length"},
      [](E& e) {
-         return MergePushes(E::R(1) + e.N("vals")) + GetMember + e.N("length") + GetMember +
-                Action::Decrement + Trace;
+         return Merged(E::R(1) + e.N("vals")) + GetMember + e.N("length") + GetMember +
+                Op::Decrement + Trace;
      },
      Nothing},
-    {"ExitFromAMethod", "exit", "", [](E&) { return E::Undefined() + Action::Return; }, Nothing},
-    {"MemberAssignment", "", "obj.txt := 'abc'", EmptyMethod,
-     [](E& e) { return MergePushes(e.V("obj") + e.N("txt") + e.N("abc")) + SetMember; }},
-    {"MemberRead", "", "trace(obj.txt)", EmptyMethod,
+    {"ExitFromAMethod",
+     "exit",
+     "",
+     {"Array", "items", "vals", "va", "M", "T$M", "ts"},
+     [](E&) { return E::Undefined() + Op::Return; },
+     Nothing},
+    {"MemberAssignment",
+     "",
+     "obj.txt := 'abc'",
+     {"Array", "items", "vals", "va", "M", "T$M", "ts", "obj", "txt", "abc"},
+     EmptyMethod,
+     [](E& e) { return Merged(e.V("obj") + e.N("txt") + e.N("abc")) + SetMember; }},
+    {"MemberRead",
+     "",
+     "trace(obj.txt)",
+     {"Array", "items", "vals", "va", "M", "T$M", "ts", "obj", "txt"},
+     EmptyMethod,
      [](E& e) { return e.V("obj") + e.N("txt") + GetMember + Trace; }},
-    {"MemberArrayElementAssignment", "", "obj.items[1] := 5", EmptyMethod,
+    {"MemberArrayElementAssignment",
+     "",
+     "obj.items[1] := 5",
+     {"Array", "items", "vals", "va", "M", "T$M", "ts", "obj"},
+     EmptyMethod,
      [](E& e) {
-         return MergePushes(e.V("obj") + e.N("items") + GetMember + E::I(1) + E::I(5)) + SetMember;
+         return Merged(e.V("obj") + e.N("items") + GetMember + E::I(1) + E::I(5)) + SetMember;
      }},
-    {"MemberArrayElementRead", "", "i := obj.items[2]", EmptyMethod,
+    {"MemberArrayElementRead",
+     "",
+     "i := obj.items[2]",
+     {"Array", "items", "vals", "va", "M", "T$M", "ts", "i", "obj"},
+     EmptyMethod,
      [](E& e) {
-         return MergePushes(e.N("i") + e.V("obj") + e.N("items") + GetMember + E::I(2) +
-                            GetMember) +
+         return Merged(e.N("i") + e.V("obj") + e.N("items") + GetMember + E::I(2) + GetMember) +
                 SetVariable;
      }},
-    {"ObjectGetsNil", "", "obj := nil", EmptyMethod,
-     [](E& e) { return MergePushes(e.N("obj") + E::Null()) + SetVariable; }},
-    {"TypecastStatement", "", "T(o).txt := 'x'", EmptyMethod,
-     [](E& e) { return MergePushes(e.V("o") + e.N("txt") + e.N("x")) + SetMember; }},
-    {"SortArrayOfObjects", "", "sort(ts)", EmptyMethod,
-     [](E& e) {
-         return MergePushes(E::I(0) + e.V("ts") + e.N("sort")) + Action::CallMethod + Action::Pop;
-     }},
+    {"ObjectGetsNil",
+     "",
+     "obj := nil",
+     {"Array", "items", "vals", "va", "M", "T$M", "ts", "obj"},
+     EmptyMethod,
+     [](E& e) { return Merged(e.N("obj") + E::Null()) + SetVariable; }},
+    {"TypecastStatement",
+     "",
+     "T(o).txt := 'x'",
+     {"Array", "items", "vals", "va", "M", "T$M", "ts", "o", "txt", "x"},
+     EmptyMethod,
+     [](E& e) { return Merged(e.V("o") + e.N("txt") + e.N("x")) + SetMember; }},
+    {"SortArrayOfObjects",
+     "",
+     "sort(ts)",
+     {"Array", "items", "vals", "va", "M", "T$M", "ts", "sort"},
+     EmptyMethod,
+     [](E& e) { return Merged(E::I(0) + e.V("ts") + e.N("sort")) + Op::CallMethod + Op::Pop; }},
     // The field is pushed by its name as declared.
-    {"SortOnAField", "", "sort(ts, NAME)", EmptyMethod,
+    {"SortOnAField",
+     "",
+     "sort(ts, NAME)",
+     {"Array", "items", "vals", "va", "M", "T$M", "ts", "Name", "sortOn"},
+     EmptyMethod,
      [](E& e) {
-         return MergePushes(e.N("Name") + E::I(1) + e.V("ts") + e.N("sortOn")) +
-                Action::CallMethod + Action::Pop;
+         return Merged(e.N("Name") + E::I(1) + e.V("ts") + e.N("sortOn")) + Op::CallMethod +
+                Op::Pop;
      }},
 };
 
@@ -999,10 +1424,10 @@ INSTANTIATE_TEST_SUITE_P(Classes, ClassCodeTest, ::testing::ValuesIn(ClassCases)
 TEST(ClassCode, ArrayFieldsStartInTheConstructor) {
     const Compiled compiled = CompileProgram(std::string("program P;\n") + ClassDeclarations +
                                              "procedure T.M; begin end;\nbegin\nend.\n");
-    Expected e(compiled.pool);
-    const std::string fields = MergePushes(E::R(1) + e.N("items") + e.NewArray(0)) + SetMember +
-                               MergePushes(E::R(1) + e.N("vals") + e.NewArray(0)) + SetMember +
-                               MergePushes(E::R(1) + e.N("va") + e.NewArray(0)) + SetMember;
+    Expected e({"Array", "items", "vals", "va", "M", "T$M", "ts"});
+    const std::string fields = Merged(E::R(1) + e.N("items") + e.NewArray(0)) + SetMember +
+                               Merged(E::R(1) + e.N("vals") + e.NewArray(0)) + SetMember +
+                               Merged(E::R(1) + e.N("va") + e.NewArray(0)) + SetMember;
     EXPECT_NE(BodyOf(compiled, "T$Create").find(fields), std::string::npos)
         << ActionListing(compiled.movie);
 }
@@ -1023,24 +1448,25 @@ TEST(ClassCode, EventHandlerOfAnotherClassIsWrapped) {
         "procedure TU.Go; var h: TH; begin btn.OnPress := Handler; btn.OnKey := Keyed; "
         "h := Handler end;\n"
         "begin end.\n");
-    Expected e(compiled.pool);
-    const std::string press = MergePushes(e.N("self") + E::R(1)) + Action::DefineLocal +
-                              e.V("btn") + e.N("OnPress") +
+    Expected e({"Go", "TU$Go", "Handler", "TU$Handler", "Keyed", "TU$Keyed", "btn", "self",
+                "OnPress", "OnKey"});
+    const std::string press = Merged(e.N("self") + E::R(1)) + Op::DefineLocal + e.V("btn") +
+                              e.N("OnPress") +
                               E::Function("", {}, 1,
-                                          MergePushes(E::I(0) + e.N("self")) + Action::GetVariable +
-                                              e.N("Handler") + Action::CallMethod + Action::Pop,
+                                          Merged(E::I(0) + e.N("self")) + Op::GetVariable +
+                                              e.N("Handler") + Op::CallMethod + Op::Pop,
                                           0x2A) +
                               SetMember;
     const std::string key =
-        MergePushes(e.N("self") + E::R(1)) + Action::DefineLocal + e.V("btn") + e.N("OnKey") +
+        Merged(e.N("self") + E::R(1)) + Op::DefineLocal + e.V("btn") + e.N("OnKey") +
         E::Function("", {{1, "x"}, {2, "y"}}, 3,
-                    MergePushes(E::R(2) + E::R(1) + E::I(2) + e.N("self")) + Action::GetVariable +
-                        e.N("Keyed") + Action::CallMethod + Action::Pop,
+                    Merged(E::R(2) + E::R(1) + E::I(2) + e.N("self")) + Op::GetVariable +
+                        e.N("Keyed") + Op::CallMethod + Op::Pop,
                     0x2A) +
         SetMember;
     // A routine-typed variable takes the current object's member of the handler's name.
     const std::string local =
-        MergePushes(E::R(1) + e.N("Handler")) + GetMember + swf::StoreRegister(2) + Action::Pop;
+        Merged(E::R(1) + e.N("Handler")) + GetMember + StoreRegister(2) + Op::Pop;
     EXPECT_EQ(BodyOf(compiled, "TU$Go"), press + key + local) << ActionListing(compiled.movie);
 }
 
@@ -1054,11 +1480,11 @@ TEST(ClassCode, PropertiesOfTheCurrentObject) {
         "  TMy = class(TBtn) procedure Go; end;\n"
         "procedure TMy.Go; begin Text := 'a'; trace(Text); OnPress := Go end;\n"
         "begin end.\n");
-    Expected e(compiled.pool);
-    const std::string body = MergePushes(E::R(1) + e.N("Text") + e.N("a")) + SetMember +
-                             MergePushes(E::R(1) + e.N("Text")) + GetMember + Trace +
-                             MergePushes(E::R(1) + e.N("OnPress") + E::R(1) + e.N("Go")) +
-                             GetMember + SetMember;
+    Expected e({"Go", "TMy$Go", "flash", "Btn", "Text", "a", "OnPress"});
+    const std::string body = Merged(E::R(1) + e.N("Text") + e.N("a")) + SetMember +
+                             Merged(E::R(1) + e.N("Text")) + GetMember + Trace +
+                             Merged(E::R(1) + e.N("OnPress") + E::R(1) + e.N("Go")) + GetMember +
+                             SetMember;
     EXPECT_EQ(BodyOf(compiled, "TMy$Go"), body) << ActionListing(compiled.movie);
 }
 
@@ -1121,13 +1547,13 @@ TEST(CodeTooLarge, BranchesPastTheSignedRangeAreErrors) {
 TEST(CodeTooLarge, LimitsOfTheForwardAndBackwardBranch) {
     const std::string longestIf = LongProgram("if c then begin", 7, 3269, "end");
     const Compiled compiled = CompileProgram(longestIf);
-    EXPECT_EQ(compiled.code.substr(6, 6), ActionCode(Action::Not) + swf::JumpIf(32767));
+    EXPECT_EQ(compiled.code.substr(6, 6), OpCode(Op::Not) + JumpIf(32767));
     const std::string tooLongIf = LongProgram("if c then begin", 8, 3268, "end");
     ExpectError({"forward", tooLongIf, "Code too large", LastLine(tooLongIf), 1});
 
     const std::string longestWhile = LongProgram("while c do begin", 1, 3274, "end");
     const Compiled loop = CompileProgram(longestWhile);
-    EXPECT_EQ(loop.code.substr(loop.code.size() - 5), swf::Jump(-32768));
+    EXPECT_EQ(loop.code.substr(loop.code.size() - 5), Jump(-32768));
     const std::string tooLongWhile = LongProgram("while c do begin", 2, 3273, "end");
     ExpectError({"backward", tooLongWhile, "Code too large", LastLine(tooLongWhile), 1});
 }

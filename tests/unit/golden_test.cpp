@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -351,6 +352,10 @@ const GoldenMovie GoldenMovies[] = {
         "26 "                                     // Trace
     },
 };
+
+void PrintTo(const GoldenMovie& g, std::ostream* out) {
+    *out << g.program;
+}
 
 class GoldenTest : public ::testing::TestWithParam<GoldenMovie> {};
 

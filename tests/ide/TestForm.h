@@ -1,0 +1,73 @@
+// The main window under test: its questions are answered from a list, its messages recorded,
+// and its file dialogs answer names the test sets.
+#pragma once
+
+#include "ide/MainForm.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <deque>
+#include <unistd.h>
+
+namespace velkaro::ide {
+
+class TestForm : public TMainForm {
+  public:
+    using TMainForm::TMainForm;
+    std::deque<QMessageBox::StandardButton> Answers; // Cancel once they run out
+    QStringList AskedFiles;                          // the file shown at each question
+    QStringList Messages;
+    QStringList Failures;
+    QString OpenName, SaveName;
+
+    QMessageBox::StandardButton AskSaveFile() override {
+        AskedFiles << FileName();
+        if (Answers.empty()) return QMessageBox::Cancel;
+        auto answer = Answers.front();
+        Answers.pop_front();
+        return answer;
+    }
+    void ShowMessage(const QString& text) override { Messages << text; }
+    void ShowFailure(const QString& text) override { Failures << text; }
+    QString ChooseOpenFile() override { return OpenName; }
+    QString ChooseSaveFile() override { return SaveName; }
+};
+
+inline QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline bool WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A small tmpfs mounted on a folder for the life of the object; needs root and the right to
+// mount (a container may refuse it). Mounted() tells whether it worked.
+class TmpfsMount {
+  public:
+    TmpfsMount(const QString& folder, const QString& options) : folder_(folder) {
+        if (geteuid() != 0) return;
+        mounted_ = Run({"-t", "tmpfs", "-o", options, "tmpfs", folder});
+    }
+    ~TmpfsMount() {
+        if (mounted_) QProcess::execute("umount", {"-l", folder_});
+    }
+    bool Mounted() const { return mounted_; }
+    bool MakeReadOnly() { return Run({"-o", "remount,ro", folder_}); }
+
+  private:
+    static bool Run(const QStringList& args) {
+        QProcess p;
+        p.start("mount", args);
+        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit &&
+               p.exitCode() == 0;
+    }
+    QString folder_;
+    bool mounted_ = false;
+};
+
+} // namespace velkaro::ide

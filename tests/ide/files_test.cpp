@@ -1,0 +1,288 @@
+// The editor's files: opening what cannot be opened, saving where nothing can be written, line
+// ends and UTF-8, the settings file, and the compiler reading units from the tabs.
+#include "TestForm.h"
+
+#include "compiler/Compiler.h"
+#include "ide/RecentFiles.h"
+#include "ide/TextFile.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QDir>
+#include <QMenu>
+#include <QSettings>
+#include <QTabBar>
+#include <QTemporaryDir>
+
+using namespace velkaro;
+using namespace velkaro::ide;
+
+namespace {
+
+std::string ReadProvider(TSourceProvider& provider) {
+    std::string text;
+    while (!provider.EndOfText())
+        text += provider.NextChar();
+    return text;
+}
+
+} // namespace
+
+class FilesTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+    QString Settings() const { return dir_.filePath("ide.ini"); }
+
+  private slots:
+    void init() {
+        QDir(dir_.path()).removeRecursively();
+        QDir().mkpath(dir_.path());
+    }
+
+    void FilesThatCannotBeOpenedChangeNothing_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("missing") << "Missing.pas"
+                                 << "does not exist";
+        QTest::newRow("folder") << "Folder.pas"
+                                << "folder";
+        QTest::newRow("binary") << "Binary.pas"
+                                << "not a text file";
+        QTest::newRow("not UTF-8") << "Latin1.pas"
+                                   << "not UTF-8";
+    }
+
+    void FilesThatCannotBeOpenedChangeNothing() {
+        QFETCH(QString, name);
+        QFETCH(QString, why);
+        QDir(dir_.path()).mkpath("Folder.pas");
+        WriteAll(Path("Binary.pas"), QByteArray("program B;\0\x01\x02", 13));
+        WriteAll(Path("Latin1.pas"), "program L; { caf\xe9 }\nbegin\nend.\n");
+        WriteAll(Path("Good.pas"), "program Good;\nbegin\nend.\n");
+        TestForm form(Settings());
+        QVERIFY(form.OpenFile(Path("Good.pas")));
+        form.SynEdit1->insertAt("{ unsaved }", 0, 0);
+        QString caption = form.windowTitle();
+
+        QVERIFY(!form.OpenFile(Path(name)));
+        QCOMPARE(form.Failures.size(), 1);
+        QVERIFY2(form.Failures[0].startsWith("Cannot open file " + Path(name)),
+                 qPrintable(form.Failures[0]));
+        QVERIFY2(form.Failures[0].contains(why), qPrintable(form.Failures[0]));
+        QCOMPARE(form.TabControl->count(), 1);
+        QCOMPARE(form.FileCount(), 1);
+        QCOMPARE(form.windowTitle(), caption);
+        QCOMPARE(form.FileName(), Path("Good.pas"));
+        QCOMPARE(form.SynEdit1->text(), QString("{ unsaved }program Good;\nbegin\nend.\n"));
+        QVERIFY(form.EditorModified());
+        QCOMPARE(form.mnuRecent->actions().size(), 1);
+    }
+
+    // A file's line ends stay as they were; text is UTF-8 both ways.
+    void LineEndsAndUtf8AreKept_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("saved"); // after a line typed in front of the second
+        QTest::newRow("CR LF") << QByteArray("program P;\r\n{ caf\xc3\xa9 }\r\nend.\r\n")
+                               << QByteArray("program P;\r\nx\r\n{ caf\xc3\xa9 }\r\nend.\r\n");
+        QTest::newRow("LF") << QByteArray("program P;\n{ \xe2\x82\xac }\nend.")
+                            << QByteArray("program P;\nx\n{ \xe2\x82\xac }\nend.");
+        QTest::newRow("mixed, first CR LF") << QByteArray("program P;\r\nbegin\nend.\n")
+                                            << QByteArray("program P;\r\nx\r\nbegin\nend.\n");
+    }
+
+    void LineEndsAndUtf8AreKept() {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, saved);
+        WriteAll(Path("Ends.pas"), text);
+        TestForm form(Settings());
+        form.show();
+        QVERIFY(form.OpenFile(Path("Ends.pas")));
+        form.SynEdit1->setCursorPosition(1, 0);
+        QTest::keyClick(form.SynEdit1, Qt::Key_X);
+        QTest::keyClick(form.SynEdit1, Qt::Key_Return);
+        QVERIFY(form.btnSaveClick());
+        QCOMPARE(ReadAll(Path("Ends.pas")), saved);
+    }
+
+    // A save goes through a temporary file: through a symbolic link it writes the file the
+    // link names, and the file keeps its permissions.
+    void SavingKeepsLinksAndPermissions() {
+        WriteAll(Path("Target.pas"), "program T;\nbegin\nend.\n");
+        QFile::setPermissions(Path("Target.pas"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ReadGroup);
+        QVERIFY(QFile::link(Path("Target.pas"), Path("Link.pas")));
+        TestForm form(Settings());
+        QVERIFY(form.OpenFile(Path("Link.pas")));
+        form.SynEdit1->insertAt("{x}", 0, 0);
+        QVERIFY(form.btnSaveClick());
+        QVERIFY(QFileInfo(Path("Link.pas")).isSymLink());
+        QCOMPARE(ReadAll(Path("Target.pas")), QByteArray("{x}program T;\nbegin\nend.\n"));
+        QCOMPARE(QFileInfo(Path("Target.pas")).permissions() & 0x0FFF, // user, group, other
+                 QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup);
+        QVERIFY(QDir(dir_.path()).entryList({"Target.pas.*", "Link.pas.*"}).isEmpty());
+    }
+
+    // A save that cannot be written says why, leaves the old file byte for byte and the tab
+    // modified; a close that would save it stays open.
+    void FailedSavesLoseNothing_data() {
+        QTest::addColumn<bool>("full");
+        QTest::newRow("full file system") << true;
+        QTest::newRow("read-only file system") << false;
+    }
+
+    void FailedSavesLoseNothing() {
+        QFETCH(bool, full);
+        QString folder = Path("mnt");
+        QDir().mkpath(folder);
+        TmpfsMount mount(folder, "size=64k,mode=0777");
+        if (!mount.Mounted()) QSKIP("needs root and the right to mount a tmpfs");
+        QString file = folder + "/Kept.pas";
+        QByteArray original = "program Kept;\r\nbegin\r\nend.\r\n";
+        QVERIFY(WriteAll(file, original));
+        if (!full) QVERIFY(mount.MakeReadOnly());
+
+        TestForm form(Settings());
+        form.show();
+        QVERIFY(form.OpenFile(file));
+        form.SynEdit1->insertAt(full ? QString(200 * 1024, 'x') : QString("{x}"), 1, 0);
+        QVERIFY(!form.btnSaveClick());
+        QCOMPARE(form.Failures.size(), 1);
+        QVERIFY2(form.Failures[0].startsWith("Cannot write file " + file),
+                 qPrintable(form.Failures[0]));
+        QCOMPARE(ReadAll(file), original);
+        QVERIFY(form.EditorModified());
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"Kept.pas"}));
+
+        form.Answers = {QMessageBox::Yes};
+        QVERIFY(!form.close());
+        QCOMPARE(form.Failures.size(), 2);
+        QVERIFY(form.EditorModified());
+        QCOMPARE(ReadAll(file), original);
+        form.Answers = {QMessageBox::No};
+        QVERIFY(form.close());
+
+        if (!full) {
+            // In a read-only folder the settings go to the user's configuration folder.
+            QString settings = SettingsFilePath(folder + "/velkaro-ide");
+            QVERIFY2(!settings.startsWith(folder), qPrintable(settings));
+            QVERIFY(settings.endsWith("/velkaro-ide.ini"));
+        }
+    }
+
+    void TheSettingsFileLivesBesideTheExecutable() {
+        QCOMPARE(SettingsFilePath(Path("velkaro-ide")), Path("velkaro-ide.ini"));
+    }
+
+    // A settings file that cannot be used: the list starts empty, the bad file is kept beside
+    // it under another name, and the next file opened starts a new one.
+    void BadSettingsFilesAreKeptAside_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("NUL-filled") << QByteArray(4096, '\0') << false;
+        QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\xff\xfe[Recent]\nMRU=a") << false;
+        QTest::newRow("bad MRU") << QByteArray("[Recent]\nMRU=azz\na=/tmp/x\n") << false;
+        QTest::newRow("MRU too long") << QByteArray("[Recent]\nMRU=abcdefghija\n") << false;
+        QTest::newRow("a folder") << QByteArray() << true;
+    }
+
+    void BadSettingsFilesAreKeptAside() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, folder);
+        if (folder)
+            QDir().mkpath(Settings());
+        else
+            QVERIFY(WriteAll(Settings(), bytes));
+        QVERIFY(ReadRecentFiles(Settings()).Corrupt);
+        WriteAll(Path("Fresh.pas"), "program Fresh;\nbegin\nend.\n");
+
+        TestForm form(Settings());
+        QVERIFY(form.mnuRecent->actions().isEmpty());
+        QVERIFY(!form.mnuRecent->isEnabled());
+        if (folder)
+            QVERIFY(QFileInfo(Settings() + ".bad").isDir());
+        else
+            QCOMPARE(ReadAll(Settings() + ".bad"), bytes);
+        QVERIFY(form.OpenFile(Path("Fresh.pas")));
+        QCOMPARE(QSettings(Settings(), QSettings::IniFormat).value("Recent/MRU").toString(),
+                 QString("a"));
+    }
+
+    void AGoodSettingsFileIsRead() {
+        QVERIFY(WriteAll(Settings(), "[Recent]\nMRU=ca\na=/x/A.pas\nc=/x/C.pas\nb=/x/B.pas\n"));
+        RecentRead read = ReadRecentFiles(Settings());
+        QVERIFY(!read.Corrupt);
+        QCOMPARE(read.Files.Order, QString("ca"));
+        QCOMPARE(read.Files.PathOf('a'), QString("/x/A.pas"));
+        QCOMPARE(read.Files.PathOf('c'), QString("/x/C.pas"));
+        QVERIFY(read.Files.PathOf('b').isEmpty()); // not in "MRU"
+        QCOMPARE(read.Files.FreeLetter(), QChar('b'));
+        QVERIFY(!ReadRecentFiles(Path("none.ini")).Corrupt);
+    }
+
+    // The compiler's question for an open tab: the current tab answers the editor's live
+    // lines, another tab its stored text, a file not open nothing.
+    void FindSourceAnswersTheOpenTabs() {
+        WriteAll(Path("Cur.pas"), "unit Cur;\ninterface\nimplementation\nend.\n");
+        WriteAll(Path("Oth.pas"), "unit Oth;\r\ninterface\r\nimplementation\r\nend.\r\n");
+        WriteAll(Path("Shut.pas"), "unit Shut;\n");
+        TestForm form(Settings());
+        QVERIFY(form.OpenFile(Path("Oth.pas")));
+        form.SynEdit1->insertAt("{o}", 0, 0);
+        QVERIFY(form.OpenFile(Path("Cur.pas")));
+        form.SynEdit1->insertAt("{c}", 0, 0);
+
+        auto current = form.FindSource(Path("Cur.pas").toStdString());
+        QVERIFY(current);
+        QCOMPARE(ReadProvider(*current),
+                 std::string("{c}unit Cur;\r\ninterface\r\nimplementation\r\nend.\r\n"));
+        auto other = form.FindSource(Path("Oth.pas").toStdString());
+        QVERIFY(other);
+        QCOMPARE(ReadProvider(*other),
+                 std::string("{o}unit Oth;\r\ninterface\r\nimplementation\r\nend.\r\n"));
+        QVERIFY(!form.FindSource(Path("Shut.pas").toStdString()));
+        QVERIFY(!form.FindSource("Cur.pas")); // a bare name is not a tab's
+        QVERIFY(form.FindSource(Path("x/../Cur.pas").toStdString()));
+    }
+
+    // A program compiled from the editor uses the unsaved text of a unit open in another tab,
+    // not the file on disk.
+    void CompilingUsesTheUnsavedTextOfOpenUnits() {
+        WriteAll(Path("Prog.pas"),
+                 "program Prog;\nuses Helper;\nbegin\n  trace(Greeting);\nend.\n");
+        WriteAll(Path("Helper.pas"),
+                 "unit Helper;\ninterface\nvar Other: String;\nimplementation\nend.\n");
+        TestForm form(Settings());
+        QVERIFY(form.OpenFile(Path("Prog.pas")));
+        auto compile = [&form] {
+            CompileMovie(form.FileName().toStdString(), form.EditorLines(), false,
+                         form.EditorCompileOptions());
+        };
+        // On disk the unit does not declare Greeting.
+        QVERIFY_THROWS_EXCEPTION(CompilerException, compile());
+
+        QVERIFY(form.OpenFile(Path("Helper.pas")));
+        form.SynEdit1->setSelection(2, 4, 2, 9);
+        form.SynEdit1->replaceSelectedText("Greeting");
+        QVERIFY(form.OpenFile(Path("Prog.pas")));
+        compile();
+
+        // An error in the unsaved unit is reported in the unit's file.
+        QVERIFY(form.OpenFile(Path("Helper.pas")));
+        form.SynEdit1->insertAt("junk ", 2, 0);
+        QVERIFY(form.OpenFile(Path("Prog.pas")));
+        try {
+            compile();
+            QFAIL("compiled");
+        } catch (const CompilerException& e) {
+            QCOMPARE(QString::fromStdString(e.FileName), Path("Helper.pas"));
+            QCOMPARE(e.Line, 3);
+            QCOMPARE(e.Column, 1);
+        }
+        QCOMPARE(ReadAll(Path("Helper.pas")),
+                 QByteArray("unit Helper;\ninterface\nvar Other: String;\nimplementation\nend.\n"));
+    }
+};
+
+QTEST_MAIN(FilesTest)
+#include "files_test.moc"
