@@ -128,7 +128,8 @@ def main():
             for example in examples:
                 build(example, tools, work)
             playing = [e for e in examples if e.movie]
-            records = tools.play_all([e.movie for e in playing])
+            # Animations trace a frame apart: a movie stops after a second without a trace.
+            records = tools.play_all([e.movie for e in playing], quiet=1000)
             for example in playing:
                 record = records[example.movie]
                 if record["errors"]:
