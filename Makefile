@@ -1,5 +1,5 @@
 # Velkaro: set-up, build and tests. `make run` and `make check` work on a fresh Debian 12 machine.
-.PHONY: all deps build run check unit asan fuzz same-movies bench digests ide screenshot clean
+.PHONY: all deps build run check unit asan fuzz same-movies bench bench-deps digests ide screenshot clean
 
 BUILD      ?= build
 JOBS       ?= $(shell nproc)
@@ -15,6 +15,20 @@ APT_PACKAGES = cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtes
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 all: build
+
+# What `make bench` needs beside: Google Benchmark, and the compilers it is measured against.
+BENCH_PACKAGES = libbenchmark-dev lua5.4 tcc
+
+# Installs the packages of $(1) that are missing.
+define install_missing
+	@missing=""; \
+	for p in $(1); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+endef
 
 deps:
 	@missing=""; \
@@ -92,9 +106,14 @@ fuzz: deps
 	  grep -E 'stat::number_of_executed_units|Done' build-fuzz/$$name.log | tail -2; \
 	done
 
-bench: build
-	cmake --build $(BUILD) --target velkaro_bench
-	$(BUILD)/velkaro_bench
+# The performance figures: velkaro beside luac5.4 and tcc, front end, compile, deflate against
+# zlib (tests/bench/run.py prints the tables; BENCH_ARGS=--quick leaves out 1 000 000 lines).
+bench: bench-deps build
+	cmake --build $(BUILD) --target velkaro_bench -j $(JOBS)
+	python3 tests/bench/run.py $(BUILD) $(BENCH_ARGS)
+
+bench-deps: deps
+	$(call install_missing,$(BENCH_PACKAGES))
 
 # Writes tests/digests.txt anew from the movies this build makes. Run it only when a change of
 # movie bytes is intended, and say so in the commit message.

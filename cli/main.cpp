@@ -144,6 +144,7 @@ int Build(const Arguments& args, bool write, std::string* movieFile) {
     CompileOptions options;
     options.UnitFolders = args.units;
     options.OutputPath = args.output;
+    options.CheckOnly = !write;
     try {
         CompileResult result = CompileFile(args.file, write, options);
         if (movieFile) *movieFile = result.OutputFile;

@@ -20,7 +20,8 @@ static std::string ExecutableFolder(const std::string& executablePath) {
 }
 
 Compilation::Compilation(const CompileOptions& options)
-    : UnitFolders(options.UnitFolders), Sources(options.Sources), OutputPath(options.OutputPath) {
+    : UnitFolders(options.UnitFolders), Sources(options.Sources), OutputPath(options.OutputPath),
+      CheckOnly(options.CheckOnly) {
     for (auto& folder : UnitFolders)
         folder = WithSlash(folder);
     UnitsPath = ExecutableFolder(options.ExecutablePath) + "units/";

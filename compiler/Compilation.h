@@ -22,6 +22,7 @@ struct CompileOptions {
     std::string ExecutablePath;           // locates the units folder; empty: this process
     const OpenSources* Sources = nullptr; // the editor's tabs, when there is an editor
     std::string OutputPath;               // the movie file; empty: beside the main source
+    bool CheckOnly = false; // stop after code generation and the checks of assembly: no movie
 };
 
 class Compilation {
@@ -78,6 +79,7 @@ class Compilation {
     std::vector<std::string> UnitFolders;
     const OpenSources* Sources = nullptr;
     std::string OutputPath;
+    bool CheckOnly = false;
     // The name of every source the compilation reads (main file, units from disk or tabs); the
     // movie is never written over one of them.
     std::vector<std::string> SourceFiles;

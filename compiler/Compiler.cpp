@@ -5,6 +5,7 @@
 #include "swf/Dump.h"
 #include "swf/Movie.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -96,7 +97,10 @@ void TCompiler::Compile() {
         if (Current != Token::END) DropToken(Token::Semicolon);
     }
     if (Current != Token::Dot) Error(". expected");
-    AssembleMovie();
+    if (C.CheckOnly)
+        CheckMovie();
+    else
+        AssembleMovie();
 }
 
 // One declaration section of a program or of a unit's interface; false when the current
@@ -234,8 +238,14 @@ void TCompiler::CheckClass(TUserClass* cls, std::unordered_set<const TUserClass*
 
 // The movie of the settings, the embedded assets and the code of the units and the program.
 void TCompiler::AssembleMovie() {
+    const std::array<std::string_view, 2> code{C.UnitCode, ProgramCode};
     Movie = swf::AssembleMovie(C.Settings, C.DefinitionTags, C.ExportCount, C.ExportEntries, C.Pool,
-                               C.UnitCode + ProgramCode);
+                               code);
+}
+
+// What assembling the movie would refuse, found without building it: a check needs no movie.
+void TCompiler::CheckMovie() {
+    swf::CheckMovie(C.Settings);
 }
 
 // Writes the movie to a temporary file beside the target and renames it over the target, so

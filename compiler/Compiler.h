@@ -44,6 +44,7 @@ class TCompiler : public TParser {
     void CheckClasses();
     void CheckClass(TUserClass* cls, std::unordered_set<const TUserClass*>& checked);
     void AssembleMovie();
+    void CheckMovie();
     void Save();
 
     std::string OutputBaseName;
@@ -241,7 +242,7 @@ class TIDECompiler : public TCompiler {
 };
 
 struct CompileResult {
-    std::string Movie;      // the movie file's bytes (empty when the main file is a unit)
+    std::string Movie;      // the movie file's bytes (empty for a unit, or when only checking)
     std::string OutputFile; // where the movie is written
 };
 

@@ -49,14 +49,14 @@ class TSymbol {
 
 // The kind range of a class of the symbol tree (its own kind K up to the last kind of its
 // descendants), its constructor giving its objects kind K, and the one its descendants use.
-#define VELKARO_SYMBOL_KIND(Class, Base, K, LastK)                                                \
-  public:                                                                                        \
-    static constexpr SymbolKind First = SymbolKind::K, Last = SymbolKind::LastK;                 \
-    Class() : Base(SymbolKind::K) {}                                                             \
-                                                                                                 \
-  protected:                                                                                     \
-    explicit Class(SymbolKind kind) : Base(kind) {}                                              \
-                                                                                                 \
+#define VELKARO_SYMBOL_KIND(Class, Base, K, LastK)                                                 \
+  public:                                                                                          \
+    static constexpr SymbolKind First = SymbolKind::K, Last = SymbolKind::LastK;                   \
+    Class() : Base(SymbolKind::K) {}                                                               \
+                                                                                                   \
+  protected:                                                                                       \
+    explicit Class(SymbolKind kind) : Base(kind) {}                                                \
+                                                                                                   \
   public:
 
 // Finds, by name, the newest symbol of a list that grows at its head: exactly what a walk of
@@ -76,8 +76,8 @@ class TNameIndex {
     void Grow();
     static size_t Hash(std::string_view name);
 
-    TSymbol* head_ = nullptr;       // the head when the index last looked at the list
-    std::vector<TSymbol*> slots_;   // open addressing; empty while the list is walked
+    TSymbol* head_ = nullptr;     // the head when the index last looked at the list
+    std::vector<TSymbol*> slots_; // open addressing; empty while the list is walked
     size_t used_ = 0;
 };
 

@@ -205,7 +205,11 @@ class TDeflateState final : public THuffmanTrees {
     // Each position keeps, beside its previous-in-chain link, the positions further back in its
     // chain, so a search takes several steps per memory access while visiting exactly the
     // candidates that following the single links would.
-    static constexpr unsigned kLinksPerPosition = 2;
+    static constexpr unsigned kLinksPerPosition = 8;
+    // How many positions ahead an insertion starts fetching the links, and the hash head, that
+    // a later insertion will read.
+    static constexpr unsigned kPrefetchLinks = 3;
+    static constexpr unsigned kPrefetchHeads = 6;
     struct TChainLinks {
         std::uint16_t Back[kLinksPerPosition]; // Back[0]: previous in chain; Back[i]: i + 1 back
     };
@@ -236,11 +240,15 @@ class TDeflateState final : public THuffmanTrees {
         for (unsigned i = 1; i < kLinksPerPosition; ++i)
             links.Back[i] = older.Back[i - 1];
         heads_[hash_] = static_cast<std::uint16_t>(position);
-        // Start fetching what the next two insertions will need (harmless if they do not come).
-        const unsigned hash1 = ((hash_ << kHashShift) ^ window_[position + 3]) & kHashMask;
-        const unsigned hash2 = ((hash1 << kHashShift) ^ window_[position + 4]) & kHashMask;
-        Prefetch(&heads_[hash2]);
-        Prefetch(&links_[heads_[hash1] & kWindowMask]);
+        // Start fetching what the insertions a few positions on will need (harmless if they do
+        // not come): their hash heads, and the links of the head that one of them will read.
+        unsigned ahead = hash_;
+        for (unsigned i = 1; i <= kPrefetchLinks; ++i)
+            ahead = ((ahead << kHashShift) ^ window_[position + 2 + i]) & kHashMask;
+        Prefetch(&links_[heads_[ahead] & kWindowMask]);
+        for (unsigned i = kPrefetchLinks + 1; i <= kPrefetchHeads; ++i)
+            ahead = ((ahead << kHashShift) ^ window_[position + 2 + i]) & kHashMask;
+        Prefetch(&heads_[ahead]);
         return head;
     }
     void FlushBlock(bool final);

@@ -185,21 +185,63 @@ std::string CompressedMovie(int version, int width, int height, int rate, int fr
     return out;
 }
 
+void CheckMovie(const MovieSettings& settings) {
+    EncodeRect(0, settings.FrameWidth * TwipsPerPixel, 0, settings.FrameHeight * TwipsPerPixel);
+}
+
+// Every piece is appended once to the one body string, the program code straight into the
+// DoAction tag, whose length is known before its data is written.
+std::string MovieBody(const MovieSettings& settings, std::string_view definitionTags,
+                      int exportCount, std::string_view exportEntries, ConstantPool& pool,
+                      std::span<const std::string_view> programCode) {
+    const std::string poolAction = pool.ConstantPoolAction();
+    std::size_t codeSize = poolAction.size() + 1; // and the end-of-actions byte
+    for (std::string_view piece : programCode)
+        codeSize += piece.size();
+    const std::uint32_t color = settings.BackgroundColor;
+    std::string body =
+        EncodeRect(0, settings.FrameWidth * TwipsPerPixel, 0, settings.FrameHeight * TwipsPerPixel);
+    body.reserve(body.size() + 64 + definitionTags.size() + exportEntries.size() + codeSize);
+    body += '\0'; // frame rate in 8.8 fixed point: no fraction
+    body += static_cast<char>(settings.FrameRate);
+    body += EncodeU16(1); // one frame
+    body += FileAttributesTag(0);
+    body += SetBackgroundColorTag(static_cast<std::uint8_t>(color >> 16),
+                                  static_cast<std::uint8_t>(color >> 8),
+                                  static_cast<std::uint8_t>(color));
+    body += definitionTags;
+    if (exportCount > 0) body += ExportAssetsTag(exportCount, exportEntries);
+    body += EncodeU16(static_cast<std::int64_t>(tag::DoAction) * 64 + 63);
+    body += EncodeU32(static_cast<std::int64_t>(codeSize));
+    body += poolAction;
+    for (std::string_view piece : programCode)
+        body += piece;
+    body += static_cast<char>(Action::End);
+    body += ShowFrameTag();
+    body += EndTag();
+    return body;
+}
+
+std::string CompressMovieBody(const MovieSettings& settings, std::string_view body) {
+    std::string out = "CWS";
+    out += static_cast<char>(settings.SwfVersion);
+    out += EncodeU32(static_cast<std::int64_t>(body.size()) + 8);
+    out += CompressString(body);
+    return out;
+}
+
+std::string AssembleMovie(const MovieSettings& settings, std::string_view definitionTags,
+                          int exportCount, std::string_view exportEntries, ConstantPool& pool,
+                          std::span<const std::string_view> programCode) {
+    return CompressMovieBody(settings, MovieBody(settings, definitionTags, exportCount,
+                                                 exportEntries, pool, programCode));
+}
+
 std::string AssembleMovie(const MovieSettings& settings, std::string_view definitionTags,
                           int exportCount, std::string_view exportEntries, ConstantPool& pool,
                           std::string_view programCode) {
-    const std::uint32_t color = settings.BackgroundColor;
-    std::string tags = FileAttributesTag(0);
-    tags += SetBackgroundColorTag(static_cast<std::uint8_t>(color >> 16),
-                                  static_cast<std::uint8_t>(color >> 8),
-                                  static_cast<std::uint8_t>(color));
-    tags += definitionTags;
-    if (exportCount > 0) tags += ExportAssetsTag(exportCount, exportEntries);
-    tags += DoActionTag(pool, std::string(programCode) + Action::End);
-    tags += ShowFrameTag();
-    tags += EndTag();
-    return CompressedMovie(settings.SwfVersion, settings.FrameWidth, settings.FrameHeight,
-                           settings.FrameRate, 1, tags);
+    const std::array<std::string_view, 1> code{programCode};
+    return AssembleMovie(settings, definitionTags, exportCount, exportEntries, pool, code);
 }
 
 } // namespace velkaro::swf

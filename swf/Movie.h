@@ -5,6 +5,7 @@
 #include "swf/Actions.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -68,5 +69,17 @@ struct MovieSettings {
 std::string AssembleMovie(const MovieSettings& settings, std::string_view definitionTags,
                           int exportCount, std::string_view exportEntries, ConstantPool& pool,
                           std::string_view programCode);
+// The same with the program code given in pieces, which follow each other in the DoAction tag.
+std::string AssembleMovie(const MovieSettings& settings, std::string_view definitionTags,
+                          int exportCount, std::string_view exportEntries, ConstantPool& pool,
+                          std::span<const std::string_view> programCode);
+// The movie's body before compression (everything after the 8-byte file header).
+std::string MovieBody(const MovieSettings& settings, std::string_view definitionTags,
+                      int exportCount, std::string_view exportEntries, ConstantPool& pool,
+                      std::span<const std::string_view> programCode);
+// The file: the "CWS" header and the compressed body.
+std::string CompressMovieBody(const MovieSettings& settings, std::string_view body);
+// What assembling a movie of these settings refuses (EncodeError), found without assembling it.
+void CheckMovie(const MovieSettings& settings);
 
 } // namespace velkaro::swf

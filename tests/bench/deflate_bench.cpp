@@ -1,7 +1,11 @@
-// Our deflate encoder against zlib's compress2 at level 9, on the same inputs in one run.
-// Prints the best time of several repetitions for each and the ratio ours / zlib (the target is a
-// ratio of at most 1, aiming at 0.8). Answers the number of inputs whose streams differ.
+// Our deflate encoder against zlib's compress2 at level 9 on the same inputs: synthetic movie
+// code, bitmap pixels, text and random bytes, and the movie bodies of the generated programs.
+// An input on which the two streams differ is reported as an error.
+#include "Programs.h"
+
 #include "swf/Deflate.h"
+
+#include <benchmark/benchmark.h>
 
 #include <zlib.h>
 
@@ -15,8 +19,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 std::string ZlibCompress(const std::string& data) {
     uLongf size = compressBound(data.size());
     std::string out(size, '\0');
@@ -26,16 +28,9 @@ std::string ZlibCompress(const std::string& data) {
     return out;
 }
 
-double Milliseconds(const std::function<void()>& work) {
-    const auto start = Clock::now();
-    work();
-    const std::chrono::duration<double, std::milli> elapsed = Clock::now() - start;
-    return elapsed.count();
-}
-
 // Compiled-code-like bytes: a constant pool, then pushes of pool indexes, registers and numbers,
 // method calls, function headers and branches.
-std::string MovieBody(std::size_t size) {
+std::string SyntheticMovieBody(std::size_t size) {
     std::vector<std::string> names = {"_root",        "trace",        "createEmptyMovieClip",
                                       "lineStyle",    "moveTo",       "lineTo",
                                       "onEnterFrame", "Math",         "random",
@@ -160,40 +155,63 @@ std::string RandomBytes(std::size_t size) {
     return out;
 }
 
+struct Input {
+    std::string name;
+    std::string data;
+};
+
+std::vector<Input>& Inputs() {
+    static std::vector<Input> inputs = [] {
+        std::vector<Input> list = {
+            {"movie-code-200KB", SyntheticMovieBody(200 * 1024)},
+            {"bitmap-256x256x32", BitmapPixels(256, 256)},
+            {"text-1MB", Text(1 << 20)},
+            {"random-1MB", RandomBytes(1 << 20)},
+        };
+        for (const BenchProgram& program : BenchPrograms())
+            if (program.text.size() < 8'000'000)
+                list.push_back({"body-" + program.name, MovieBody(program)});
+        return list;
+    }();
+    return inputs;
+}
+
+// Times ours and zlib's alternately, so that both meet the same load on the machine; the time
+// of the benchmark is ours, and the counters give zlib's best time and the ratio of the bests.
+void Deflate(benchmark::State& state, const Input* input) {
+    using Clock = std::chrono::steady_clock;
+    const std::string ours = velkaro::swf::CompressString(input->data);
+    if (ours != ZlibCompress(input->data)) {
+        state.SkipWithError("the stream differs from zlib's");
+        return;
+    }
+    double bestOurs = 1e300;
+    double bestZlib = 1e300;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        std::string out = velkaro::swf::CompressString(input->data);
+        const std::chrono::duration<double> oursTime = Clock::now() - start;
+        benchmark::DoNotOptimize(out);
+        start = Clock::now();
+        out = ZlibCompress(input->data);
+        const std::chrono::duration<double> zlibTime = Clock::now() - start;
+        benchmark::DoNotOptimize(out);
+        state.SetIterationTime(oursTime.count());
+        bestOurs = std::min(bestOurs, oursTime.count());
+        bestZlib = std::min(bestZlib, zlibTime.count());
+    }
+    state.counters["bytes_in"] = static_cast<double>(input->data.size());
+    state.counters["bytes_out"] = static_cast<double>(ours.size());
+    state.counters["best_ms"] = bestOurs * 1000;
+    state.counters["zlib_best_ms"] = bestZlib * 1000;
+    state.counters["ratio"] = bestOurs / bestZlib;
+}
+
 } // namespace
 
-int RunDeflateBench() {
-    struct Input {
-        const char* name;
-        std::string data;
-    };
-    const std::vector<Input> inputs = {
-        {"movie body 200 KB", MovieBody(200 * 1024)},
-        {"bitmap 256x256x32", BitmapPixels(256, 256)},
-        {"text 1 MB", Text(1 << 20)},
-        {"random 1 MB", RandomBytes(1 << 20)},
-    };
-    constexpr int kRepetitions = 9;
-    int failures = 0;
-    std::printf("deflate: best of %d runs, ours vs zlib compress2 level 9\n", kRepetitions);
-    std::printf("%-20s %10s %10s %10s %8s %7s\n", "input", "bytes out", "ours ms", "zlib ms",
-                "ratio", "same");
-    for (const Input& input : inputs) {
-        std::string ours;
-        std::string theirs;
-        // The two alternate, so that both meet the same load on the machine.
-        double oursMs = 1e300;
-        double zlibMs = 1e300;
-        for (int i = 0; i < kRepetitions; ++i) {
-            oursMs = std::min(
-                oursMs, Milliseconds([&] { ours = velkaro::swf::CompressString(input.data); }));
-            zlibMs = std::min(zlibMs, Milliseconds([&] { theirs = ZlibCompress(input.data); }));
-        }
-        const bool same = ours == theirs;
-        const double ratio = oursMs / zlibMs;
-        if (!same) ++failures; // speed is reported, not judged: timings vary between machines
-        std::printf("%-20s %10zu %10.2f %10.2f %8.3f %7s\n", input.name, ours.size(), oursMs,
-                    zlibMs, ratio, same ? "yes" : "NO");
-    }
-    return failures;
+void RegisterDeflateBenchmarks() {
+    for (const Input& input : Inputs())
+        benchmark::RegisterBenchmark(("deflate/" + input.name).c_str(), Deflate, &input)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
 }

@@ -1,10 +1,15 @@
-// Runs every benchmark of the project in turn.
-int RunDeflateBench();
-int RunCompileBench();
+// The in-process benchmarks (Google Benchmark): deflate against zlib, and the compiler on the
+// generated programs that tests/bench/run.py writes into the folder named by VELKARO_BENCH_DIR.
+#include <benchmark/benchmark.h>
 
-int main() {
-    int failures = 0;
-    failures += RunDeflateBench();
-    failures += RunCompileBench();
-    return failures == 0 ? 0 : 1;
+void RegisterDeflateBenchmarks();
+void RegisterCompileBenchmarks();
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RegisterCompileBenchmarks();
+    RegisterDeflateBenchmarks();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

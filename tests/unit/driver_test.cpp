@@ -387,3 +387,16 @@ TEST_F(DiskUnits, SourceFileProblemsSayWhy) {
 }
 
 } // namespace
+
+// Checking compiles everything but assembles no movie; its errors are those of a compile.
+TEST(Driver, CheckOnlyMakesNoMovie) {
+    velkaro::CompileOptions check;
+    check.CheckOnly = true;
+    const std::string program =
+        "program P;\nvar x: Integer;\nbegin\n  x := 1;\n  trace('xy');\nend.\n";
+    EXPECT_TRUE(velkaro::CompileText("p.pas", program, false, check).Movie.empty());
+    EXPECT_FALSE(velkaro::CompileText("p.pas", program, false).Movie.empty());
+    EXPECT_THROW(
+        velkaro::CompileText("p.pas", "program P;\nbegin\n  y := 1;\nend.\n", false, check),
+        velkaro::CompilerException);
+}
