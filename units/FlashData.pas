@@ -1,18 +1,40 @@
 unit FlashData;
 { The Player's Array and String objects, for what the language's own arrays and strings do
-  not offer: lists that grow and shrink, joining and splitting, searching and case changes.
+  not offer: lists that grow and shrink, joining and splitting, searching, sorting and case
+  changes.
 
     parts := TFlashString.Create('a,b,c').split(',');   (needs a TFlashString variable
                                                           when assigned, see StrUtils)
     list := TStringList.Create();
     list.push('x');
+    list.sortWith(SORT_CASEINSENSITIVE or SORT_DESCENDING);
     trace(list.join(' + '));
 
-  Defaults of Player methods only mark arguments as optional (see the Flash unit). }
+  Defaults of Player methods only mark arguments as optional (see the Flash unit). The Player's
+  push, unshift, concat and splice take any number of values, and String.fromCharCode any
+  number of codes; the language has no such calls, so they take one value here (call them
+  again for more). An array's length is Count (LENGTH is a word of the language), and sort is
+  sort_ or sortWith (SORT is one too). }
 
 interface
 
+const
+  { Options of sort and sortOn, to be combined with OR. }
+  SORT_CASEINSENSITIVE = 1;  { Array.CASEINSENSITIVE }
+  SORT_DESCENDING = 2;  { Array.DESCENDING }
+  { sorting fails (answers 0, leaves the array as it is) when two elements are equal }
+  SORT_UNIQUESORT = 4;  { Array.UNIQUESORT }
+  { answers the sorted order as an array of indexes, leaving the array as it is }
+  SORT_RETURNINDEXEDARRAY = 8;  { Array.RETURNINDEXEDARRAY }
+  SORT_NUMERIC = 16;  { Array.NUMERIC }
+
 type
+  { Compares two strings for sortBy: negative when a comes first, 0 when equal, else positive.
+    The Player calls it on no object, so it must not use its own object's fields. }
+  TStringCompare = function(a, b: String): Integer of object;
+  { Compares two numbers for sortBy, as TStringCompare. }
+  TNumberCompare = function(a, b: Double): Integer of object;
+
   { An Array of strings. }
   TStringList = external class(Array)
     constructor Create;
@@ -20,16 +42,31 @@ type
     property Count: Integer as length;
     { adds at the end, answers the new count }
     function push(value: String): Integer;
+    { removes the last element and answers it }
     function pop: String;
+    { removes the first element and answers it }
     function shift: String;
+    { adds at the start, answers the new count }
     function unshift(value: String): Integer;
     { the elements joined with separator; a comma when it is left out }
     function join(separator: String = ''): String;
     procedure reverse;
+    { sorts as text, by character codes }
     procedure sort_ as sort;
-    { removes count elements from index start on }
-    procedure splice(start, count: Integer);
-    function slice(first: Integer; last: Integer = 0): TStringList;
+    { sorts with the SORT_ options }
+    procedure sortWith(options: Integer) as sort;
+    { sorts by a comparison method (see TStringCompare) }
+    procedure sortBy(compare: TStringCompare) as sort;
+    { removes count elements from index start on (all of them when count is left out) and
+      puts value there when given; answers the removed elements }
+    function splice(start: Integer; count: Integer = 0; value: String = ''): TStringList;
+    { the elements from index first up to, not including, index last (negative counts from
+      the end; to the end when last is left out) }
+    function slice(first: Integer = 0; last: Integer = 0): TStringList;
+    { a new list: these elements, then those of other }
+    function concat(other: TStringList): TStringList;
+    { the elements joined with commas }
+    function toString: String;
   end;
 
   { An Array of numbers. }
@@ -43,8 +80,33 @@ type
     function unshift(value: Double): Integer;
     function join(separator: String = ''): String;
     procedure reverse;
-    procedure splice(start, count: Integer);
-    function slice(first: Integer; last: Integer = 0): TNumberList;
+    { sorts as text: add SORT_NUMERIC (sortWith) to sort by value }
+    procedure sort_ as sort;
+    procedure sortWith(options: Integer) as sort;
+    procedure sortBy(compare: TNumberCompare) as sort;
+    function splice(start: Integer; count: Integer = 0; value: Double = 0): TNumberList;
+    function slice(first: Integer = 0; last: Integer = 0): TNumberList;
+    function concat(other: TNumberList): TNumberList;
+    function toString: String;
+  end;
+
+  { An Array of objects: records, clips, filters... }
+  TObjectList = external class(Array)
+    constructor Create;
+    property [] : TObject;
+    property Count: Integer as length;
+    function push(value: TObject): Integer;
+    function pop: TObject;
+    function shift: TObject;
+    function unshift(value: TObject): Integer;
+    function join(separator: String = ''): String;
+    procedure reverse;
+    { sorts the objects by the member called field, with the SORT_ options }
+    procedure sortOn(field: String; options: Integer = 0);
+    function splice(start: Integer; count: Integer = 0; value: TObject = nil): TObjectList;
+    function slice(first: Integer = 0; last: Integer = 0): TObjectList;
+    function concat(other: TObjectList): TObjectList;
+    function toString: String;
   end;
 
   { A String object holding a string, for the Player's string methods. Indexes count from 0. }
@@ -57,15 +119,23 @@ type
     function charCodeAt(index: Integer): Integer;
     { the index of search from index from on, or -1 }
     function indexOf(search: String; from: Integer = 0): Integer;
+    { the index of the last search at or before index from, or -1 }
     function lastIndexOf(search: String; from: Integer = 0): Integer;
     { count characters from index start on; the rest of the string when count is left out }
     function substr(start: Integer; count: Integer = 0): String;
     { the characters from index first up to, not including, index last }
     function substring(first: Integer; last: Integer = 0): String;
-    function split(separator: String): TStringList;
+    { as substring, but a negative index counts from the end }
+    function slice(first: Integer; last: Integer = 0): String;
+    { the pieces between the separators, at most limit of them when given }
+    function split(separator: String; limit: Integer = 0): TStringList;
     function concat(other: String): String;
     function toString: String;
+    function valueOf: String;
   end;
+
+{ The one-character string of a character code (the Player's String.fromCharCode). }
+function fromCharCode(code: Integer): String; external String.fromCharCode;
 
 implementation
 end.

@@ -3,7 +3,11 @@ unit FlashDate;
 
     today := TDate.Create();
     day := TDate.Create(2024, 0, 31);
-    started := Now;  ...  trace(FloatToStr(Now - started) + ' ms'); }
+    started := Now;  ...  trace(FloatToStr(Now - started) + ' ms');
+    t := DateUTC(2024, 0, 31);       (milliseconds since 1 January 1970 UTC)
+
+  The getters and setters without UTC use the machine's time zone, those with UTC universal
+  time. Defaults of Player methods only mark arguments as optional (see the Flash unit). }
 
 interface
 
@@ -15,7 +19,10 @@ type
       hour: Integer = 0; minute: Integer = 0; second: Integer = 0;
       millisecond: Integer = 0);
     function getFullYear: Integer;
+    { the year minus 1900 }
+    function getYear: Integer;
     function getMonth: Integer;
+    { the day of the month, 1 to 31 }
     function getDate: Integer;
     { 0 for Sunday to 6 for Saturday }
     function getDay: Integer;
@@ -25,20 +32,45 @@ type
     function getMilliseconds: Integer;
     { milliseconds since 1 January 1970 UTC }
     function getTime: Double;
+    { minutes between the machine's time zone and UTC }
     function getTimezoneOffset: Integer;
     function getUTCFullYear: Integer;
+    function getUTCYear: Integer;
     function getUTCMonth: Integer;
     function getUTCDate: Integer;
+    function getUTCDay: Integer;
     function getUTCHours: Integer;
-    procedure setFullYear(year: Integer; month: Integer = 0; day: Integer = 1);
-    procedure setMonth(month: Integer);
-    procedure setDate(day: Integer);
-    procedure setHours(hour: Integer);
-    procedure setMinutes(minute: Integer);
-    procedure setSeconds(second: Integer);
-    procedure setTime(time: Double);
+    function getUTCMinutes: Integer;
+    function getUTCSeconds: Integer;
+    function getUTCMilliseconds: Integer;
+    { each setter answers the new time in milliseconds }
+    function setFullYear(year: Integer; month: Integer = 0; day: Integer = 1): Double;
+    { a year 0 to 99 means 1900 to 1999 }
+    function setYear(year: Integer): Double;
+    function setMonth(month: Integer; day: Integer = 1): Double;
+    function setDate(day: Integer): Double;
+    function setHours(hour: Integer): Double;
+    function setMinutes(minute: Integer): Double;
+    function setSeconds(second: Integer): Double;
+    function setMilliseconds(millisecond: Integer): Double;
+    function setTime(time: Double): Double;
+    function setUTCFullYear(year: Integer; month: Integer = 0; day: Integer = 1): Double;
+    function setUTCMonth(month: Integer; day: Integer = 1): Double;
+    function setUTCDate(day: Integer): Double;
+    function setUTCHours(hour: Integer): Double;
+    function setUTCMinutes(minute: Integer): Double;
+    function setUTCSeconds(second: Integer): Double;
+    function setUTCMilliseconds(millisecond: Integer): Double;
+    { such as 'Wed Jan 31 00:00:00 GMT+0100 2024' }
     function toString: String;
+    { the same as getTime }
+    function valueOf: Double;
   end;
+
+{ The time in milliseconds since 1 January 1970 of a date in UTC (the Player's Date.UTC). }
+function DateUTC(year, month: Integer; day: Integer = 1; hour: Integer = 0;
+  minute: Integer = 0; second: Integer = 0; millisecond: Integer = 0): Double;
+  external Date.UTC;
 
 { The time now, in milliseconds since 1 January 1970 UTC. }
 function Now: Double;
