@@ -80,7 +80,7 @@ asan: deps
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKARO_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir build-asan -j $(JOBS) --output-on-failure -LE 'player|ide'
+	  ctest --test-dir build-asan -j $(JOBS) --output-on-failure -LE player
 
 # Each tests/fuzz/NAME_fuzz.cpp runs for FUZZ_TIME seconds over its seeds in tests/fuzz/NAME_fuzz/
 # (inputs that once failed are kept there) with the dictionary tests/fuzz/NAME_fuzz.dict; the

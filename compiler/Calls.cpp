@@ -10,6 +10,16 @@ namespace velkaro {
 using swf::Action;
 using swf::MergePushes;
 
+namespace {
+
+bool AllDefaults(const TParameter* parameters) {
+    for (const TParameter* p = parameters; p; p = p->NextParameter)
+        if (p->DefaultCode.empty()) return false;
+    return true;
+}
+
+} // namespace
+
 // The arguments up to ')', pushed last first; a parameter left out takes its default.
 std::string TCompiler::PushArguments(const TFunction* routine, int& count) {
     std::string code;
@@ -58,16 +68,18 @@ std::string TCompiler::OmittedArguments(TParameter* parameters, int& count) {
     return code;
 }
 
+// ( arguments ) when a parenthesis follows, else the defaults of a list left out.
+std::string TCompiler::ArgumentList(const TFunction* routine, int& count) {
+    if (!SkipToken(Token::LParen)) return OmittedArguments(routine->Parameters, count);
+    std::string arguments = PushArguments(routine, count);
+    DropToken(Token::RParen);
+    return arguments;
+}
+
 // [ ( arguments ) ] and the call: CallMethod on the object, or CallFunction without one.
 std::string TCompiler::CallRoutine(const std::string& objectCode, TMethod* routine) {
     int count = 0;
-    std::string arguments;
-    if (SkipToken(Token::LParen)) {
-        arguments = PushArguments(routine, count);
-        DropToken(Token::RParen);
-    } else {
-        arguments = OmittedArguments(routine->Parameters, count);
-    }
+    std::string arguments = ArgumentList(routine, count);
     std::string code = arguments + swf::PushIntegerValue(count) + objectCode;
     if (!objectCode.empty())
         return MergePushes(code + PushName(routine->FlashName)) + Action::CallMethod;
@@ -103,13 +115,7 @@ std::string TCompiler::CallUserConstructor(TMethod* constructor, const std::stri
     if (!constructor->ExternalPath.empty())
         return CallRoutine(PushName(constructor->ExternalPath) + Action::GetVariable, constructor);
     int count = 0;
-    std::string arguments;
-    if (SkipToken(Token::LParen)) {
-        arguments = PushArguments(constructor, count);
-        DropToken(Token::RParen);
-    } else {
-        arguments = OmittedArguments(constructor->Parameters, count);
-    }
+    std::string arguments = ArgumentList(constructor, count);
     return MergePushes(arguments + swf::PushIntegerValue(count) + PushName(functionName)) +
            Action::CallFunction;
 }
@@ -144,16 +150,9 @@ std::string TCompiler::CallConstructor(TMethod* constructor) {
         code += PushName(constructor->AliasName);
         return MergePushes(code) + Action::CallMethod;
     }
-    if (SkipToken(Token::LParen)) {
-        arguments = PushArguments(constructor, count);
-        DropToken(Token::RParen);
-    } else if (constructor->Parameters) {
-        arguments = OmittedArguments(constructor->Parameters, count);
-        bool allDefaults = true;
-        for (TParameter* p = constructor->Parameters; p; p = p->NextParameter)
-            allDefaults = allDefaults && !p->DefaultCode.empty();
-        if (!allDefaults) Error("Parameter expected");
-    }
+    if (Current != Token::LParen && !AllDefaults(constructor->Parameters))
+        Error("Parameter expected");
+    arguments = ArgumentList(constructor, count);
     std::string code = arguments + swf::PushIntegerValue(count);
     if (Is<TUserClass>(cls))
         return MergePushes(code + PushName(cls->FlashName + "$" + constructor->DeclaredName)) +

@@ -50,7 +50,7 @@ class TCompiler : public TParser {
     std::string OutputBaseName;
     std::string UnitName;
     std::unique_ptr<TCompiler> NextCompiler;
-    std::vector<TCompiler*> Uses; // the units this one uses, in the order named
+    std::vector<TCompiler*> Uses;      // the units this one uses, in the order named
     TSymbol* InterfaceStart = nullptr; // the global list before a unit's own declarations
     std::string GlobalSetupCode;
     std::string ExitSequence;
@@ -90,6 +90,8 @@ class TCompiler : public TParser {
     std::string PushDouble();
     std::string PushBoolean();
     std::string PushArray(TArray* array);
+    std::string ArrayLiteral(TArray* array, Token close,
+                             std::string (TCompiler::*element)(TSymbol*), bool fixOpenBounds);
     std::string PushKind(TSymbol* type);
 
     // ---- instances and assignment ----
@@ -134,6 +136,7 @@ class TCompiler : public TParser {
     std::string PushArguments(const TFunction* routine, int& count);
     [[noreturn]] void MissingArgument(const TFunction* routine, TParameter* parameter);
     std::string OmittedArguments(TParameter* parameters, int& count);
+    std::string ArgumentList(const TFunction* routine, int& count);
     std::string CallRoutine(const std::string& objectCode, TMethod* routine);
     std::string RoutineObjectCode(TMethod* routine);
     std::string ConstructClass(TClass* cls);

@@ -127,23 +127,7 @@ void TCompiler::ConstDeclaration() {
 // ( value, value, ... ) for an array constant; the first value ends up at index 0.
 std::string TCompiler::ConstArray(TArray* array) {
     DropToken(Token::LParen);
-    std::string elements;
-    int32_t count = 0;
-    while (!SkipToken(Token::RParen)) {
-        elements = PushConst(array->ElementType) + elements;
-        ++count;
-        if (Current != Token::RParen) DropToken(Token::Comma);
-    }
-    if (array->Open) {
-        array->Open = 0;
-        array->LowBound = 0;
-        array->HighBound = count - 1;
-    } else {
-        int64_t n = int64_t(array->HighBound) - array->LowBound + 1;
-        if (count < n) Error("Not enough items");
-        if (count > n) Error("Too many items");
-    }
-    return elements + swf::PushIntegerValue(count) + Action::InitArray;
+    return ArrayLiteral(array, Token::RParen, &TCompiler::PushConst, true);
 }
 
 std::string TCompiler::PushConst(TSymbol* elementType) {

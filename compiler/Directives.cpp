@@ -1,5 +1,6 @@
 // Compiler directives: {$NAME arguments} between any two tokens sets a movie setting or
 // embeds an asset.
+#include "compiler/Characters.h"
 #include "compiler/Compiler.h"
 
 #include <array>
@@ -13,10 +14,6 @@ constexpr std::array<std::string_view, 9> SwitchNames = {
     "FRAME_WIDTH", "FRAME_HEIGHT", "FRAME_RATE", "BACKGROUND", "VERSION",
     "BITMAP",      "JPEG",         "FONT",       "NOTE"};
 
-bool IsNameChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-
 } // namespace
 
 // Entered with the look-ahead right after {$; leaves the closing } as the current token.
@@ -25,10 +22,8 @@ bool IsNameChar(char c) {
 void TCompiler::CompilerSwitch() {
     NestingGuard guard(*this);
     std::string name;
-    while (IsNameChar(LookAhead)) {
-        char c = ReadChar();
-        name += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    }
+    while (IsWordStart(LookAhead))
+        name += Upper(ReadChar());
     bool known = false;
     for (auto n : SwitchNames)
         known = known || n == name;

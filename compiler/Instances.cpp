@@ -247,17 +247,14 @@ std::string TCompiler::SetProperty(const std::string& objectCode, TProperty* pro
         NextToken();
         // obj.Method: the handler of another object, which the statement's end refuses.
         if (Current == Token::Dot) Error("Unexpected token", HandlerNotes(*this));
-        std::string header(1, '\0');
-        header += swf::EncodeU16(n);
-        header += static_cast<char>(n + 1);
-        header += swf::EncodeU16(0x002A);
-        for (TParameter* p : parameters) {
-            header += static_cast<char>(p->Register - 1);
-            header += p->FlashName + '\0';
-        }
-        header += swf::EncodeU16(static_cast<int64_t>(body.size()));
+        // The event's arguments arrive in registers 1 to n; there is no this.
+        std::vector<swf::FunctionParameter> wrapperParameters;
+        for (TParameter* p : parameters)
+            wrapperParameters.push_back({static_cast<uint8_t>(p->Register - 1), p->FlashName});
+        using namespace swf::function_flag;
         std::string function =
-            ActionCode(Action::DefineFunction2) + swf::EncodeU16(header.size()) + header + body;
+            swf::DefineFunction2("", wrapperParameters, static_cast<uint8_t>(n + 1),
+                                 SuppressThis | SuppressArguments | SuppressSuper, body);
         std::string code = MergePushes(PushName("self") + swf::PushRegister(1));
         code += Action::DefineLocal;
         code += objectCode;

@@ -1,5 +1,6 @@
 #include "compiler/Lexer.h"
 
+#include "compiler/Characters.h"
 #include "compiler/Compilation.h"
 #include "compiler/Notes.h"
 #include "compiler/Symbols.h"
@@ -8,19 +9,6 @@
 namespace velkaro {
 
 namespace {
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool IsLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-bool IsHexDigit(char c) {
-    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-char Upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 bool IsUtf8(const std::string& s) {
     for (size_t i = 0; i < s.size();) {
@@ -94,7 +82,7 @@ void TParser::ReadToken() {
         HexaToken();
     else if (IsDigit(c))
         NumberToken();
-    else if (IsLetter(c) || c == '_')
+    else if (IsWordStart(c))
         WordToken();
     else
         SymbolToken();
@@ -102,7 +90,7 @@ void TParser::ReadToken() {
 
 void TParser::WordToken() {
     Current = Token::Identifier;
-    while (IsLetter(LookAhead) || IsDigit(LookAhead) || LookAhead == '_')
+    while (IsWordChar(LookAhead))
         Value += Upper(ReadChar());
     if (Token k = MatchKeyword(Value, Context); k != Token::Identifier) {
         Current = k;

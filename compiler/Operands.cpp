@@ -1,6 +1,7 @@
 // Operands: literals, identifiers, parentheses, typecasts and the built-in functions, their
 // member and index suffixes, and the typed pushes used wherever a value of a declared type
 // is needed.
+#include "compiler/Characters.h"
 #include "compiler/Compiler.h"
 
 #include <charconv>
@@ -51,7 +52,7 @@ TExpression TCompiler::Expression1() {
         if (LookAhead == '.') {
             if (digits[0] == '$') Error("Invalid number");
             digits += ReadChar();
-            while (LookAhead >= '0' && LookAhead <= '9')
+            while (IsDigit(LookAhead))
                 digits += ReadChar();
             if (digits.back() == '.') digits += '0';
             double value = 0;
@@ -293,14 +294,29 @@ std::string TCompiler::PushBoolean() {
 // [ value, value, ... ]: the first value ends up at index 0.
 std::string TCompiler::PushArray(TArray* array) {
     DropToken(Token::LBracket);
+    return ArrayLiteral(array, Token::RBracket, &TCompiler::PushKind, false);
+}
+
+// The values of an array literal after its opening bracket, up to `close`: each compiled by
+// `element` and put in front of those before it, since InitArray makes the value it pops first
+// index 0; then their count and InitArray. A fixed array needs exactly its number of values; an
+// open one takes any number, and with fixOpenBounds the open type itself gets the bounds of the
+// values (which every later use of the type then sees).
+std::string TCompiler::ArrayLiteral(TArray* array, Token close,
+                                    std::string (TCompiler::*element)(TSymbol*),
+                                    bool fixOpenBounds) {
     std::string elements;
     int32_t count = 0;
-    while (!SkipToken(Token::RBracket)) {
-        elements = PushKind(array->ElementType) + elements;
+    while (!SkipToken(close)) {
+        elements = (this->*element)(array->ElementType) + elements;
         ++count;
-        if (Current != Token::RBracket) DropToken(Token::Comma);
+        if (Current != close) DropToken(Token::Comma);
     }
-    if (!array->Open) {
+    if (array->Open && fixOpenBounds) {
+        array->Open = 0;
+        array->LowBound = 0;
+        array->HighBound = count - 1;
+    } else if (!array->Open) {
         int64_t n = int64_t(array->HighBound) - array->LowBound + 1;
         if (count < n) Error("Not enough items");
         if (count > n) Error("Too many items");

@@ -260,13 +260,7 @@ std::string TCompiler::InheritedCallTo(TSymbol* member) {
     auto* method = As<TMethod>(member);
     if (!method) Error("Unexpected " + member->FlashName);
     int count = 0;
-    std::string arguments;
-    if (SkipToken(Token::LParen)) {
-        arguments = PushArguments(method, count);
-        DropToken(Token::RParen);
-    } else {
-        arguments = OmittedArguments(method->Parameters, count);
-    }
+    std::string arguments = ArgumentList(method, count);
     std::string owner = method->OwnerClass ? method->OwnerClass->FlashName : std::string();
     bool isConstructor = method->OwnerClass && method->OwnerClass->Constructor == method;
     std::string function = owner + "$" + (isConstructor ? method->DeclaredName : method->FlashName);
@@ -281,19 +275,17 @@ std::string TCompiler::InheritedCallTo(TSymbol* member) {
 std::string TCompiler::FunctionDefinition(TMethod* routine, const std::string& functionName) {
     if (routine->BodyCode.size() > 0xFFFF) Error("Routine too large");
     if (routine->RegisterCounter > 255) Error("Too many registers");
-    std::vector<TParameter*> parameters = DeclarationOrder(routine->Parameters);
-    std::string header = functionName + '\0';
-    header += swf::EncodeU16(static_cast<int64_t>(parameters.size()));
-    header += static_cast<char>(routine->RegisterCounter);
-    header += swf::EncodeU16(0x0029); // PreloadThis, SuppressArguments, SuppressSuper
-    for (TParameter* p : parameters) {
-        header += static_cast<char>(p->Register);
-        header += p->FlashName + '\0';
+    std::vector<swf::FunctionParameter> parameters;
+    for (TParameter* p : DeclarationOrder(routine->Parameters))
+        parameters.push_back({p->Register, p->FlashName});
+    using namespace swf::function_flag;
+    try {
+        return swf::DefineFunction2(
+            functionName, parameters, static_cast<uint8_t>(routine->RegisterCounter),
+            PreloadThis | SuppressArguments | SuppressSuper, routine->BodyCode);
+    } catch (const swf::EncodeError& e) {
+        Error(e.what());
     }
-    header += swf::EncodeU16(static_cast<int64_t>(routine->BodyCode.size()));
-    if (header.size() > 0xFFFF) Error("Routine too large");
-    return ActionCode(Action::DefineFunction2) +
-           swf::EncodeU16(static_cast<int64_t>(header.size())) + header + routine->BodyCode;
 }
 
 } // namespace velkaro

@@ -1,5 +1,6 @@
 #include "compiler/Source.h"
 
+#include "compiler/Characters.h"
 #include "compiler/Files.h"
 
 #include <charconv>
@@ -155,13 +156,6 @@ std::string TSource::StringConst() {
             value += ReadChar();
         }
     }
-}
-
-static bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-static bool IsLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 // #n or #$hh: one character given by its code; the look-ahead is the '#'.

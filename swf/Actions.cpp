@@ -260,6 +260,24 @@ std::string JumpIf(int offset) {
     return Branch(Action::If, offset);
 }
 
+std::string DefineFunction2(std::string_view name, const std::vector<FunctionParameter>& parameters,
+                            std::uint8_t registers, std::uint16_t flags, std::string_view body) {
+    if (body.size() > MaxPayloadLength) throw EncodeError("Routine too large");
+    std::string header(name);
+    header += '\0';
+    header += EncodeU16(static_cast<std::int64_t>(parameters.size()));
+    header += static_cast<char>(registers);
+    header += EncodeU16(flags);
+    for (const FunctionParameter& p : parameters) {
+        header += static_cast<char>(p.Register);
+        header += p.Name;
+        header += '\0';
+    }
+    header += EncodeU16(static_cast<std::int64_t>(body.size()));
+    if (header.size() > MaxPayloadLength) throw EncodeError("Routine too large");
+    return ActionHeader(Action::DefineFunction2, header.size()) + header + std::string(body);
+}
+
 std::string GetVariableNamed(ConstantPool& pool, std::string_view name) {
     return Named(pool, name, Action::GetVariable);
 }

@@ -216,6 +216,26 @@ std::string StoreRegister(std::uint8_t reg);
 std::string Jump(int offset);
 std::string JumpIf(int offset);
 
+// DefineFunction2 flags.
+namespace function_flag {
+inline constexpr std::uint16_t PreloadThis = 0x0001;
+inline constexpr std::uint16_t SuppressThis = 0x0002;
+inline constexpr std::uint16_t SuppressArguments = 0x0008;
+inline constexpr std::uint16_t SuppressSuper = 0x0020;
+} // namespace function_flag
+
+// One parameter of a DefineFunction2: the register it arrives in (0: none) and its name.
+struct FunctionParameter {
+    std::uint8_t Register = 0;
+    std::string Name;
+};
+
+// DefineFunction2 named `name` (empty for an anonymous function) with its parameters in
+// declaration order, its register count and flags, followed by the body. Throws
+// EncodeError("Routine too large") when the header or the body does not fit its u16 length.
+std::string DefineFunction2(std::string_view name, const std::vector<FunctionParameter>& parameters,
+                            std::uint8_t registers, std::uint16_t flags, std::string_view body);
+
 // Push of the name followed by the action that takes it; the operands below the name are
 // already on the stack.
 std::string GetVariableNamed(ConstantPool& pool, std::string_view name);

@@ -139,6 +139,23 @@ TEST(Branch, OffsetOutsideSixteenBitsIsRefused) {
     }
 }
 
+// The header of a named function with two parameters, and of an anonymous one, then the body;
+// lengths that do not fit 16 bits are refused.
+TEST(DefineFunction2, HeaderThenBody) {
+    EXPECT_BYTES(DefineFunction2("P", {{2, "a"}, {3, "bc"}}, 4, 0x29, "\x3E"),
+                 "8E 10 00 50 00 02 00 04 29 00 02 61 00 03 62 63 00 01 00 3E");
+    EXPECT_BYTES(DefineFunction2("", {{1, "n"}}, 2, 0x2A, ""),
+                 "8E 0B 00 00 01 00 02 2A 00 01 6E 00 00 00");
+    try {
+        DefineFunction2("P", {}, 2, 0x29, std::string(0x10000, '\x17'));
+        FAIL() << "a body of 65536 bytes";
+    } catch (const EncodeError& e) {
+        EXPECT_STREQ(e.what(), "Routine too large");
+    }
+    EXPECT_THROW(DefineFunction2(std::string(0xFFF8, 'n'), {}, 2, 0x29, ""), EncodeError);
+    EXPECT_NO_THROW(DefineFunction2(std::string(0xFFF7, 'n'), {}, 2, 0x29, ""));
+}
+
 TEST(NamedActions, PushTheNameThenTheAction) {
     ConstantPool pool;
     using Encoder = std::string (*)(ConstantPool&, std::string_view);

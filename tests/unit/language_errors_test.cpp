@@ -284,3 +284,25 @@ TEST(LanguageErrors, ClassesAndParameters) {
 }
 
 } // namespace
+
+// Blocks nested as deep as the compiler allows compile; one level more is "Nesting too deep"
+// at the BEGIN that goes past the limit. Each block stands on a line of its own, the first on
+// line 3.
+TEST(LanguageErrors, NestingTooDeepAtTheLimitAndPastIt) {
+    auto nested = [](int depth) {
+        std::string text = "program P;\nbegin\n";
+        for (int n = 0; n < depth; ++n)
+            text += "begin\n";
+        for (int n = 0; n < depth; ++n)
+            text += "end;\n";
+        return text + "end.\n";
+    };
+    const int limit = NestingGuard::MaxNesting;
+    Outcome atLimit = Compile(nested(limit));
+    EXPECT_TRUE(atLimit.ok) << atLimit.message << " at " << atLimit.line << ":" << atLimit.column;
+    Outcome past = Compile(nested(limit + 1));
+    EXPECT_FALSE(past.ok);
+    EXPECT_EQ(past.message, "Nesting too deep");
+    EXPECT_EQ(past.line, 2 + limit + 1);
+    EXPECT_EQ(past.column, 1);
+}

@@ -1,0 +1,28 @@
+// The character classes of source text, shared by the reader, the lexer and the directives.
+// Only ASCII letters and digits count: bytes above 127 belong to no class.
+#pragma once
+
+namespace velkaro {
+
+constexpr bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+constexpr bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+constexpr bool IsHexDigit(char c) {
+    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+// A character that can start an identifier or a directive name.
+constexpr bool IsWordStart(char c) {
+    return IsLetter(c) || c == '_';
+}
+// A character that can continue an identifier.
+constexpr bool IsWordChar(char c) {
+    return IsWordStart(c) || IsDigit(c);
+}
+constexpr char Upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+} // namespace velkaro
