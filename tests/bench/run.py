@@ -138,8 +138,9 @@ def main():
     print("\n| deflate input | bytes in -> out | ours | zlib -9 | ours/zlib | same bytes |")
     print("|---|---|---|---|---|---|")
     worst = 0.0
-    for name in [n[len("deflate/"):] for n in results if n.startswith("deflate/")]:
-        ours = results["deflate/" + name]
+    for key in [n for n in results if n.startswith("deflate/")]:
+        name = key[len("deflate/"):].replace("/manual_time", "")
+        ours = results[key]
         if ours.get("error_occurred"):
             print("| %s | | | | | NO |" % name)
             continue
