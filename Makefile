@@ -60,11 +60,14 @@ run: build
 ide: build
 	$(BUILD)/velkaro-ide
 
-# The editor's picture in the README, taken under Xvfb.
+# The editor's pictures in the README, taken under Xvfb: the editor, and the editor with the
+# preview playing the movie.
 screenshot: build
-	cmake --build $(BUILD) --target velkaro_ide_screenshot
+	cmake --build $(BUILD) --target velkaro_ide_screenshot velkaro_preview_screenshot
 	xvfb-run -a -s '-screen 0 1280x1024x24' $(BUILD)/velkaro_ide_screenshot \
 	  examples/shapes/shapes.pas docs/ide.png
+	xvfb-run -a -s '-screen 0 1680x1024x24' $(BUILD)/velkaro_preview_screenshot \
+	  examples/shapes/shapes.pas docs/preview.png
 
 # Every test: the unit and script tests, the same tests under ASan and UBSan, the bounded fuzz
 # runs (CHECK_FUZZ_TIME seconds per target), and the movies of a clang build compared with those
@@ -107,10 +110,12 @@ fuzz: deps
 	done
 
 # The performance figures: velkaro beside luac5.4 and tcc, front end, compile, deflate against
-# zlib (tests/bench/run.py prints the tables; BENCH_ARGS=--quick leaves out 1 000 000 lines).
+# zlib (tests/bench/run.py prints the tables; BENCH_ARGS=--quick leaves out 1 000 000 lines);
+# then the preview under Xvfb: a new player per movie, and keystroke to preview.
 bench: bench-deps build
-	cmake --build $(BUILD) --target velkaro_bench -j $(JOBS)
+	cmake --build $(BUILD) --target velkaro_bench velkaro_preview_bench -j $(JOBS)
 	python3 tests/bench/run.py $(BUILD) $(BENCH_ARGS)
+	xvfb-run -a $(BUILD)/velkaro_preview_bench
 
 bench-deps: deps
 	$(call install_missing,$(BENCH_PACKAGES))

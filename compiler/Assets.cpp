@@ -98,11 +98,13 @@ void TCompiler::AddBitmapResource(const std::string& exportName, const std::stri
 // DefineBitsLossless2 for 32-bit ones.
 std::string TCompiler::ColorMap(int32_t id, const std::string& fileName) {
     std::string bytes;
-    switch (ReadAssetFile(LocateAsset(fileName), MaxBitmapFile, bytes)) {
+    const std::string path = LocateAsset(fileName);
+    switch (ReadAssetFile(path, MaxBitmapFile, bytes)) {
     case ReadResult::CannotOpen: Error("Not a valid bitmap file " + fileName);
     case ReadResult::TooLarge: Error("Bitmap too large " + fileName);
     case ReadResult::Ok: break;
     }
+    C.SourceFiles.push_back(path); // the movie is never written over it
     try {
         return BitmapDefinitionTag(static_cast<std::uint16_t>(id), bytes);
     } catch (const BitmapError& e) {
@@ -113,11 +115,15 @@ std::string TCompiler::ColorMap(int32_t id, const std::string& fileName) {
 void TCompiler::AddJPEGResource(const std::string& exportName, const std::string& fileName) {
     const int32_t id = NextAssetId();
     std::string bytes;
-    switch (ReadAssetFile(LocateAsset(fileName), MaxJpegFile, bytes)) {
+    const std::string path = LocateAsset(fileName);
+    switch (ReadAssetFile(path, MaxJpegFile, bytes)) {
     case ReadResult::CannotOpen: Error("Can't open file " + fileName);
     case ReadResult::TooLarge: Error("JPEG file too large " + fileName);
     case ReadResult::Ok: break;
     }
+    // Players take a JPEG, PNG or GIF file here; anything else would make a broken movie.
+    if (!swf::ImageKind(bytes)) Error("Not a JPEG, PNG or GIF file " + fileName);
+    C.SourceFiles.push_back(path); // the movie is never written over it
     C.DefinitionTags += swf::LongTag(swf::tag::DefineBitsJPEG2, swf::EncodeU16(id) + bytes);
     AddExportEntry(id, exportName);
 }

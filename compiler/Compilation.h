@@ -80,8 +80,8 @@ class Compilation {
     const OpenSources* Sources = nullptr;
     std::string OutputPath;
     bool CheckOnly = false;
-    // The name of every source the compilation reads (main file, units from disk or tabs); the
-    // movie is never written over one of them.
+    // The name of every file the compilation reads (main file, units from disk or tabs, embedded
+    // images); the movie is never written over one of them.
     std::vector<std::string> SourceFiles;
 
     // The chain of compilers.

@@ -196,13 +196,20 @@ std::string TCompiler::StringElementStore(TInstance& instance, const std::string
 // The right-hand side of an assignment to a target of the given type.
 std::string TCompiler::AssignStatement(TSymbol* type) {
     if (Is<TClass>(type)) {
-        if (Current == Token::ClassName) return ConstructClass(GetClass());
+        if (Current == Token::ClassName) {
+            TClass* cls = GetClass();
+            if (Current == Token::LParen)
+                Error("Unexpected token", {NoteAt(*this, NoteKind::CastAfterAssign, {DisplayName(cls)})});
+            return ConstructClass(cls);
+        }
         TExpression e = Expression();
         if (e.type != type && e.type != C.ObjectType)
             Error("Type mismatch", TypeNotes(*this, type, e.type, true));
         return e.code;
     }
     if (Is<TPrototype>(type)) {
+        // NIL takes the handler away: onEnterFrame := nil inside the clip's own method.
+        if (SkipToken(Token::NIL)) return swf::PushNullValue();
         if (Current != Token::MethodName) Error("Method expected");
         auto* routine = As<TMethod>(C.LastSymbol);
         if (!routine->OwnerClass) Error("Object method expected", HandlerNotes(*this));

@@ -58,6 +58,11 @@ constexpr NoteEntry NoteTable[] = {
      "derived from TMovieClip, onEnterFrame := Step;"},
     {NoteKind::OperandTypes, "the left side is %1, the right side is %2"},
     {NoteKind::AssignedTypes, "the target is %1, the value is %2"},
+    {NoteKind::AncestorTarget,
+     "%1 derives from %2: store it through a typecast in parentheses, (%2(value))"},
+    {NoteKind::CastAfterAssign,
+     "after := a class name starts a construction (%1.Create...): write a typecast in "
+     "parentheses, (%1(value))"},
     {NoteKind::CharIsNotString,
      "a one-character literal such as 'a' is a Char, not a String: 'a' + '' is a String"},
 };
@@ -479,6 +484,15 @@ std::vector<Note> TypeNotes(const TParser& parser, const TSymbol* left, const TS
                             bool assigned) {
     std::vector<Note> notes{NoteAt(parser, assigned ? NoteKind::AssignedTypes : NoteKind::OperandTypes,
                                    {TypeName(left), TypeName(right)})};
+    if (assigned) {
+        auto derived = As<TClass>(right);
+        for (const TClass* up = derived ? derived->Parent : nullptr; up; up = up->Parent)
+            if (up == left) {
+                notes.push_back(
+                    NoteAt(parser, NoteKind::AncestorTarget, {TypeName(right), TypeName(left)}));
+                break;
+            }
+    }
     const TSymbol* c = parser.C.CharType;
     const TSymbol* s = parser.C.StringType;
     if ((left == c && right == s) || (left == s && right == c))

@@ -41,6 +41,8 @@ enum class NoteKind : uint8_t {
     OperandTypes,     // the two sides of an operator
     AssignedTypes,    // the target and the value of an assignment or a default
     CharIsNotString,  // a Char where a String is wanted
+    AncestorTarget,   // an object stored into a variable of an ancestor class
+    CastAfterAssign,  // Class(x) right after := is read as a construction
 };
 
 // The text of a note, its %1, %2 ... replaced by the arguments.

@@ -4,6 +4,7 @@
 #include "ide/AboutBox.h"
 #include "ide/FindDialog.h"
 #include "ide/PascalLexer.h"
+#include "ide/preview/SWFForm.h"
 #include "ide/RecentFiles.h"
 #include "ide/TextFile.h"
 
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSettings>
@@ -63,7 +65,6 @@ TMainForm::TMainForm(const QString& settingsPath, QWidget* parent) : QMainWindow
     if (QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
     ShowNoFile();
-    // IdleRefresh runs when the application is idle (installed with the compile commands).
 }
 
 TMainForm::~TMainForm() = default;
@@ -184,13 +185,17 @@ void TMainForm::CreateControls() {
     FindDialog1 = new TFindDialog(this);
     connect(FindDialog1, &TFindDialog::find, this, &TMainForm::FindDialog1Find);
 
-    // From the bottom up: the error bar, the status bar, and the tabs with the editor.
+    CreatePreview();
+
+    // From the bottom up: the error bar, the status bar, the Output pane (hidden until a movie
+    // traces), and the tabs with the editor.
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(TabControl);
     layout->addWidget(SynEdit1, 1);
+    layout->addWidget(Output);
     layout->addWidget(StatusBar1);
     layout->addWidget(lbError);
     setCentralWidget(central);
@@ -380,6 +385,7 @@ void TMainForm::Open1Click() {
     // A file opened again by the user becomes the most recent one, also when it was open.
     if (OpenFile(name)) AddRecent(FFileName);
     // With "Auto refresh" on and the preview shown, the preview follows the opened file.
+    if (mnAutoRefresh->isChecked() && SWFForm->isVisible()) btnCompileClick(btnRun);
 }
 
 void TMainForm::RecentClick(QAction* entry) {
@@ -648,15 +654,6 @@ void TMainForm::FindDialog1Find() {
 }
 
 // ---- the Flash menu ----
-
-// Compile checks the current source; Run also writes and shows the movie.
-void TMainForm::btnCompileClick(QAction* sender) {
-    (void)sender;
-    if (FFileName.isEmpty()) return;
-}
-
-// Recompiles and shows the movie when "Auto refresh" is on and the text has changed.
-void TMainForm::IdleRefresh() {}
 
 void TMainForm::mnAboutClick() {
     TAboutBox box(this);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "compiler/Compilation.h"
+#include "compiler/Compiler.h"
 #include "compiler/OpenSources.h"
 #include "ide/SourceFile.h"
 
@@ -18,15 +19,18 @@ class QAction;
 class QActionGroup;
 class QLabel;
 class QMenu;
+class QPlainTextEdit;
 class QSettings;
 class QStatusBar;
 class QTabBar;
+class QTimer;
 class QsciScintilla;
 
 namespace velkaro::ide {
 
 class TFindDialog;
 class TPascalLexer;
+class TSWFForm;
 
 class TMainForm : public QMainWindow, public OpenSources {
     Q_OBJECT
@@ -64,6 +68,14 @@ class TMainForm : public QMainWindow, public OpenSources {
     void SetEditorModified(bool modified);
     void ShowErrorBar(const QString& message);
 
+    // The preview: the movie file is loaded into the preview window, which is shown.
+    void ShowPreview(const QString& movie);
+    // What the movies in the preview traced, one entry a line, since the last Run.
+    QStringList OutputText() const;
+    int CompileCount() const { return compileCount_; } // compiles since the window was made
+    bool ChangedSinceRefresh() const { return changedSinceRefresh_; }
+    const QList<qint64>& PlayerProcesses() const { return playerProcesses_; } // started players
+
     int FileCount() const { return static_cast<int>(FFiles.size()); }
     QString FilePath(int index) const { return FFiles.at(index).Path; }
     const TSourceFile* SourceFile(int index) const { return FFiles.at(index).File.get(); }
@@ -90,6 +102,8 @@ class TMainForm : public QMainWindow, public OpenSources {
     QAction* mnAutoRefresh = nullptr;
     QAction* mnUsePlayer = nullptr;
     QAction* mnAbout = nullptr;
+    TSWFForm* SWFForm = nullptr;    // the preview window
+    QPlainTextEdit* Output = nullptr; // the preview's trace lines and player errors
 
   public slots:
     void NewClick();
@@ -138,6 +152,14 @@ class TMainForm : public QMainWindow, public OpenSources {
     void SetDialogFolder(const QString& path);
     void UpdateFileActions();
     void WriteSettings(const QString& key, const QString& value);
+    // The Flash menu's work (FlashMenu.cpp).
+    void CreatePreview();
+    void ClearOutput();
+    void OutputLine(const QString& text, bool error);
+    void MoveCaretTo(int line, int column);
+    void ShowCompiled(const CompileResult& result, qint64 milliseconds);
+    void ShowCompileError(const CompilerException& e);
+    void StartPlayer(const QString& movie);
 
     std::unique_ptr<QSettings> FIniFile;
     bool settingsUsable_ = true; // false when a bad settings file could not be moved aside
@@ -147,6 +169,10 @@ class TMainForm : public QMainWindow, public OpenSources {
     QString dialogFolder_;
     bool forcedModified_ = false; // the current tab came back modified: the editor's own
                                   // flag does not survive putting its text back
+    QTimer* idleTimer_ = nullptr;
+    bool changedSinceRefresh_ = false; // the text changed since the last automatic compile
+    int compileCount_ = 0;
+    QList<qint64> playerProcesses_;
 };
 
 } // namespace velkaro::ide

@@ -1,10 +1,17 @@
 // velkaro-ide [FILE]: the editor. Opens FILE, or else the most recent remembered file.
 #include "ide/MainForm.h"
 #include "ide/RecentFiles.h"
+#include "ide/preview/SWFForm.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
+#include <QTimer>
 
 int main(int argc, char** argv) {
+    // The preview's web view shares OpenGL contexts with the widgets; Qt WebEngine reports its
+    // start-up set-up on its category, which is not for the user.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QLoggingCategory::setFilterRules("qt.webenginecontext.info=false");
     QApplication app(argc, argv);
     // The name locates the user's configuration folder; no display name is set, so captions
     // stay exactly as the window sets them.
@@ -12,5 +19,7 @@ int main(int argc, char** argv) {
     velkaro::ide::TMainForm form(velkaro::ide::SettingsFilePath());
     form.show();
     form.OpenStartFile(app.arguments().mid(1));
+    // The preview's player page is made once the window is up, so that the first Run is quick.
+    QTimer::singleShot(0, form.SWFForm, &velkaro::ide::TSWFForm::Prepare);
     return app.exec();
 }

@@ -405,11 +405,7 @@ class MovieDumper {
     // DefineBitsJPEG2: after the id a JPEG, or (players of version 8 on) a PNG or GIF file.
     void Image(std::string_view data, const std::string& where) {
         const std::string_view image = data.substr(std::min<std::size_t>(2, data.size()));
-        const char* kind = image.starts_with("\xFF\xD8") || image.starts_with("\xFF\xD9\xFF\xD8")
-                               ? "JPEG"
-                           : image.starts_with("\x89PNG\r\n\x1A\n")                     ? "PNG"
-                           : image.starts_with("GIF87a") || image.starts_with("GIF89a") ? "GIF"
-                                                                                        : nullptr;
+        const char* kind = ImageKind(image);
         if (Listing())
             Line("  " + std::to_string(image.size()) + " bytes of " +
                  (kind ? kind : "unknown data"));
@@ -564,7 +560,8 @@ class MovieDumper {
             const auto c = static_cast<std::uint8_t>(code_[p]);
             if (c < 0x80) {
                 if (Listing()) ActionLine(block, at, NameOf(c));
-                if (ActionName(c).empty()) ActionFault(at, NameOf(c), "unknown action code");
+                if (ActionName(c).empty() && Faulting())
+                    faults_.push_back(ActionFaultText(at, NameOf(c), "unknown action code"));
                 ++p;
                 if (c == 0 && block.depth == 0) {
                     endOfActions_ = p;
@@ -983,7 +980,10 @@ class MovieDumper {
     }
 
     void ActionFault(std::size_t at, const std::string& name, const std::string& text) {
-        Fault(where_ + ", action " + Hex(at) + " " + name + ": " + text);
+        if (Faulting()) faults_.push_back(ActionFaultText(at, name, text));
+    }
+    std::string ActionFaultText(std::size_t at, const std::string& name, const std::string& text) {
+        return where_ + ", action " + Hex(at) + " " + name + ": " + text;
     }
 
     bool listing_;

@@ -146,6 +146,13 @@ std::string SetBackgroundColorTag(std::uint8_t red, std::uint8_t green, std::uin
            static_cast<char>(green) + static_cast<char>(blue);
 }
 
+const char* ImageKind(std::string_view image) {
+    if (image.starts_with("\xFF\xD8") || image.starts_with("\xFF\xD9\xFF\xD8")) return "JPEG";
+    if (image.starts_with("\x89PNG\r\n\x1A\n")) return "PNG";
+    if (image.starts_with("GIF87a") || image.starts_with("GIF89a")) return "GIF";
+    return nullptr;
+}
+
 std::string ShowFrameTag() {
     return ShortTag(tag::ShowFrame, 0);
 }

@@ -44,6 +44,11 @@ std::string ExportAssetsTag(int count, std::string_view entries);
 // the end-of-actions byte); empties the pool.
 std::string DoActionTag(ConstantPool& pool, std::string_view code);
 
+// What the data of a DefineBitsJPEG2 tag (after its id) holds: "JPEG" (start-of-image marker,
+// perhaps after an erroneous end-of-image one), "PNG" or "GIF" (which players of version 8 on
+// take in the same tag), or none when it is none of them.
+const char* ImageKind(std::string_view image);
+
 // RECT record in twips. Fields are 14 bits wide when every |value| is below 8191 and 16 bits
 // when the values fit 16 bits; larger values get the width they need, up to 31 bits. Throws
 // EncodeError("Frame too large") for a value that needs more than 31 bits.

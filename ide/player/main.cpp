@@ -32,6 +32,7 @@ int Fail(const QString& text) {
 int main(int argc, char** argv) {
     // Qt WebEngine reports its start-up set-up on this category; standard error is for errors.
     QLoggingCategory::setFilterRules("qt.webenginecontext.info=false");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName("Velkaro Player");
     const QStringList arguments = QApplication::arguments();

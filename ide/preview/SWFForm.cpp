@@ -16,16 +16,23 @@ std::optional<QSize> MovieFrameSize(const QByteArray& movie) {
     return QSize(size->Width, size->Height);
 }
 
-TSWFForm::TSWFForm(QWidget* parent) : QWidget(parent, Qt::Tool), flash_(new RuffleView(this)) {
+TSWFForm::TSWFForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
     setObjectName("SWFForm");
     setWindowTitle("Preview");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(flash_);
+}
+
+// Qt WebEngine starts with the first view, so the window is cheap until a movie is shown.
+RuffleView* TSWFForm::FFlash() {
+    if (flash_) return flash_;
+    flash_ = new RuffleView(this);
+    layout()->addWidget(flash_);
     connect(flash_, &RuffleView::Trace, this, &TSWFForm::Trace);
     connect(flash_, &RuffleView::PlayerError, this, &TSWFForm::PlayerError);
     connect(flash_, &RuffleView::LoadFailed, this,
             [this](int, const QString& text) { emit PlayerError(text); });
+    return flash_;
 }
 
 bool TSWFForm::LoadMovie(const QString& path) {
@@ -35,7 +42,7 @@ bool TSWFForm::LoadMovie(const QString& path) {
     const std::optional<QSize> frame = MovieFrameSize(movie);
     if (!frame) return false;
     resize(*frame);
-    return flash_->Play(movie, *frame) != 0;
+    return FFlash()->Play(movie, *frame) != 0;
 }
 
 } // namespace velkaro::ide

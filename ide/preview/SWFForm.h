@@ -23,14 +23,16 @@ class TSWFForm : public QWidget {
     // A file that cannot be read or is no movie is ignored (false).
     bool LoadMovie(const QString& path);
 
-    RuffleView* FFlash() const { return flash_; }
+    // The player view, made with its page on first use (or by Prepare, to have it ready).
+    RuffleView* FFlash();
+    void Prepare() { FFlash(); }
 
   signals:
     void Trace(const QString& line);
     void PlayerError(const QString& text);
 
   private:
-    RuffleView* flash_;
+    RuffleView* flash_ = nullptr;
 };
 
 // The stage size declared by a movie file's bytes; none when they are not a movie.

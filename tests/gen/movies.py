@@ -33,8 +33,9 @@ class Toolchain:
                              stderr=subprocess.STDOUT, timeout=60)
         return run.returncode, run.stdout.decode("utf-8", "replace")
 
-    def play_all(self, movies, ms=3000):
+    def play_all(self, movies, ms=3000, quiet=None):
         """Plays every movie in one batch; answers {movie: {"traces": [...], "errors": [...]}}.
+        quiet: the ms of silence after which a movie stops (the player's default when None).
 
         Raises RuntimeError when the player itself could not run."""
         if not movies:
@@ -42,7 +43,8 @@ class Toolchain:
         with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as listing:
             json.dump([{"movie": m, "ms": ms} for m in movies], listing)
         try:
-            run = subprocess.run(["node", self.play_js, "--batch", listing.name],
+            quiet_args = ["--quiet", str(quiet)] if quiet else []
+            run = subprocess.run(["node", self.play_js, "--batch", listing.name] + quiet_args,
                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                  timeout=120 + len(movies) * ms / 1000)
         finally:

@@ -17,6 +17,9 @@
 
 namespace velkaro::test {
 
+// How long a test waits for a movie to play: a bound for a loaded machine, not a speed measure.
+constexpr int PlayTimeout = 90000;
+
 inline void PrepareWebEngine() {
     if (geteuid() == 0) {
         QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
@@ -24,6 +27,7 @@ inline void PrepareWebEngine() {
             qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + " --no-sandbox");
     }
     QLoggingCategory::setFilterRules("qt.webenginecontext.info=false");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 // The value of a script run in the page, waiting for it (the event loop runs meanwhile).

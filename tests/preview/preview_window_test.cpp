@@ -40,7 +40,7 @@ class PreviewWindowTest : public QObject {
         form.show();
         QCOMPARE(form.size(), QSize(400, 300));
         QCOMPARE(form.FFlash()->View()->size(), QSize(400, 300));
-        QTRY_COMPARE_WITH_TIMEOUT(traces_, QStringList({"one", "two"}), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(traces_, QStringList({"one", "two"}), velkaro::test::PlayTimeout);
         QCOMPARE(
             RunScript(form.FFlash()->View()->page(),
                       "document.getElementById('stage').firstChild.getBoundingClientRect().width")
@@ -64,7 +64,7 @@ class PreviewWindowTest : public QObject {
         QSignalSpy failed(form.FFlash(), &RuffleView::LoadFailed);
         form.show();
         QVERIFY(form.LoadMovie(first));
-        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, velkaro::test::PlayTimeout);
         QCOMPARE(form.size(), QSize(800, 600));
         QTRY_VERIFY(traces_.contains("first"));
         QCOMPARE(Players(form), 1);
@@ -72,7 +72,7 @@ class PreviewWindowTest : public QObject {
         // The new player is beside the old one until its movie has loaded; then it is alone.
         QVERIFY(form.LoadMovie(second));
         QCOMPARE(Players(form), 2);
-        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 2, velkaro::test::PlayTimeout);
         QCOMPARE(Players(form), 1);
         QCOMPARE(form.FFlash()->ShownId(), 2);
         QCOMPARE(form.size(), QSize(320, 200));
@@ -80,7 +80,7 @@ class PreviewWindowTest : public QObject {
 
         // Bytes that are no movie: the load fails and the second movie's player stays.
         QVERIFY(form.FFlash()->Play("this is not a movie", QSize(320, 200)) == 3);
-        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, velkaro::test::PlayTimeout);
         QCOMPARE(failed.at(0).at(0).toInt(), 3);
         QCOMPARE(Players(form), 1);
         QCOMPARE(form.FFlash()->ShownId(), 2);

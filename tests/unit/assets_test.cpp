@@ -497,6 +497,7 @@ TEST(AssetDirectives, ErrorsAndTheirPositions) {
         {"{$BITMAP Logo 'missing.bmp' x}", "Not a valid bitmap file missing.bmp", 2, 29},
         {"{$JPEG Photo 'missing.jpg'}", "Can't open file missing.jpg", 2, 27},
         {"{$JPEG Photo 'folder.bmp'}", "Can't open file folder.bmp", 2, 26},
+        {"{$JPEG Photo 'a.bmp'}", "Not a JPEG, PNG or GIF file a.bmp", 2, 21},
         {"{$JPEG 'x.jpg'}", "Unexpected token", 2, 8},
         {"{$FONT F 'Arial' 'abc'}", "Unexpected token", 2, 18},
         {"{$FONT F 'Arial' 12}", "Unexpected token", 2, 20},

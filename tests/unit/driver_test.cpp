@@ -319,7 +319,8 @@ TEST_F(DiskUnits, SaveReplacesTheMovieSafely) {
 // The movie is never written over a file the compilation reads, whatever name leads to it:
 // the same name, another spelling, a symbolic or a hard link, a unit from disk or from a tab.
 TEST_F(DiskUnits, SaveNeverReplacesASource) {
-    const std::string program = "program M; uses Near; begin end.";
+    const std::string program = "program M; uses Near; {$JPEG Photo 'photo.jpg'} begin end.";
+    Write(root / "photo.jpg", std::string("\xFF\xD8\xFF\xD9", 4));
     const std::string unit = "unit Near; interface implementation end.";
     Write(root / "main.pas", program);
     Write(root / "Near.pas", unit);
@@ -332,6 +333,7 @@ TEST_F(DiskUnits, SaveNeverReplacesASource) {
         (root / "link.swf").string(),
         (root / "Near.pas").string(),
         (root / "hard.swf").string(),
+        (root / "photo.jpg").string(),
     };
     FakeTabs tabs;
     tabs.texts[(root / "Near.pas").string()] = unit;

@@ -196,6 +196,12 @@ TEST_F(NotesTest, MembersArgumentsHandlersAndTypes) {
          {{16, 12, "the left side is TA, the right side is TB"}}},
         {"object of another class", "  b := a;\nend.\n", "Type mismatch", 16, 9,
          {{16, 9, "the target is TB, the value is TA"}}},
+        {"object of a derived class", "  a := b;\nend.\n", "Type mismatch", 16, 9,
+         {{16, 9, "the target is TA, the value is TB"},
+          {16, 9, "TB derives from TA: store it through a typecast in parentheses, (TA(value))"}}},
+        {"typecast right after :=", "  a := TA(b);\nend.\n", "Unexpected token", 16, 10,
+         {{16, 10, "after := a class name starts a construction (TA.Create...): write a typecast "
+                   "in parentheses, (TA(value))"}}},
         {"trace of a Char", "  trace('x');\nend.\n", "String expected", 16, 12,
          {{16, 12, "a one-character literal such as 'a' is a Char, not a String: 'a' + '' is a "
                    "String"}}},

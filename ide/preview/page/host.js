@@ -92,6 +92,28 @@
 
   const LOAD_MS = 15000;
 
+  // Every player is an entry: its element and the audio contexts made for it. Ruffle does not
+  // close a player's audio context when the player is destroyed, and the browser allows only a
+  // few open at once, after which new players wait for audio; so contexts are closed here, with
+  // their player. A context made while a player loads is taken to be that player's.
+  const players = new Set();
+  const orphanContexts = [];
+  const NativeAudioContext = window.AudioContext;
+  if (NativeAudioContext) {
+    window.AudioContext = class extends NativeAudioContext {
+      constructor(...args) {
+        super(...args);
+        (loadingEntry ? loadingEntry.contexts : orphanContexts).push(this);
+      }
+    };
+  }
+  function release(entry) {
+    players.delete(entry);
+    entry.element.remove();
+    for (const context of entry.contexts) context.close().catch(() => {});
+    entry.contexts = [];
+  }
+
   window.velkaroLoad = function (url, id, width, height) {
     newest = Math.max(newest, id);
     const stage = document.getElementById('stage');
@@ -99,7 +121,8 @@
     element.style.width = `${width}px`;
     element.style.height = `${height}px`;
     stage.insertBefore(element, stage.firstChild);
-    const entry = { id, element, panicked: false, errors: [] };
+    const entry = { id, element, panicked: false, errors: [], contexts: [], pending: true };
+    players.add(entry);
     loadingEntry = entry;
     let settled = false;
     let watch = null;
@@ -109,18 +132,17 @@
       clearInterval(watch);
       if (loadingEntry === entry) loadingEntry = null;
       // A player overtaken by a newer one that already shows is dropped as well.
+      entry.pending = false;
       if (!ok || (shown && shown.id > id)) {
-        element.remove();
+        release(entry);
         if (!ok) send({ kind: 'failed', id, text });
         return;
       }
-      for (const other of Array.from(stage.children)) if (other !== element && !other.velkaroPending) other.remove();
-      element.velkaroPending = false;
+      for (const other of Array.from(players)) if (other !== entry && !other.pending) release(other);
       shown = entry;
       send({ kind: 'loaded', id, width, height });
       for (const text of entry.errors) send({ kind: 'error', id, text });
     };
-    element.velkaroPending = true;
     const started = performance.now();
     watch = setInterval(() => {
       const panic = panicText(element);
@@ -144,7 +166,7 @@
 
   // True while a player newer than the showing one is still loading.
   function loading() {
-    return Array.from(document.getElementById('stage').children).some((e) => e.velkaroPending);
+    return Array.from(players).some((entry) => entry.pending);
   }
 
   window.addEventListener('load', () => send({ kind: 'ready' }));

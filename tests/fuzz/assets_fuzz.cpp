@@ -1,0 +1,87 @@
+// Fuzzes the compilation entry with directives and embedded files. The input is a program text,
+// a zero byte, and the bytes of one file, which the program finds both as 'a.bmp' and as 'a.jpg'
+// beside itself. Every rejected input gives one compile error positioned inside the text, and
+// every accepted one a movie that the verifier passes.
+#include "compiler/Compiler.h"
+#include "swf/Dump.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace velkaro;
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what) {
+    std::fprintf(stderr, "assets_fuzz: %s\n", what.c_str());
+    std::abort();
+}
+
+// A folder of this process's own, made once.
+const std::string& Folder() {
+    static const std::string folder = [] {
+        char name[] = "/tmp/velkaro-assets-fuzz-XXXXXX";
+        if (!mkdtemp(name)) Fail("cannot make a temporary folder");
+        return std::string(name);
+    }();
+    return folder;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out) Fail("cannot write " + path);
+}
+
+// Columns of each line: CR LF, lone CR and lone LF end a line; a CR is the last column of its line.
+bool InsideText(const std::string& text, int line, int column) {
+    std::vector<int> widths{0};
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == 27) break; // the end-of-text marker
+        if (c == '\n') {
+            widths.push_back(0);
+        } else {
+            ++widths.back();
+            if (c == '\r' && !(i + 1 < text.size() && text[i + 1] == '\n')) widths.push_back(0);
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                widths.push_back(0);
+                ++i;
+            }
+        }
+    }
+    if (line < 1 || line > static_cast<int>(widths.size())) return false;
+    return column >= 1 && column <= widths[line - 1] + 1;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const size_t zero = input.find('\0');
+    const std::string text = input.substr(0, zero);
+    const std::string file = zero == std::string::npos ? std::string() : input.substr(zero + 1);
+    WriteFile(Folder() + "/a.bmp", file);
+    WriteFile(Folder() + "/a.jpg", file);
+    CompileOptions options;
+    options.UnitFolders = {VELKARO_SOURCE_DIR "/units"};
+    options.ExecutablePath = "/nonexistent-velkaro/velkaro";
+    try {
+        const CompileResult result = CompileText(Folder() + "/fuzz.pas", text, false, options);
+        if (!result.Movie.empty()) {
+            const std::vector<std::string> faults = swf::VerifyMovie(result.Movie);
+            if (!faults.empty()) Fail("the verifier rejects the movie: " + faults.front());
+        }
+    } catch (const CompilerException& e) {
+        if (e.FileName == Folder() + "/fuzz.pas" && !InsideText(text, e.Line, e.Column))
+            Fail("error outside the text: " + std::to_string(e.Line) + ":" +
+                 std::to_string(e.Column) + ": " + e.what());
+    } catch (const GeneralError&) {
+        // a unit named by the program that cannot be read
+    }
+    return 0;
+}

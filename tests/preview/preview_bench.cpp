@@ -1,0 +1,142 @@
+// Benchmarks of the preview, under Xvfb:
+//   - a new view with Ruffle: from making the view to the movie's first trace;
+//   - a new Ruffle player in the loaded page, from the request to the first trace, with the
+//     page's audio free to start and with it waiting for a user gesture;
+//   - keystroke to preview: with Auto refresh on, from a key typed in the editor to the first
+//     trace of the new movie, for the examples.
+#include "ide/MainForm.h"
+#include "ide/preview/RuffleView.h"
+#include "ide/preview/SWFForm.h"
+#include "tests/preview/WebTest.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using velkaro::ide::RuffleView;
+using velkaro::ide::TMainForm;
+
+constexpr int Rounds = 20;
+
+// Runs the event loop until `done` or the bound passes; answers the milliseconds waited, or -1.
+template <class Done> double WaitFor(const QElapsedTimer& clock, Done done, int boundMs = 60000) {
+    while (!done()) {
+        if (clock.elapsed() > boundMs) return -1;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return clock.nsecsElapsed() / 1e6;
+}
+
+void Report(const char* what, std::vector<double> ms) {
+    if (ms.empty()) return;
+    std::sort(ms.begin(), ms.end());
+    std::printf("%-58s median %6.1f ms, min %6.1f, max %6.1f (%zu rounds)\n", what, ms[ms.size() / 2],
+                ms.front(), ms.back(), ms.size());
+    std::fflush(stdout);
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// From making a view to the first trace of its first movie.
+void NewView(const QByteArray& movie) {
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        RuffleView view;
+        view.resize(800, 600);
+        view.show();
+        bool traced = false;
+        QObject::connect(&view, &RuffleView::Trace, [&] { traced = true; });
+        view.Play(movie, QSize(800, 600));
+        const double ms = WaitFor(clock, [&] { return traced; });
+        if (ms >= 0) times.push_back(ms);
+    }
+    Report("new view with Ruffle, to the first trace", times);
+}
+
+// A new player in a loaded page, from the request to its first trace.
+void NewPlayer(const QByteArray& movie, bool requireGesture) {
+    RuffleView view(nullptr, requireGesture);
+    view.resize(800, 600);
+    view.show();
+    int traces = 0;
+    QObject::connect(&view, &RuffleView::Trace, [&] { ++traces; });
+    QElapsedTimer warm;
+    warm.start();
+    view.Play(movie, QSize(800, 600));
+    WaitFor(warm, [&] { return traces > 0; });
+    std::vector<double> times;
+    for (int i = 0; i < Rounds; ++i) {
+        const int before = traces;
+        QElapsedTimer clock;
+        clock.start();
+        view.Play(movie, QSize(800, 600));
+        const double ms = WaitFor(clock, [&] { return traces > before; });
+        if (ms >= 0) times.push_back(ms);
+    }
+    Report(requireGesture ? "new player in the page, audio waiting for a gesture"
+                          : "new player in the page, audio free (the setting used)",
+           times);
+}
+
+// With Auto refresh on: a key typed in a comment, to the new movie's first trace.
+void Keystroke(const QString& source) {
+    QTemporaryDir dir;
+    QFile::copy(source, dir.filePath("example.pas"));
+    TMainForm form(dir.filePath("ide.ini"));
+    form.show();
+    form.OpenFile(dir.filePath("example.pas"));
+    int traces = 0;
+    QObject::connect(form.SWFForm, &velkaro::ide::TSWFForm::Trace, [&] { ++traces; });
+    form.mnAutoRefresh->setChecked(true);
+    QElapsedTimer warm;
+    warm.start();
+    WaitFor(warm, [&] { return traces > 0; });
+    // A comment at the end of the first line takes the typing.
+    form.SynEdit1->setCursorPosition(0, form.SynEdit1->text(0).trimmed().size());
+    QTest::keyClicks(form.SynEdit1, " {}");
+    QTest::keyClick(form.SynEdit1, Qt::Key_Left);
+    WaitFor(warm, [&] { return false; }, warm.elapsed() + 500);
+    std::vector<double> times;
+    for (int i = 0; i < Rounds; ++i) {
+        const int before = traces;
+        QElapsedTimer clock;
+        clock.start();
+        QTest::keyClick(form.SynEdit1, 'x');
+        const double ms = WaitFor(clock, [&] { return traces > before; });
+        if (ms >= 0) times.push_back(ms);
+        WaitFor(clock, [&] { return false; }, clock.elapsed() + 100);
+    }
+    const std::string what = "keystroke to preview, " + QFileInfo(source).fileName().toStdString();
+    Report(what.c_str(), times);
+    form.SetEditorModified(false);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    velkaro::test::PrepareWebEngine();
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString hello = velkaro::test::CompileProgram(
+        dir.path(), "hello", "program Hello; begin trace('Hello from Velkaro') end.");
+    const QByteArray movie = ReadAll(hello);
+    std::printf("== preview (Qt WebEngine under Xvfb)\n");
+    NewView(movie);
+    NewPlayer(movie, false);
+    NewPlayer(movie, true);
+    Keystroke(VELKARO_SOURCE_DIR "/examples/hello/hello.pas");
+    Keystroke(VELKARO_SOURCE_DIR "/examples/shapes/shapes.pas");
+    return 0;
+}
