@@ -23,7 +23,7 @@ namespace {
 using velkaro::ide::RuffleView;
 using velkaro::ide::TMainForm;
 
-constexpr int Rounds = 20;
+int Rounds = 20;
 
 // Runs the event loop until `done` or the bound passes; answers the milliseconds waited, or -1.
 template <class Done> double WaitFor(const QElapsedTimer& clock, Done done, int boundMs = 60000) {
@@ -132,6 +132,14 @@ int main(int argc, char** argv) {
     const QString hello = velkaro::test::CompileProgram(
         dir.path(), "hello", "program Hello; begin trace('Hello from Velkaro') end.");
     const QByteArray movie = ReadAll(hello);
+    // "new-player on|off" measures only a new player in the page, with the gesture setting on or
+    // off, in a fresh process.
+    const QStringList args = app.arguments();
+    if (args.size() >= 3 && args[1] == "new-player") {
+        if (args.size() == 4) Rounds = args[3].toInt();
+        NewPlayer(movie, args[2] == "on");
+        return 0;
+    }
     std::printf("== preview (Qt WebEngine under Xvfb)\n");
     NewView(movie);
     NewPlayer(movie, false);
