@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -173,6 +174,13 @@ void TMainForm::IdleRefresh() {
 void TMainForm::ShowPreview(const QString& movie) {
     SWFForm->LoadMovie(movie);
     const bool wasVisible = SWFForm->isVisible();
+    // The first time, the preview goes beside the main window when the screen has room for it.
+    if (!previewPlaced_) {
+        previewPlaced_ = true;
+        const QPoint beside = frameGeometry().topRight() + QPoint(8, 0);
+        if (screen() && screen()->availableGeometry().contains(QRect(beside, SWFForm->size())))
+            SWFForm->move(beside);
+    }
     SWFForm->show();
     if (wasVisible)
         activateWindow();

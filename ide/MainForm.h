@@ -172,6 +172,7 @@ class TMainForm : public QMainWindow, public OpenSources {
     QTimer* idleTimer_ = nullptr;
     bool changedSinceRefresh_ = false; // the text changed since the last automatic compile
     int compileCount_ = 0;
+    bool previewPlaced_ = false; // the preview has been put beside the window once
     QList<qint64> playerProcesses_;
 };
 
