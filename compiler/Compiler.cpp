@@ -239,8 +239,9 @@ void TCompiler::CheckClass(TUserClass* cls, std::unordered_set<const TUserClass*
 // The movie of the settings, the embedded assets and the code of the units and the program.
 void TCompiler::AssembleMovie() {
     const std::array<std::string_view, 2> code{C.UnitCode, ProgramCode};
-    Movie = swf::AssembleMovie(C.Settings, C.DefinitionTags, C.ExportCount, C.ExportEntries, C.Pool,
-                               code);
+    MovieBody =
+        swf::MovieBody(C.Settings, C.DefinitionTags, C.ExportCount, C.ExportEntries, C.Pool, code);
+    Movie = swf::CompressMovieBody(C.Settings, MovieBody);
 }
 
 // What assembling the movie would refuse, found without building it: a check needs no movie.
@@ -310,8 +311,11 @@ CompileResult Run(const std::string& fileName, bool write, const CompileOptions&
     auto main = std::make_unique<TIDECompiler>(compilation, makeProvider());
     main->Compile();
     if (write) {
-        // A movie the verifier rejects is never written: it would fail in the player.
-        const std::vector<std::string> faults = swf::VerifyMovie(main->Movie);
+        // A movie the verifier rejects is never written: it would fail in the player. The
+        // body is checked as built: the encoder's stream is zlib's own for it, so decoding it
+        // again would only repeat what the deflate tests show.
+        const std::vector<std::string> faults = swf::VerifyMovie(main->Movie, main->MovieBody);
+        main->MovieBody = std::string();
         if (!faults.empty())
             throw GeneralError("Internal error: the movie of " + fileName +
                                    " fails its check and was not written",

@@ -55,7 +55,8 @@ class TCompiler : public TParser {
     std::string GlobalSetupCode;
     std::string ExitSequence;
     std::string ProgramCode;
-    std::string Movie; // the finished movie file after assembly
+    std::string Movie;     // the finished movie file after assembly
+    std::string MovieBody; // its body before compression, kept for the check before writing
     TUserClass* CurrentClass = nullptr;
 
     // ---- types, constants and variables ----

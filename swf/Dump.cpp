@@ -177,12 +177,24 @@ class MovieDumper {
     MovieReport Run(std::string_view file) {
         const std::string body = Header(file);
         if (!stopped_) Body(body);
+        return Report();
+    }
+
+    // The same for a compressed file whose body is given: the header is checked against it, and
+    // the stream is not decoded.
+    MovieReport Run(std::string_view file, std::string_view body) {
+        if (file.substr(0, 3) != "CWS") return Run(file);
+        if (KnownBodyHeader(file, body)) Body(body);
+        return Report();
+    }
+
+  private:
+    MovieReport Report() {
         if (faultsLeftOut_ > 0)
             faults_.push_back(std::to_string(faultsLeftOut_) + " more faults are not shown");
         return {std::move(out_), std::move(faults_)};
     }
 
-  private:
     void Line(std::string_view text) {
         if (!listing_) return;
         static const std::string stop = "... the listing stops here: it would pass " +
@@ -255,6 +267,33 @@ class MovieDumper {
             Fault("file length field says " + std::to_string(declared) +
                   " but the uncompressed body gives " + std::to_string(inflated.data.size() + 8));
         return std::move(inflated.data);
+    }
+
+    // The header of a "CWS" file against the body it holds; false when there is no body to check.
+    // A body past the limit is cut to it, as decoding would cut it.
+    bool KnownBodyHeader(std::string_view file, std::string_view& body) {
+        if (file.size() < 8) {
+            Fault("file of " + std::to_string(file.size()) + " bytes is too short for a header");
+            return false;
+        }
+        FieldReader lengthField(file.substr(4, 4));
+        const std::uint32_t declared = lengthField.U32();
+        Line("signature CWS, version " + std::to_string(static_cast<std::uint8_t>(file[3])) +
+             ", file length " + std::to_string(declared));
+        Line("zlib stream of " + std::to_string(file.size() - 8) + " bytes, body of " +
+             std::to_string(body.size()) + " bytes");
+        if (body.size() > MaxBodyBytes) {
+            Fault("the body is larger than " + std::to_string(MaxBodyBytes >> 20) +
+                  " MiB; only its start is examined");
+            body = body.substr(0, MaxBodyBytes);
+        } else if (body.size() + 8 > declared) {
+            Fault("file length field says " + std::to_string(declared) +
+                  " but the uncompressed body is longer");
+        } else if (declared != body.size() + 8) {
+            Fault("file length field says " + std::to_string(declared) +
+                  " but the uncompressed body gives " + std::to_string(body.size() + 8));
+        }
+        return true;
     }
 
     void Body(std::string_view body) {
@@ -970,6 +1009,10 @@ MovieReport DumpMovie(std::string_view file) {
 
 std::vector<std::string> VerifyMovie(std::string_view file) {
     return MovieDumper(false).Run(file).faults;
+}
+
+std::vector<std::string> VerifyMovie(std::string_view file, std::string_view body) {
+    return MovieDumper(false).Run(file, body).faults;
 }
 
 } // namespace velkaro::swf

@@ -296,6 +296,31 @@ TEST_P(DumpFault, IsReported) {
         << text;
 }
 
+// Given the body a compressed movie was made from, the check finds the same faults in the body
+// without decoding the stream (the faults of the stream and the header are the other test's).
+TEST_P(DumpFault, IsReportedAlikeFromTheBody) {
+    const std::string movie = GetParam().movie();
+    if (movie.size() < 8 || movie.substr(0, 3) != "CWS") GTEST_SKIP() << "not compressed";
+    const InflateResult body = ZlibInflate(std::string_view(movie).substr(8));
+    if (!body.Ok() || body.consumed != movie.size() - 8 ||
+        movie.substr(4, 4) != EncodeU32(static_cast<int>(body.data.size()) + 8))
+        GTEST_SKIP() << "a fault of the stream or the header";
+    EXPECT_EQ(Joined(VerifyMovie(movie, body.data)), Joined(VerifyMovie(movie)));
+}
+
+TEST(DumpMovie, ChecksTheHeaderAgainstAGivenBody) {
+    const std::string movie = ActionMovie(PushIntegerValue(1) + Bytes("17 00"));
+    const std::string body = ZlibInflate(std::string_view(movie).substr(8)).data;
+    EXPECT_TRUE(VerifyMovie(movie, body).empty()) << Joined(VerifyMovie(movie, body));
+    const std::string shorter = Joined(VerifyMovie(movie, body.substr(0, body.size() - 2)));
+    EXPECT_NE(shorter.find("but the uncompressed body gives " + std::to_string(body.size() + 6)),
+              std::string::npos)
+        << shorter;
+    EXPECT_NE(Joined(VerifyMovie(movie, body + "xx")).find("the uncompressed body is longer"),
+              std::string::npos);
+    EXPECT_NE(Joined(VerifyMovie("CWS", "")).find("too short for a header"), std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(Movies, DumpFault, testing::ValuesIn(faultCases),
                          [](const testing::TestParamInfo<FaultCase>& info) {
                              std::string name;
