@@ -142,6 +142,13 @@ std::uint16_t Load16(const std::uint8_t* p) {
     return v;
 }
 
+// The three bytes at `p` (a fourth is read, and left out).
+std::uint32_t Load24(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return std::endian::native == std::endian::little ? v & 0xFFFFFF : v >> 8;
+}
+
 std::uint64_t Load64(const std::uint8_t* p) {
     std::uint64_t v;
     std::memcpy(&v, p, sizeof v);
@@ -515,11 +522,20 @@ void TDeflateState::FillWindow() {
         if (count == 0) break;
         UpdateAdler(end, count);
         lookahead_ += static_cast<unsigned>(count);
-        if (lookahead_ >= kMinMatch) {
-            hash_ = window_[position_];
-            hash_ = ((hash_ << kHashShift) ^ window_[position_ + 1]) & kHashMask;
-        }
     } while (lookahead_ < kMinLookahead);
+}
+
+bool TDeflateState::MayMatch() const {
+    const TChainLinks& links = links_[position_ & kWindowMask];
+    const unsigned limit = position_ > kMaxDistance ? position_ - kMaxDistance : 0;
+    const std::uint8_t* window = window_.get();
+    const std::uint32_t first = Load24(window + position_);
+    for (unsigned i = 0; i < kLinksPerPosition; ++i) {
+        const unsigned candidate = links.Back[i];
+        if (candidate <= limit) return false;
+        if (Load24(window + candidate) == first) return true;
+    }
+    return true;
 }
 
 unsigned TDeflateState::LongestMatch(unsigned chainHead) {
@@ -535,8 +551,10 @@ unsigned TDeflateState::LongestMatch(unsigned chainHead) {
     // Answers true when the search can stop: the match is as long as it is useful to look for.
     auto tryCandidate = [&](unsigned candidate) {
         const std::uint8_t* match = window + candidate;
-        // Only a candidate that agrees at the end of the best match so far can beat it.
-        if (Load16(match + bestLength - 1) != scanEnd || Load16(match) != scanStart) return false;
+        // Only a candidate that agrees at the end of the best match so far can beat it. Both
+        // pairs are read and compared at once: one branch per candidate.
+        if (((Load16(match + bestLength - 1) ^ scanEnd) | (Load16(match) ^ scanStart)) != 0)
+            return false;
         const unsigned length = MatchLength(scan, match);
         if (length <= bestLength) return false;
         matchStart_ = candidate;
@@ -549,10 +567,23 @@ unsigned TDeflateState::LongestMatch(unsigned chainHead) {
     // and the chain budget lasts.
     auto goOn = [&](unsigned candidate) { return candidate > limit && --chain != 0; };
 
+    constexpr unsigned kLast = kLinksPerPosition - 1;
     unsigned candidate = chainHead;
     for (;;) {
         const TChainLinks next = links_[candidate & kWindowMask];
         if (tryCandidate(candidate)) break;
+        // Positions go down along a chain, so when the group's last one is within reach all
+        // are; when the budget outlasts the group too, its candidates need no checks between.
+        if (next.Back[kLast] > limit && chain > kLinksPerPosition) {
+            chain -= kLinksPerPosition;
+            unsigned i = 0;
+#pragma GCC unroll 8
+            for (; i < kLast; ++i)
+                if (tryCandidate(next.Back[i])) break;
+            if (i < kLast) break;
+            candidate = next.Back[kLast];
+            continue;
+        }
         unsigned i = 0;
         for (; i + 1 < kLinksPerPosition; ++i)
             if (!goOn(next.Back[i]) || tryCandidate(next.Back[i])) break;
@@ -593,7 +624,8 @@ void TDeflateState::Run(TCustomDeflateStream& stream) {
         previousLength_ = matchLength;
         previousMatch = matchStart_;
         matchLength = kMinMatch - 1;
-        if (hashHead != 0 && previousLength_ < kMaxLazy && position_ - hashHead <= kMaxDistance) {
+        if (hashHead != 0 && previousLength_ < kMaxLazy && position_ - hashHead <= kMaxDistance &&
+            (previousLength_ >= kMinMatch || MayMatch())) {
             matchLength = LongestMatch(hashHead);
             // A 3-byte match far away costs more than three literals.
             if (matchLength == kMinMatch && position_ - matchStart_ > kTooFar)

@@ -11,8 +11,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -229,26 +231,47 @@ class TDeflateState final : public THuffmanTrees {
     }
     void FillWindow();
     void SlideWindow();
+    // With no match pending, whether a search from the current position can find one: false
+    // when the chain ends within the position's own links before any candidate that starts
+    // with the same three bytes. It spares the search where matches are rare.
+    bool MayMatch() const;
     unsigned LongestMatch(unsigned chainHead);
+    // The hash of the three bytes at `p`: each byte in turn shifted in by kHashShift bits, so
+    // the bytes before them have left the kHashMask bits.
+    static unsigned HashAt(const std::uint8_t* p) {
+        return ((unsigned{p[0]} << 2 * kHashShift) ^ (unsigned{p[1]} << kHashShift) ^ p[2]) &
+               kHashMask;
+    }
     // Puts `position` at the head of its hash chain and answers the previous head.
     unsigned InsertString(unsigned position) {
-        hash_ = ((hash_ << kHashShift) ^ window_[position + 2]) & kHashMask;
-        const unsigned head = heads_[hash_];
-        const TChainLinks older = links_[head & kWindowMask];
+        const std::uint8_t* at = &window_[position];
+        const unsigned hash = HashAt(at);
+        const unsigned head = heads_[hash];
+        const TChainLinks& older = links_[head & kWindowMask];
         TChainLinks& links = links_[position & kWindowMask];
-        links.Back[0] = static_cast<std::uint16_t>(head);
-        for (unsigned i = 1; i < kLinksPerPosition; ++i)
-            links.Back[i] = older.Back[i - 1];
-        heads_[hash_] = static_cast<std::uint16_t>(position);
+        // The head's links are its own only while its slot has not been taken by a newer
+        // position; otherwise no search reaches past the head, and zeros stand for them. So every
+        // position's links go down, then end in zeros.
+        const bool keep = head != 0 && position - head < kDictionarySize;
+        if constexpr (kLinksPerPosition == 8 && std::endian::native == std::endian::little) {
+            // The links as two words, Back[0] in the low bits: shifted one link up, the head in.
+            std::uint64_t word[2];
+            std::memcpy(word, &older, sizeof word);
+            const std::uint64_t mask = keep ? ~std::uint64_t{0} : 0;
+            const std::uint64_t newWord[2] = {((word[0] << 16) & mask) | head,
+                                              ((word[1] << 16) | (word[0] >> 48)) & mask};
+            std::memcpy(&links, newWord, sizeof newWord);
+        } else {
+            const TChainLinks copy = older;
+            links.Back[0] = static_cast<std::uint16_t>(head);
+            for (unsigned i = 1; i < kLinksPerPosition; ++i)
+                links.Back[i] = keep ? copy.Back[i - 1] : 0;
+        }
+        heads_[hash] = static_cast<std::uint16_t>(position);
         // Start fetching what the insertions a few positions on will need (harmless if they do
         // not come): their hash heads, and the links of the head that one of them will read.
-        unsigned ahead = hash_;
-        for (unsigned i = 1; i <= kPrefetchLinks; ++i)
-            ahead = ((ahead << kHashShift) ^ window_[position + 2 + i]) & kHashMask;
-        Prefetch(&links_[heads_[ahead] & kWindowMask]);
-        for (unsigned i = kPrefetchLinks + 1; i <= kPrefetchHeads; ++i)
-            ahead = ((ahead << kHashShift) ^ window_[position + 2 + i]) & kHashMask;
-        Prefetch(&heads_[ahead]);
+        Prefetch(&links_[heads_[HashAt(at + kPrefetchLinks)] & kWindowMask]);
+        Prefetch(&heads_[HashAt(at + kPrefetchHeads)]);
         return head;
     }
     void FlushBlock(bool final);
@@ -260,7 +283,6 @@ class TDeflateState final : public THuffmanTrees {
     std::unique_ptr<TChainLinks[]> links_;
     std::uint32_t adler_ = 1;
 
-    unsigned hash_ = 0;
     unsigned position_ = 0; // current position in the window
     unsigned matchStart_ = 0;
     unsigned lookahead_ = 0;
