@@ -473,24 +473,38 @@ void THuffmanTrees::WriteBlock(const std::uint8_t* storedBytes, std::size_t stor
 TDeflateState::TDeflateState()
     : window_(std::make_unique<std::uint8_t[]>(kWindowSize + kWindowSlack)),
       heads_(std::make_unique<std::uint16_t[]>(kHashSize)),
-      links_(std::make_unique<TChainLinks[]>(kDictionarySize)) {}
+      links_(std::make_unique<std::uint16_t[]>(kDictionarySize * kLinksPerPosition)) {}
 
 void TDeflateState::UpdateAdler(const std::uint8_t* bytes, std::size_t count) {
-    // Both sums stay below 2^32 over 3854 bytes, so they are reduced once per piece.
+    // Both sums stay below 2^32 over 5552 bytes, so they are reduced once per piece. Within a
+    // piece the bytes go 16 at a time: over a block x[0..15], a grows by the sum of the x[i] and
+    // b by 16 a + the sum of (16 - i) x[i], which the compiler works out with vectors.
     constexpr std::uint32_t kBase = 65521;
-    constexpr std::size_t kPiece = 3854;
+    constexpr std::size_t kPiece = 5552;
+    constexpr std::size_t kBlock = 16;
     std::uint32_t a = adler_ & 0xFFFF;
     std::uint32_t b = adler_ >> 16;
     while (count > 0) {
-        const std::size_t n = std::min(count, kPiece);
-        for (std::size_t i = 0; i < n; ++i) {
-            a += bytes[i];
+        std::size_t n = std::min(count, kPiece);
+        bytes += n;
+        count -= n;
+        const std::uint8_t* p = bytes - n;
+        for (; n >= kBlock; n -= kBlock, p += kBlock) {
+            std::uint32_t sum = 0;
+            std::uint32_t weighted = 0;
+            for (std::size_t i = 0; i < kBlock; ++i) {
+                sum += p[i];
+                weighted += static_cast<std::uint32_t>(kBlock - i) * p[i];
+            }
+            b += kBlock * a + weighted;
+            a += sum;
+        }
+        for (; n > 0; --n, ++p) {
+            a += *p;
             b += a;
         }
         a %= kBase;
         b %= kBase;
-        bytes += n;
-        count -= n;
     }
     adler_ = (b << 16) | a;
 }
@@ -500,14 +514,16 @@ void TDeflateState::SlideWindow() {
     matchStart_ -= kDictionarySize;
     position_ -= kDictionarySize;
     blockStart_ -= static_cast<long>(kDictionarySize);
-    auto slide = [](std::uint16_t* entries, unsigned count) {
-        for (unsigned i = 0; i < count; ++i)
-            entries[i] = static_cast<std::uint16_t>(
-                entries[i] >= kDictionarySize ? entries[i] - kDictionarySize : 0);
+    // An entry e becomes e - 32768, or 0 when that is below 0: its low 15 bits where its top bit
+    // is set. Written without a branch, so that the loops go by vectors.
+    static_assert(kDictionarySize == 0x8000);
+    auto slide = [](std::uint16_t& e) {
+        e = static_cast<std::uint16_t>(e & 0x7FFF & (0 - (e >> 15)));
     };
-    slide(heads_.get(), kHashSize);
-    for (unsigned i = 0; i < kDictionarySize; ++i)
-        slide(links_[i].Back, kLinksPerPosition);
+    for (unsigned i = 0; i < kHashSize; ++i)
+        slide(heads_[i]);
+    for (unsigned i = 0; i < kDictionarySize * kLinksPerPosition; ++i)
+        slide(links_[i]);
 }
 
 void TDeflateState::FillWindow() {
@@ -526,12 +542,14 @@ void TDeflateState::FillWindow() {
 }
 
 bool TDeflateState::MayMatch() const {
-    const TChainLinks& links = links_[position_ & kWindowMask];
+    // Read one by one: the group was just stored in two words, which one wider read could not
+    // take straight from the stores.
+    const std::uint16_t* links = Links(position_ & kWindowMask);
     const unsigned limit = position_ > kMaxDistance ? position_ - kMaxDistance : 0;
     const std::uint8_t* window = window_.get();
     const std::uint32_t first = Load24(window + position_);
     for (unsigned i = 0; i < kLinksPerPosition; ++i) {
-        const unsigned candidate = links.Back[i];
+        const unsigned candidate = links[i];
         if (candidate <= limit) return false;
         if (Load24(window + candidate) == first) return true;
     }
@@ -570,7 +588,7 @@ unsigned TDeflateState::LongestMatch(unsigned chainHead) {
     constexpr unsigned kLast = kLinksPerPosition - 1;
     unsigned candidate = chainHead;
     for (;;) {
-        const TChainLinks next = links_[candidate & kWindowMask];
+        const TChainLinks next = LinksOf(candidate & kWindowMask);
         if (tryCandidate(candidate)) break;
         // Positions go down along a chain, so when the group's last one is within reach all
         // are; when the budget outlasts the group too, its candidates need no checks between.

@@ -212,6 +212,7 @@ class TDeflateState final : public THuffmanTrees {
     // a later insertion will read.
     static constexpr unsigned kPrefetchLinks = 3;
     static constexpr unsigned kPrefetchHeads = 6;
+    // The links of a position, as searches take them.
     struct TChainLinks {
         std::uint16_t Back[kLinksPerPosition]; // Back[0]: previous in chain; Back[i]: i + 1 back
     };
@@ -247,30 +248,31 @@ class TDeflateState final : public THuffmanTrees {
         const std::uint8_t* at = &window_[position];
         const unsigned hash = HashAt(at);
         const unsigned head = heads_[hash];
-        const TChainLinks& older = links_[head & kWindowMask];
-        TChainLinks& links = links_[position & kWindowMask];
         // The head's links are its own only while its slot has not been taken by a newer
         // position; otherwise no search reaches past the head, and zeros stand for them. So every
         // position's links go down, then end in zeros.
-        const bool keep = head != 0 && position - head < kDictionarySize;
+        const bool own = head != 0 && position - head < kDictionarySize;
+        const std::uint16_t* older = Links(head & kWindowMask);
+        std::uint16_t* links = Links(position & kWindowMask);
         if constexpr (kLinksPerPosition == 8 && std::endian::native == std::endian::little) {
             // The links as two words, Back[0] in the low bits: shifted one link up, the head in.
             std::uint64_t word[2];
-            std::memcpy(word, &older, sizeof word);
-            const std::uint64_t mask = keep ? ~std::uint64_t{0} : 0;
+            std::memcpy(word, older, sizeof word);
+            const std::uint64_t mask = own ? ~std::uint64_t{0} : 0;
             const std::uint64_t newWord[2] = {((word[0] << 16) & mask) | head,
                                               ((word[1] << 16) | (word[0] >> 48)) & mask};
-            std::memcpy(&links, newWord, sizeof newWord);
+            std::memcpy(links, newWord, sizeof newWord);
         } else {
-            const TChainLinks copy = older;
-            links.Back[0] = static_cast<std::uint16_t>(head);
+            TChainLinks copy;
+            std::memcpy(&copy, older, sizeof copy);
+            links[0] = static_cast<std::uint16_t>(head);
             for (unsigned i = 1; i < kLinksPerPosition; ++i)
-                links.Back[i] = keep ? copy.Back[i - 1] : 0;
+                links[i] = own ? copy.Back[i - 1] : 0;
         }
         heads_[hash] = static_cast<std::uint16_t>(position);
         // Start fetching what the insertions a few positions on will need (harmless if they do
         // not come): their hash heads, and the links of the head that one of them will read.
-        Prefetch(&links_[heads_[HashAt(at + kPrefetchLinks)] & kWindowMask]);
+        Prefetch(Links(heads_[HashAt(at + kPrefetchLinks)] & kWindowMask));
         Prefetch(&heads_[HashAt(at + kPrefetchHeads)]);
         return head;
     }
@@ -280,7 +282,19 @@ class TDeflateState final : public THuffmanTrees {
     TCustomDeflateStream* stream_ = nullptr;
     std::unique_ptr<std::uint8_t[]> window_;
     std::unique_ptr<std::uint16_t[]> heads_;
-    std::unique_ptr<TChainLinks[]> links_;
+    // The links of each window slot, kLinksPerPosition entries each.
+    std::unique_ptr<std::uint16_t[]> links_;
+    std::uint16_t* Links(unsigned slot) {
+        return &links_[slot * kLinksPerPosition];
+    }
+    const std::uint16_t* Links(unsigned slot) const {
+        return &links_[slot * kLinksPerPosition];
+    }
+    TChainLinks LinksOf(unsigned slot) const {
+        TChainLinks links;
+        std::memcpy(&links, Links(slot), sizeof links);
+        return links;
+    }
     std::uint32_t adler_ = 1;
 
     unsigned position_ = 0; // current position in the window
