@@ -33,16 +33,6 @@ bool IsFile(const fs::path& path) {
     return fs::is_regular_file(path, ec);
 }
 
-// play.js beside the executable (the build folder links the source player/ there), one folder up,
-// or in the installed share folder.
-std::optional<fs::path> FindPlayerScript(std::vector<fs::path>& tried) {
-    const fs::path exeDir = ExecutableDir();
-    tried = {exeDir / "player" / "play.js", exeDir.parent_path() / "player" / "play.js",
-             fs::path(VELKARO_INSTALL_PREFIX) / "share" / "velkaro" / "player" / "play.js"};
-    for (const fs::path& candidate : tried)
-        if (IsFile(candidate)) return candidate;
-    return std::nullopt;
-}
 
 // The first executable called `name` in the folders of $PATH.
 std::optional<fs::path> FindOnPath(const std::string& name) {
@@ -108,6 +98,17 @@ int RunAndWait(const std::vector<std::string>& args) {
 }
 
 } // namespace
+
+// play.js beside the executable (the build folder links the source player/ there), one folder up,
+// or in the installed share folder.
+std::optional<fs::path> FindPlayerScript(std::vector<fs::path>& tried) {
+    const fs::path exeDir = ExecutableDir();
+    tried = {exeDir / "player" / "play.js", exeDir.parent_path() / "player" / "play.js",
+             fs::path(VELKARO_INSTALL_PREFIX) / "share" / "velkaro" / "player" / "play.js"};
+    for (const fs::path& candidate : tried)
+        if (IsFile(candidate)) return candidate;
+    return std::nullopt;
+}
 
 int PlayMovie(const std::string& swfPath, const PlayOptions& options) {
     std::vector<fs::path> tried;

@@ -4,6 +4,7 @@
 #include "compiler/Files.h"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -19,6 +20,7 @@ constexpr const char* Usage =
     "       velkaro run FILE.pas|FILE.swf [--ms N] [--screenshot OUT.png] [-o OUT.swf]\n"
     "                   [--units DIR]...\n"
     "       velkaro dump FILE.swf\n"
+    "       velkaro html FILE.pas [-o DIR] [--units DIR]...\n"
     "       velkaro --help | --version\n";
 
 constexpr const char* Help =
@@ -28,6 +30,8 @@ constexpr const char* Help =
     "  run       compile (unless given a .swf) and play the movie headless in Ruffle,\n"
     "            printing what it traces; --screenshot saves the stage when it stops\n"
     "  dump      list the tags and actions of a movie and verify them\n"
+    "  html      compile FILE.pas into a folder for the web (FILE-html beside it, or DIR):\n"
+    "            the movie, an index.html that plays it in Ruffle, and Ruffle's files\n"
     "\n"
     "  --ms N    play for N milliseconds from the movie's first frame, however quiet it is.\n"
     "            Without --ms the movie plays at most 2000 ms and stops early once it has\n"
@@ -65,7 +69,8 @@ bool ParseOptions(int argc, char** argv, Arguments& args, std::string& why) {
             into = argv[++i];
             return true;
         };
-        if (a == "-o" && (args.command == "compile" || args.command == "run")) {
+        if (a == "-o" && (args.command == "compile" || args.command == "run" ||
+                          args.command == "html")) {
             if (!value(args.output)) return false;
         } else if (a == "--units" && args.command != "dump") {
             std::string dir;
@@ -165,6 +170,31 @@ int Build(const Arguments& args, bool write, std::string* movieFile) {
     return 1;
 }
 
+// velkaro html: the movie compiled into the folder (made when missing), then the page and
+// Ruffle's files beside it. A folder made here is taken away again when the compilation fails.
+int HtmlCommand(Arguments args) {
+    namespace fs = std::filesystem;
+    if (EndsWith(args.file, ".swf")) return BadUsage("html compiles a program: give its .pas file");
+    fs::path source(args.file);
+    fs::path folder = args.output.empty() ? source.parent_path() / (source.stem().string() + "-html")
+                                          : fs::path(args.output);
+    std::error_code ec;
+    bool made = fs::create_directories(folder, ec);
+    if (ec) {
+        std::cerr << "velkaro: error: cannot make the folder " << folder.string() << ": "
+                  << ec.message() << "\n";
+        return 1;
+    }
+    args.output = (folder / (source.stem().string() + ".swf")).string();
+    std::string movie;
+    int status = Build(args, true, &movie);
+    if (status >= 0) {
+        if (made) fs::remove(folder, ec);
+        return status == 0 ? 1 : status; // a unit builds no movie to publish
+    }
+    return cli::PublishHtml(movie, folder.string());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -180,7 +210,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (args.command != "compile" && args.command != "check" && args.command != "run" &&
-        args.command != "dump")
+        args.command != "dump" && args.command != "html")
         return BadUsage("unknown command " + args.command);
     std::string why;
     if (!ParseOptions(argc, argv, args, why)) return BadUsage(why);
@@ -190,6 +220,7 @@ int main(int argc, char** argv) {
         int status = Build(args, false, nullptr);
         return status < 0 ? 0 : status;
     }
+    if (args.command == "html") return HtmlCommand(args);
     if (args.command == "run" && !args.output.empty() && EndsWith(args.file, ".swf"))
         return BadUsage("-o writes a compiled movie; " + args.file + " is played as it is");
     std::string movie = args.file;

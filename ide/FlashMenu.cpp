@@ -140,7 +140,7 @@ void TMainForm::btnCompileClick(QAction* sender) {
         ShowCompileError(e);
         if (!OpenFile(QString::fromStdString(e.FileName))) return;
         MoveCaretTo(e.Line, e.Column);
-        ShowErrorBar(QString::fromStdString(e.what()));
+        ShowErrorBar(QString::fromStdString(e.what()), e.Notes);
     } catch (const std::exception& e) {
         StatusBar1->showMessage(QString::fromStdString(e.what()));
         ShowFailure(QString::fromStdString(e.what()));
@@ -165,7 +165,7 @@ void TMainForm::IdleRefresh() {
         ShowPreview(QString::fromStdString(result.OutputFile));
     } catch (const CompilerException& e) {
         ShowCompileError(e);
-        ShowErrorBar(QString::fromStdString(e.what()));
+        ShowErrorBar(QString::fromStdString(e.what()), e.Notes);
     } catch (const std::exception& e) {
         StatusBar1->showMessage(QString::fromStdString(e.what()));
     }

@@ -4,9 +4,9 @@
 #include "ide/AboutBox.h"
 #include "ide/FindDialog.h"
 #include "ide/PascalLexer.h"
-#include "ide/preview/SWFForm.h"
 #include "ide/RecentFiles.h"
 #include "ide/TextFile.h"
+#include "ide/preview/SWFForm.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -17,8 +17,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalBlocker>
@@ -180,6 +180,8 @@ void TMainForm::CreateControls() {
                            " padding: 3px 6px; }");
     lbError->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lbError->setTextFormat(Qt::PlainText);
+    // A long note wraps instead of widening the window.
+    lbError->setWordWrap(true);
     lbError->hide();
 
     FindDialog1 = new TFindDialog(this);
@@ -580,8 +582,12 @@ void TMainForm::SetEditorModified(bool modified) {
     if (!modified) SynEdit1->setModified(false);
 }
 
-void TMainForm::ShowErrorBar(const QString& message) {
-    lbError->setText(message);
+// The error bar: the message on its first line, then each of its notes on a line of its own.
+void TMainForm::ShowErrorBar(const QString& message, const std::vector<Note>& notes) {
+    QString text = message;
+    for (const Note& note : notes)
+        text += "\nnote: " + QString::fromStdString(note.Text);
+    lbError->setText(text);
     lbError->show();
 }
 

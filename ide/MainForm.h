@@ -6,6 +6,7 @@
 #include "compiler/Compilation.h"
 #include "compiler/Compiler.h"
 #include "compiler/OpenSources.h"
+#include "compiler/Source.h"
 #include "ide/SourceFile.h"
 
 #include <QMainWindow>
@@ -66,7 +67,8 @@ class TMainForm : public QMainWindow, public OpenSources {
     CompileOptions EditorCompileOptions() const; // units are looked for in the tabs first
     bool EditorModified() const;
     void SetEditorModified(bool modified);
-    void ShowErrorBar(const QString& message);
+    // The red bar with a compile error's message, and its notes after it.
+    void ShowErrorBar(const QString& message, const std::vector<Note>& notes = {});
 
     // The preview: the movie file is loaded into the preview window, which is shown.
     void ShowPreview(const QString& movie);
@@ -102,7 +104,7 @@ class TMainForm : public QMainWindow, public OpenSources {
     QAction* mnAutoRefresh = nullptr;
     QAction* mnUsePlayer = nullptr;
     QAction* mnAbout = nullptr;
-    TSWFForm* SWFForm = nullptr;    // the preview window
+    TSWFForm* SWFForm = nullptr;      // the preview window
     QPlainTextEdit* Output = nullptr; // the preview's trace lines and player errors
 
   public slots:

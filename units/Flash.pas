@@ -117,7 +117,8 @@ type
     property transform: TTransform;
     { the part of the clip that is shown, scrolled to its x, y; nil shows all of it }
     property scrollRect: TRectangle;
-    { the part that stretches when the clip is scaled (corners keep their size); nil when unset }
+    { the part that stretches when the clip is scaled (corners keep their size); nil when unset
+      (Ruffle keeps it without using it) }
     property scale9Grid: TRectangle;
     { a colour $RRGGBB the clip is drawn on (as an opaque bitmap), nil when unset }
     property opaqueBackground: Integer;

@@ -130,7 +130,8 @@ type
     { the code and the character of the last key pressed or released }
     function getCode: Integer;
     function getAscii: Integer;
-    { whether the Player's settings let screen readers read the key presses }
+    { whether the Player's settings let screen readers read the key presses (Ruffle lacks
+      it) }
     function isAccessible: Boolean;
     { a listener's methods onKeyDown and onKeyUp are called on every key event }
     procedure addListener(listener: TObject);

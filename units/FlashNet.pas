@@ -102,7 +102,8 @@ type
     function toString: String;
     { loads and parses the XML at url }
     function load(url: String): Boolean;
-    { sends the document to url, showing the answer in the browser window target }
+    { sends the document to url, showing the answer in the browser window target (Ruffle
+      lacks it, and addRequestHeader of XML) }
     function send(url: String; target: String = ''; method: String = ''): Boolean;
     { sends the document and loads the answer into target (another TXML) }
     function sendAndLoad(url: String; target: TObject; method: String = ''): Boolean;

@@ -55,6 +55,7 @@ type
     function getPan: Integer;
     procedure setTransform(transform: TSoundTransform);
     function getTransform: TSoundTransform;
+    { how much of a loaded sound has arrived (Ruffle answers a stub value) }
     function getBytesLoaded: Integer;
     function getBytesTotal: Integer;
     { milliseconds: the length and how far it has played }

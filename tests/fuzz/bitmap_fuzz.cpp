@@ -68,7 +68,7 @@ void CheckTag(const std::string& tag, std::size_t size) {
         9, 800, 600, 32, 1,
         velkaro::swf::FileAttributesTag(0) + tag +
             velkaro::swf::ExportAssetsTag(1, std::string("\x01\x00P\x00", 4)) +
-            velkaro::swf::EndTag());
+            velkaro::swf::ShowFrameTag() + velkaro::swf::EndTag());
     if (!velkaro::swf::VerifyMovie(movie).empty()) Fail("the movie check finds a fault", size);
 }
 

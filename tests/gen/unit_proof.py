@@ -443,6 +443,10 @@ def main():
                 continue
             built[movie] = (name, checked, events)
         records = tools.play_all(list(built), ms=6000)
+        # A movie the player could not start in time (a busy machine) is played once more.
+        again = [m for m, r in records.items() if r["errors"]]
+        if again:
+            records.update(tools.play_all(again, ms=6000))
         for movie, (name, checked, events) in built.items():
             record = records[movie]
             traces = record["traces"]

@@ -468,6 +468,50 @@ class MainFormTest : public QObject {
         QVERIFY(!form.lbError->isVisible());
     }
 
+    // Compile shows the message on the bar's first line as it stands, each note on a line after
+    // it, and moves the caret to the error, not to a note.
+    void CompileErrorsShowTheirNotesInTheErrorBar_data() {
+        QTest::addColumn<QByteArray>("statement");
+        QTest::addColumn<QString>("bar");
+        QTest::addColumn<int>("column");
+        QTest::newRow("did you mean")
+            << QByteArray("  cuont := 1;")
+            << QString("Unexpected token cuont\nnote: did you mean count?") << 2;
+        QTest::newRow("a unit declares it")
+            << QByteArray("  count := Round(2);")
+            << QString("Unexpected token Round\nnote: Round is declared in unit FlashMath: add it "
+                       "to the uses clause (uses FlashMath;)")
+            << 11;
+        QTest::newRow("two notes")
+            << QByteArray("  b.Valeu := 1;")
+            << QString("Unknown member\nnote: Valeu is not a member of TB or of its ancestors\n"
+                       "note: did you mean Value?")
+            << 4;
+        QTest::newRow("no note") << QByteArray("  count := true;") << QString("Integer expected")
+                                 << 15;
+    }
+
+    void CompileErrorsShowTheirNotesInTheErrorBar() {
+        QFETCH(QByteArray, statement);
+        QFETCH(QString, bar);
+        QFETCH(int, column);
+        const QString path = Path(QString(QTest::currentDataTag()).remove(' ') + ".pas");
+        WriteAll(path,
+                 "program P;\ntype TA = class\n  Value: Integer;\nend;\n  TB = class(TA)\nend;\n"
+                 "var count: Integer; b: TB;\nbegin\n" +
+                     statement + "\nend.\n");
+        TestForm form(Settings());
+        form.show();
+        QVERIFY(form.OpenFile(path));
+        form.btnCompileClick(form.btnCompile);
+        QVERIFY(form.lbError->isVisible());
+        QCOMPARE(form.lbError->text(), bar);
+        int line = 0, index = 0;
+        form.SynEdit1->getCursorPosition(&line, &index);
+        QCOMPARE(line, 8);
+        QCOMPARE(index, column);
+    }
+
     // The editor and the compiler agree on the keywords; the colours are the editor's.
     void TheHighlighterUsesTheCompilersKeywords() {
         TPascalLexer lexer;

@@ -1,0 +1,259 @@
+// `velkaro html`: a folder that plays a compiled movie in any browser from any static web
+// server. It holds the movie, an index.html that plays it in Ruffle at the movie's frame size on
+// its background colour, starting by itself, and the Ruffle files it needs, copied from the
+// player's installed npm package.
+#include "cli/Commands.h"
+#include "swf/FrameSize.h"
+#include "swf/Inflate.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace velkaro::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int SetBackgroundColorCode = 9;
+
+std::optional<std::string> ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return bytes.str();
+}
+
+// Writes beside the target and renames, so that a failed write leaves the old file whole.
+bool WriteFile(const fs::path& path, const std::string& bytes, std::string& why) {
+    fs::path temporary = path;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            why = "cannot write " + temporary.string();
+            std::error_code ignored;
+            fs::remove(temporary, ignored);
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temporary, path, ec);
+    if (ec) {
+        why = "cannot write " + path.string() + ": " + ec.message();
+        fs::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+// The movie's background colour (0xRRGGBB) from its SetBackgroundColor tag; white when the
+// movie has none or cannot be read.
+unsigned BackgroundColor(const std::string& movie) {
+    std::string body;
+    if (movie.size() < 8) return 0xFFFFFF;
+    if (movie.compare(0, 3, "CWS") == 0) {
+        swf::InflateResult inflated = swf::ZlibInflate(std::string_view(movie).substr(8));
+        body = inflated.data;
+    } else if (movie.compare(0, 3, "FWS") == 0) {
+        body = movie.substr(8);
+    }
+    if (body.empty()) return 0xFFFFFF;
+    size_t rectBits = 5 + 4 * (static_cast<unsigned char>(body[0]) >> 3);
+    size_t at = (rectBits + 7) / 8 + 4; // the frame RECT, the frame rate and the frame count
+    while (at + 2 <= body.size()) {
+        unsigned header = static_cast<unsigned char>(body[at]) |
+                          static_cast<unsigned char>(body[at + 1]) << 8;
+        at += 2;
+        unsigned code = header >> 6;
+        size_t length = header & 0x3F;
+        if (length == 0x3F) {
+            if (at + 4 > body.size()) break;
+            length = 0;
+            for (int i = 3; i >= 0; --i)
+                length = length << 8 | static_cast<unsigned char>(body[at + i]);
+            at += 4;
+        }
+        if (code == 0) break;
+        if (code == SetBackgroundColorCode && length >= 3 && at + 3 <= body.size())
+            return static_cast<unsigned char>(body[at]) << 16 |
+                   static_cast<unsigned char>(body[at + 1]) << 8 |
+                   static_cast<unsigned char>(body[at + 2]);
+        at += length;
+    }
+    return 0xFFFFFF;
+}
+
+std::string HtmlEscape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// A JavaScript string literal that is safe inside a script element.
+std::string ScriptString(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == '<' || c == '>' || c == '&') {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            out += escape;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string IndexPage(const std::string& title, const std::string& movieFile, int width,
+                      int height, unsigned background) {
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "#%06X", background & 0xFFFFFF);
+    std::ostringstream page;
+    page << "<!doctype html>\n"
+            "<html>\n<head>\n<meta charset=\"utf-8\">\n"
+            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+         << "<title>" << HtmlEscape(title) << "</title>\n"
+         << "<style>\n"
+            "  html, body { margin: 0; padding: 0; background: "
+         << colour
+         << "; }\n"
+            "  #movie { display: block; margin: 0 auto; width: "
+         << width << "px; height: " << height
+         << "px; }\n"
+            "</style>\n"
+            "<script>\n"
+            "  // Ruffle plays the movie at once: no splash screen, no play button, no overlay.\n"
+            "  window.RufflePlayer = window.RufflePlayer || {};\n"
+            "  window.RufflePlayer.config = {\n"
+            "    publicPath: new URL(\"ruffle/\", document.baseURI).href,\n"
+            "    autoplay: \"on\",\n"
+            "    splashScreen: false,\n"
+            "    unmuteOverlay: \"hidden\",\n"
+            "    letterbox: \"off\",\n"
+            "    backgroundColor: \""
+         << colour
+         << "\",\n"
+            "  };\n"
+            "</script>\n"
+            "<script src=\"ruffle/ruffle.js\"></script>\n"
+            "</head>\n<body>\n"
+            "<div id=\"movie\"></div>\n"
+            "<script>\n"
+            "  window.addEventListener(\"load\", () => {\n"
+            "    const player = window.RufflePlayer.newest().createPlayer();\n"
+            "    player.style.width = \""
+         << width << "px\";\n    player.style.height = \"" << height
+         << "px\";\n"
+            "    document.getElementById(\"movie\").appendChild(player);\n"
+            "    player.ruffle().load({ url: encodeURIComponent("
+         << ScriptString(movieFile)
+         << ") });\n"
+            "  });\n"
+            "</script>\n"
+            "</body>\n</html>\n";
+    return page.str();
+}
+
+// The folder of Ruffle's npm package, inside the player's folder.
+std::optional<fs::path> FindRuffle(std::vector<fs::path>& tried) {
+    std::vector<fs::path> scripts;
+    std::optional<fs::path> script = FindPlayerScript(scripts);
+    for (const fs::path& candidate : scripts)
+        tried.push_back(candidate.parent_path() / "node_modules" / "@ruffle-rs" / "ruffle");
+    if (!script) return std::nullopt;
+    fs::path folder = script->parent_path() / "node_modules" / "@ruffle-rs" / "ruffle";
+    std::error_code ec;
+    if (fs::is_regular_file(folder / "ruffle.js", ec)) return folder;
+    return std::nullopt;
+}
+
+// The files a page needs: the loader, its core scripts, the WebAssembly and the licences.
+bool IsRuffleFile(const fs::path& file) {
+    std::string name = file.filename().string();
+    std::string extension = file.extension().string();
+    return extension == ".js" || extension == ".wasm" || name.rfind("LICENSE", 0) == 0;
+}
+
+bool CopyRuffle(const fs::path& from, const fs::path& to, std::string& why) {
+    std::error_code ec;
+    fs::create_directories(to, ec);
+    if (ec) {
+        why = "cannot make the folder " + to.string() + ": " + ec.message();
+        return false;
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(from, ec)) {
+        if (!entry.is_regular_file() || !IsRuffleFile(entry.path())) continue;
+        std::optional<std::string> bytes = ReadFile(entry.path());
+        if (!bytes) {
+            why = "cannot read " + entry.path().string();
+            return false;
+        }
+        if (!WriteFile(to / entry.path().filename(), *bytes, why)) return false;
+    }
+    if (ec) {
+        why = "cannot list " + from.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int PublishHtml(const std::string& movieFile, const std::string& folder) {
+    std::vector<fs::path> tried;
+    std::optional<fs::path> ruffle = FindRuffle(tried);
+    if (!ruffle) {
+        std::cerr << "velkaro: error: Ruffle's files are missing; looked in";
+        for (const fs::path& path : tried)
+            std::cerr << " " << path.string();
+        std::cerr << "\nvelkaro: note: run npm ci in the player's folder (make deps does)\n";
+        return 1;
+    }
+    std::optional<std::string> movie = ReadFile(movieFile);
+    if (!movie) {
+        std::cerr << "velkaro: error: cannot read " << movieFile << "\n";
+        return 1;
+    }
+    std::optional<swf::FrameSize> size = swf::ReadFrameSize(*movie);
+    if (!size) {
+        std::cerr << "velkaro: error: " << movieFile << " is not a movie\n";
+        return 1;
+    }
+    fs::path movieName = fs::path(movieFile).filename();
+    std::string page = IndexPage(movieName.stem().string(), movieName.string(), size->Width,
+                                 size->Height, BackgroundColor(*movie));
+    std::string why;
+    if (!CopyRuffle(*ruffle, fs::path(folder) / "ruffle", why) ||
+        !WriteFile(fs::path(folder) / "index.html", page, why)) {
+        std::cerr << "velkaro: error: " << why << "\n";
+        return 1;
+    }
+    std::cout << "velkaro: wrote " << (fs::path(folder) / "index.html").string() << " ("
+              << size->Width << "x" << size->Height << ")\n";
+    return 0;
+}
+
+} // namespace velkaro::cli
