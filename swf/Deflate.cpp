@@ -619,6 +619,12 @@ void TDeflateState::FlushBlock(bool final) {
     FlushPending(*stream_);
 }
 
+void TDeflateState::PrimeHashes() {
+    static_assert(kDictionarySize % kHashesAhead == 0 && kPrefetchHeads < kHashesAhead);
+    for (unsigned p = position_; p < position_ + kPrefetchHeads; ++p)
+        hashes_[p & kHashesMask] = static_cast<std::uint16_t>(HashAt(&window_[p]));
+}
+
 void TDeflateState::Run(TCustomDeflateStream& stream) {
     stream_ = &stream;
     previousLength_ = kMinMatch - 1;
@@ -627,6 +633,8 @@ void TDeflateState::Run(TCustomDeflateStream& stream) {
     adler_ = 1;
     FlushPending(stream);
 
+    FillWindow();
+    PrimeHashes();
     unsigned matchLength = kMinMatch - 1;
     unsigned previousMatch = 0;
     bool matchAvailable = false;

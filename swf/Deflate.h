@@ -212,6 +212,9 @@ class TDeflateState final : public THuffmanTrees {
     // a later insertion will read.
     static constexpr unsigned kPrefetchLinks = 3;
     static constexpr unsigned kPrefetchHeads = 6;
+    // Hashes are computed kPrefetchHeads positions ahead and kept for the insertions to come.
+    static constexpr unsigned kHashesAhead = 8;
+    static constexpr unsigned kHashesMask = kHashesAhead - 1;
     // The links of a position, as searches take them.
     struct TChainLinks {
         std::uint16_t Back[kLinksPerPosition]; // Back[0]: previous in chain; Back[i]: i + 1 back
@@ -231,6 +234,8 @@ class TDeflateState final : public THuffmanTrees {
 #endif
     }
     void FillWindow();
+    // The hashes of the first positions, before the first insertion.
+    void PrimeHashes();
     void SlideWindow();
     // With no match pending, whether a search from the current position can find one: false
     // when the chain ends within the position's own links before any candidate that starts
@@ -243,10 +248,12 @@ class TDeflateState final : public THuffmanTrees {
         return ((unsigned{p[0]} << 2 * kHashShift) ^ (unsigned{p[1]} << kHashShift) ^ p[2]) &
                kHashMask;
     }
-    // Puts `position` at the head of its hash chain and answers the previous head.
+    // Puts `position` at the head of its hash chain and answers the previous head. Every
+    // position is inserted, in order, from 0 until 3 bytes before the end of the data; so the
+    // hash of each was computed when the position kPrefetchHeads before it was inserted (or
+    // when the first were, by PrimeHashes), at a time the data already held its three bytes.
     unsigned InsertString(unsigned position) {
-        const std::uint8_t* at = &window_[position];
-        const unsigned hash = HashAt(at);
+        const unsigned hash = hashes_[position & kHashesMask];
         const unsigned head = heads_[hash];
         // The head's links are its own only while its slot has not been taken by a newer
         // position; otherwise no search reaches past the head, and zeros stand for them. So every
@@ -272,8 +279,10 @@ class TDeflateState final : public THuffmanTrees {
         heads_[hash] = static_cast<std::uint16_t>(position);
         // Start fetching what the insertions a few positions on will need (harmless if they do
         // not come): their hash heads, and the links of the head that one of them will read.
-        Prefetch(Links(heads_[HashAt(at + kPrefetchLinks)] & kWindowMask));
-        Prefetch(&heads_[HashAt(at + kPrefetchHeads)]);
+        const unsigned ahead = HashAt(&window_[position + kPrefetchHeads]);
+        hashes_[(position + kPrefetchHeads) & kHashesMask] = static_cast<std::uint16_t>(ahead);
+        Prefetch(Links(heads_[hashes_[(position + kPrefetchLinks) & kHashesMask]] & kWindowMask));
+        Prefetch(&heads_[ahead]);
         return head;
     }
     void FlushBlock(bool final);
@@ -296,6 +305,9 @@ class TDeflateState final : public THuffmanTrees {
         return links;
     }
     std::uint32_t adler_ = 1;
+    // The hashes of the positions to be inserted next, by position modulo kHashesAhead (the
+    // window slides by a multiple of it).
+    std::array<std::uint16_t, kHashesAhead> hashes_{};
 
     unsigned position_ = 0; // current position in the window
     unsigned matchStart_ = 0;
