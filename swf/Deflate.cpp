@@ -548,7 +548,9 @@ bool TDeflateState::MayMatch() const {
     const unsigned limit = position_ > kMaxDistance ? position_ - kMaxDistance : 0;
     const std::uint8_t* window = window_.get();
     const std::uint32_t first = Load24(window + position_);
-    for (unsigned i = 0; i < kLinksPerPosition; ++i) {
+    // The head is a candidate even at the longest distance; those after it only within reach.
+    if (Load24(window + links[0]) == first) return true;
+    for (unsigned i = 1; i < kLinksPerPosition; ++i) {
         const unsigned candidate = links[i];
         if (candidate <= limit) return false;
         if (Load24(window + candidate) == first) return true;

@@ -239,7 +239,8 @@ class TDeflateState final : public THuffmanTrees {
     void SlideWindow();
     // With no match pending, whether a search from the current position can find one: false
     // when the chain ends within the position's own links before any candidate that starts
-    // with the same three bytes. It spares the search where matches are rare.
+    // with the same three bytes. It spares the search where matches are rare. The head must
+    // be one a search takes (within the longest distance).
     bool MayMatch() const;
     unsigned LongestMatch(unsigned chainHead);
     // The hash of the three bytes at `p`: each byte in turn shifted in by kHashShift bits, so

@@ -157,6 +157,8 @@ std::string FarRepeats() {
     const std::string chunk = RandomBytes(600, 5);
     std::string out = chunk + RandomBytes(32506 - 600 + 1, 6) + chunk;
     out += RandomBytes(32506 - 600 - 3, 8) + chunk;
+    // A repeat at exactly the longest distance a match may have, after a run of literals.
+    out += RandomBytes(32506 - 600, 10) + chunk;
     return out;
 }
 
