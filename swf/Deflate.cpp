@@ -142,6 +142,13 @@ std::uint16_t Load16(const std::uint8_t* p) {
     return v;
 }
 
+// The three bytes at `p` (a fourth is read, and left out).
+std::uint32_t Load24(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return std::endian::native == std::endian::little ? v & 0xFFFFFF : v >> 8;
+}
+
 std::uint64_t Load64(const std::uint8_t* p) {
     std::uint64_t v;
     std::memcpy(&v, p, sizeof v);
@@ -466,24 +473,38 @@ void THuffmanTrees::WriteBlock(const std::uint8_t* storedBytes, std::size_t stor
 TDeflateState::TDeflateState()
     : window_(std::make_unique<std::uint8_t[]>(kWindowSize + kWindowSlack)),
       heads_(std::make_unique<std::uint16_t[]>(kHashSize)),
-      links_(std::make_unique<TChainLinks[]>(kDictionarySize)) {}
+      links_(std::make_unique<std::uint16_t[]>(kDictionarySize * kLinksPerPosition)) {}
 
 void TDeflateState::UpdateAdler(const std::uint8_t* bytes, std::size_t count) {
-    // Both sums stay below 2^32 over 3854 bytes, so they are reduced once per piece.
+    // Both sums stay below 2^32 over 5552 bytes, so they are reduced once per piece. Within a
+    // piece the bytes go 16 at a time: over a block x[0..15], a grows by the sum of the x[i] and
+    // b by 16 a + the sum of (16 - i) x[i], which the compiler works out with vectors.
     constexpr std::uint32_t kBase = 65521;
-    constexpr std::size_t kPiece = 3854;
+    constexpr std::size_t kPiece = 5552;
+    constexpr std::size_t kBlock = 16;
     std::uint32_t a = adler_ & 0xFFFF;
     std::uint32_t b = adler_ >> 16;
     while (count > 0) {
-        const std::size_t n = std::min(count, kPiece);
-        for (std::size_t i = 0; i < n; ++i) {
-            a += bytes[i];
+        std::size_t n = std::min(count, kPiece);
+        bytes += n;
+        count -= n;
+        const std::uint8_t* p = bytes - n;
+        for (; n >= kBlock; n -= kBlock, p += kBlock) {
+            std::uint32_t sum = 0;
+            std::uint32_t weighted = 0;
+            for (std::size_t i = 0; i < kBlock; ++i) {
+                sum += p[i];
+                weighted += static_cast<std::uint32_t>(kBlock - i) * p[i];
+            }
+            b += kBlock * a + weighted;
+            a += sum;
+        }
+        for (; n > 0; --n, ++p) {
+            a += *p;
             b += a;
         }
         a %= kBase;
         b %= kBase;
-        bytes += n;
-        count -= n;
     }
     adler_ = (b << 16) | a;
 }
@@ -493,14 +514,16 @@ void TDeflateState::SlideWindow() {
     matchStart_ -= kDictionarySize;
     position_ -= kDictionarySize;
     blockStart_ -= static_cast<long>(kDictionarySize);
-    auto slide = [](std::uint16_t* entries, unsigned count) {
-        for (unsigned i = 0; i < count; ++i)
-            entries[i] = static_cast<std::uint16_t>(
-                entries[i] >= kDictionarySize ? entries[i] - kDictionarySize : 0);
+    // An entry e becomes e - 32768, or 0 when that is below 0: its low 15 bits where its top bit
+    // is set. Written without a branch, so that the loops go by vectors.
+    static_assert(kDictionarySize == 0x8000);
+    auto slide = [](std::uint16_t& e) {
+        e = static_cast<std::uint16_t>(e & 0x7FFF & (0 - (e >> 15)));
     };
-    slide(heads_.get(), kHashSize);
-    for (unsigned i = 0; i < kDictionarySize; ++i)
-        slide(links_[i].Back, kLinksPerPosition);
+    for (unsigned i = 0; i < kHashSize; ++i)
+        slide(heads_[i]);
+    for (unsigned i = 0; i < kDictionarySize * kLinksPerPosition; ++i)
+        slide(links_[i]);
 }
 
 void TDeflateState::FillWindow() {
@@ -515,11 +538,24 @@ void TDeflateState::FillWindow() {
         if (count == 0) break;
         UpdateAdler(end, count);
         lookahead_ += static_cast<unsigned>(count);
-        if (lookahead_ >= kMinMatch) {
-            hash_ = window_[position_];
-            hash_ = ((hash_ << kHashShift) ^ window_[position_ + 1]) & kHashMask;
-        }
     } while (lookahead_ < kMinLookahead);
+}
+
+bool TDeflateState::MayMatch() const {
+    // Read one by one: the group was just stored in two words, which one wider read could not
+    // take straight from the stores.
+    const std::uint16_t* links = Links(position_ & kWindowMask);
+    const unsigned limit = position_ > kMaxDistance ? position_ - kMaxDistance : 0;
+    const std::uint8_t* window = window_.get();
+    const std::uint32_t first = Load24(window + position_);
+    // The head is a candidate even at the longest distance; those after it only within reach.
+    if (Load24(window + links[0]) == first) return true;
+    for (unsigned i = 1; i < kLinksPerPosition; ++i) {
+        const unsigned candidate = links[i];
+        if (candidate <= limit) return false;
+        if (Load24(window + candidate) == first) return true;
+    }
+    return true;
 }
 
 unsigned TDeflateState::LongestMatch(unsigned chainHead) {
@@ -535,8 +571,10 @@ unsigned TDeflateState::LongestMatch(unsigned chainHead) {
     // Answers true when the search can stop: the match is as long as it is useful to look for.
     auto tryCandidate = [&](unsigned candidate) {
         const std::uint8_t* match = window + candidate;
-        // Only a candidate that agrees at the end of the best match so far can beat it.
-        if (Load16(match + bestLength - 1) != scanEnd || Load16(match) != scanStart) return false;
+        // Only a candidate that agrees at the end of the best match so far can beat it. Both
+        // pairs are read and compared at once: one branch per candidate.
+        if (((Load16(match + bestLength - 1) ^ scanEnd) | (Load16(match) ^ scanStart)) != 0)
+            return false;
         const unsigned length = MatchLength(scan, match);
         if (length <= bestLength) return false;
         matchStart_ = candidate;
@@ -549,10 +587,23 @@ unsigned TDeflateState::LongestMatch(unsigned chainHead) {
     // and the chain budget lasts.
     auto goOn = [&](unsigned candidate) { return candidate > limit && --chain != 0; };
 
+    constexpr unsigned kLast = kLinksPerPosition - 1;
     unsigned candidate = chainHead;
     for (;;) {
-        const TChainLinks next = links_[candidate & kWindowMask];
+        const TChainLinks next = LinksOf(candidate & kWindowMask);
         if (tryCandidate(candidate)) break;
+        // Positions go down along a chain, so when the group's last one is within reach all
+        // are; when the budget outlasts the group too, its candidates need no checks between.
+        if (next.Back[kLast] > limit && chain > kLinksPerPosition) {
+            chain -= kLinksPerPosition;
+            unsigned i = 0;
+#pragma GCC unroll 8
+            for (; i < kLast; ++i)
+                if (tryCandidate(next.Back[i])) break;
+            if (i < kLast) break;
+            candidate = next.Back[kLast];
+            continue;
+        }
         unsigned i = 0;
         for (; i + 1 < kLinksPerPosition; ++i)
             if (!goOn(next.Back[i]) || tryCandidate(next.Back[i])) break;
@@ -570,6 +621,12 @@ void TDeflateState::FlushBlock(bool final) {
     FlushPending(*stream_);
 }
 
+void TDeflateState::PrimeHashes() {
+    static_assert(kDictionarySize % kHashesAhead == 0 && kPrefetchHeads < kHashesAhead);
+    for (unsigned p = position_; p < position_ + kPrefetchHeads; ++p)
+        hashes_[p & kHashesMask] = static_cast<std::uint16_t>(HashAt(&window_[p]));
+}
+
 void TDeflateState::Run(TCustomDeflateStream& stream) {
     stream_ = &stream;
     previousLength_ = kMinMatch - 1;
@@ -578,6 +635,8 @@ void TDeflateState::Run(TCustomDeflateStream& stream) {
     adler_ = 1;
     FlushPending(stream);
 
+    FillWindow();
+    PrimeHashes();
     unsigned matchLength = kMinMatch - 1;
     unsigned previousMatch = 0;
     bool matchAvailable = false;
@@ -593,7 +652,8 @@ void TDeflateState::Run(TCustomDeflateStream& stream) {
         previousLength_ = matchLength;
         previousMatch = matchStart_;
         matchLength = kMinMatch - 1;
-        if (hashHead != 0 && previousLength_ < kMaxLazy && position_ - hashHead <= kMaxDistance) {
+        if (hashHead != 0 && previousLength_ < kMaxLazy && position_ - hashHead <= kMaxDistance &&
+            (previousLength_ >= kMinMatch || MayMatch())) {
             matchLength = LongestMatch(hashHead);
             // A 3-byte match far away costs more than three literals.
             if (matchLength == kMinMatch && position_ - matchStart_ > kTooFar)

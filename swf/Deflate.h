@@ -11,8 +11,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -210,6 +212,10 @@ class TDeflateState final : public THuffmanTrees {
     // a later insertion will read.
     static constexpr unsigned kPrefetchLinks = 3;
     static constexpr unsigned kPrefetchHeads = 6;
+    // Hashes are computed kPrefetchHeads positions ahead and kept for the insertions to come.
+    static constexpr unsigned kHashesAhead = 8;
+    static constexpr unsigned kHashesMask = kHashesAhead - 1;
+    // The links of a position, as searches take them.
     struct TChainLinks {
         std::uint16_t Back[kLinksPerPosition]; // Back[0]: previous in chain; Back[i]: i + 1 back
     };
@@ -228,26 +234,55 @@ class TDeflateState final : public THuffmanTrees {
 #endif
     }
     void FillWindow();
+    // The hashes of the first positions, before the first insertion.
+    void PrimeHashes();
     void SlideWindow();
+    // With no match pending, whether a search from the current position can find one: false
+    // when the chain ends within the position's own links before any candidate that starts
+    // with the same three bytes. It spares the search where matches are rare. The head must
+    // be one a search takes (within the longest distance).
+    bool MayMatch() const;
     unsigned LongestMatch(unsigned chainHead);
-    // Puts `position` at the head of its hash chain and answers the previous head.
+    // The hash of the three bytes at `p`: each byte in turn shifted in by kHashShift bits, so
+    // the bytes before them have left the kHashMask bits.
+    static unsigned HashAt(const std::uint8_t* p) {
+        return ((unsigned{p[0]} << 2 * kHashShift) ^ (unsigned{p[1]} << kHashShift) ^ p[2]) &
+               kHashMask;
+    }
+    // Puts `position` at the head of its hash chain and answers the previous head. Every
+    // position is inserted, in order, from 0 until 3 bytes before the end of the data; so the
+    // hash of each was computed when the position kPrefetchHeads before it was inserted (or
+    // when the first were, by PrimeHashes), at a time the data already held its three bytes.
     unsigned InsertString(unsigned position) {
-        hash_ = ((hash_ << kHashShift) ^ window_[position + 2]) & kHashMask;
-        const unsigned head = heads_[hash_];
-        const TChainLinks older = links_[head & kWindowMask];
-        TChainLinks& links = links_[position & kWindowMask];
-        links.Back[0] = static_cast<std::uint16_t>(head);
-        for (unsigned i = 1; i < kLinksPerPosition; ++i)
-            links.Back[i] = older.Back[i - 1];
-        heads_[hash_] = static_cast<std::uint16_t>(position);
+        const unsigned hash = hashes_[position & kHashesMask];
+        const unsigned head = heads_[hash];
+        // The head's links are its own only while its slot has not been taken by a newer
+        // position; otherwise no search reaches past the head, and zeros stand for them. So every
+        // position's links go down, then end in zeros.
+        const bool own = head != 0 && position - head < kDictionarySize;
+        const std::uint16_t* older = Links(head & kWindowMask);
+        std::uint16_t* links = Links(position & kWindowMask);
+        if constexpr (kLinksPerPosition == 8 && std::endian::native == std::endian::little) {
+            // The links as two words, Back[0] in the low bits: shifted one link up, the head in.
+            std::uint64_t word[2];
+            std::memcpy(word, older, sizeof word);
+            const std::uint64_t mask = own ? ~std::uint64_t{0} : 0;
+            const std::uint64_t newWord[2] = {((word[0] << 16) & mask) | head,
+                                              ((word[1] << 16) | (word[0] >> 48)) & mask};
+            std::memcpy(links, newWord, sizeof newWord);
+        } else {
+            TChainLinks copy;
+            std::memcpy(&copy, older, sizeof copy);
+            links[0] = static_cast<std::uint16_t>(head);
+            for (unsigned i = 1; i < kLinksPerPosition; ++i)
+                links[i] = own ? copy.Back[i - 1] : 0;
+        }
+        heads_[hash] = static_cast<std::uint16_t>(position);
         // Start fetching what the insertions a few positions on will need (harmless if they do
         // not come): their hash heads, and the links of the head that one of them will read.
-        unsigned ahead = hash_;
-        for (unsigned i = 1; i <= kPrefetchLinks; ++i)
-            ahead = ((ahead << kHashShift) ^ window_[position + 2 + i]) & kHashMask;
-        Prefetch(&links_[heads_[ahead] & kWindowMask]);
-        for (unsigned i = kPrefetchLinks + 1; i <= kPrefetchHeads; ++i)
-            ahead = ((ahead << kHashShift) ^ window_[position + 2 + i]) & kHashMask;
+        const unsigned ahead = HashAt(&window_[position + kPrefetchHeads]);
+        hashes_[(position + kPrefetchHeads) & kHashesMask] = static_cast<std::uint16_t>(ahead);
+        Prefetch(Links(heads_[hashes_[(position + kPrefetchLinks) & kHashesMask]] & kWindowMask));
         Prefetch(&heads_[ahead]);
         return head;
     }
@@ -257,10 +292,24 @@ class TDeflateState final : public THuffmanTrees {
     TCustomDeflateStream* stream_ = nullptr;
     std::unique_ptr<std::uint8_t[]> window_;
     std::unique_ptr<std::uint16_t[]> heads_;
-    std::unique_ptr<TChainLinks[]> links_;
+    // The links of each window slot, kLinksPerPosition entries each.
+    std::unique_ptr<std::uint16_t[]> links_;
+    std::uint16_t* Links(unsigned slot) {
+        return &links_[slot * kLinksPerPosition];
+    }
+    const std::uint16_t* Links(unsigned slot) const {
+        return &links_[slot * kLinksPerPosition];
+    }
+    TChainLinks LinksOf(unsigned slot) const {
+        TChainLinks links;
+        std::memcpy(&links, Links(slot), sizeof links);
+        return links;
+    }
     std::uint32_t adler_ = 1;
+    // The hashes of the positions to be inserted next, by position modulo kHashesAhead (the
+    // window slides by a multiple of it).
+    std::array<std::uint16_t, kHashesAhead> hashes_{};
 
-    unsigned hash_ = 0;
     unsigned position_ = 0; // current position in the window
     unsigned matchStart_ = 0;
     unsigned lookahead_ = 0;

@@ -143,10 +143,22 @@ std::string Bitmap(int width, int height) {
 
 // A block of random bytes repeated at a distance just above and just below the largest one a
 // match may reach.
+// Bytes drawn from a small alphabet: hash chains far longer than the search budget, matches of
+// every length, each found somewhere along a long walk.
+std::string SmallAlphabet(std::size_t size, unsigned letters) {
+    std::mt19937 random(9);
+    std::string out(size, '\0');
+    for (char& c : out)
+        c = static_cast<char>('a' + random() % letters);
+    return out;
+}
+
 std::string FarRepeats() {
     const std::string chunk = RandomBytes(600, 5);
     std::string out = chunk + RandomBytes(32506 - 600 + 1, 6) + chunk;
     out += RandomBytes(32506 - 600 - 3, 8) + chunk;
+    // A repeat at exactly the longest distance a match may have, after a run of literals.
+    out += RandomBytes(32506 - 600, 10) + chunk;
     return out;
 }
 
@@ -203,6 +215,8 @@ const OracleCase kOracleCases[] = {
     {"RandomSmall", [] { return RandomBytes(1000); }},
     {"Random200K", [] { return RandomBytes(200000); }},
     {"FarRepeats", [] { return FarRepeats(); }},
+    {"TwoLetters", [] { return SmallAlphabet(150000, 2); }},
+    {"FourLetters", [] { return SmallAlphabet(150000, 4); }},
     {"MovieSmall", [] { return MovieLike(3000); }},
     {"Movie200K", [] { return MovieLike(200000); }},
     {"Bitmap16", [] { return Bitmap(16, 16); }},
