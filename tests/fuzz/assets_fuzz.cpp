@@ -4,6 +4,7 @@
 // every accepted one a movie that the verifier passes.
 #include "compiler/Compiler.h"
 #include "swf/Dump.h"
+#include "tests/fuzz/InsideText.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,27 +36,6 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
     if (!out) Fail("cannot write " + path);
-}
-
-// Columns of each line: CR LF, lone CR and lone LF end a line; a CR is the last column of its line.
-bool InsideText(const std::string& text, int line, int column) {
-    std::vector<int> widths{0};
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == 27) break; // the end-of-text marker
-        if (c == '\n') {
-            widths.push_back(0);
-        } else {
-            ++widths.back();
-            if (c == '\r' && !(i + 1 < text.size() && text[i + 1] == '\n')) widths.push_back(0);
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-                widths.push_back(0);
-                ++i;
-            }
-        }
-    }
-    if (line < 1 || line > static_cast<int>(widths.size())) return false;
-    return column >= 1 && column <= widths[line - 1] + 1;
 }
 
 } // namespace
