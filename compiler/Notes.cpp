@@ -1,5 +1,6 @@
 #include "compiler/Notes.h"
 
+#include "compiler/Characters.h"
 #include "compiler/Compiler.h"
 
 #include <algorithm>
@@ -105,7 +106,7 @@ std::string Lower(std::string s) {
 
 std::string Upper(std::string s) {
     for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        c = velkaro::Upper(c);
     return s;
 }
 
@@ -186,10 +187,6 @@ std::vector<std::string> VisibleNames(const TParser& parser) {
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool IsWordChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
 // The text holds the word as a whole word, in any letter case.
