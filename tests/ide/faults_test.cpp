@@ -3,6 +3,7 @@
 // The source file and the movie are always the old or the new version, never empty or mixed,
 // and no typed text is lost without a question. (The full and the read-only file systems and the
 // corrupt and NUL-filled settings files are files_test's.)
+#include "TestFolder.h"
 #include "TestForm.h"
 
 #include "compiler/Compiler.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QMenu>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <cstdio>
@@ -66,11 +66,8 @@ int SaveLoop(const QString& folder) {
 
 } // namespace
 
-class FaultsTest : public QObject {
+class FaultsTest : public velkaro::test::FolderTest {
     Q_OBJECT
-    QTemporaryDir dir_;
-    QString Path(const QString& name) const { return dir_.filePath(name); }
-    QString Settings() const { return dir_.filePath("ide.ini"); }
 
   private slots:
     void init() { QFile::remove(Settings()); }

@@ -1,5 +1,6 @@
 // The editor's files: opening what cannot be opened, saving where nothing can be written, line
 // ends and UTF-8, the settings file, and the compiler reading units from the tabs.
+#include "TestFolder.h"
 #include "TestForm.h"
 
 #include "compiler/Compiler.h"
@@ -12,7 +13,6 @@
 #include <QMenu>
 #include <QSettings>
 #include <QTabBar>
-#include <QTemporaryDir>
 
 using namespace velkaro;
 using namespace velkaro::ide;
@@ -28,11 +28,8 @@ std::string ReadProvider(TSourceProvider& provider) {
 
 } // namespace
 
-class FilesTest : public QObject {
+class FilesTest : public velkaro::test::FolderTest {
     Q_OBJECT
-    QTemporaryDir dir_;
-    QString Path(const QString& name) const { return dir_.filePath(name); }
-    QString Settings() const { return dir_.filePath("ide.ini"); }
 
   private slots:
     void init() {

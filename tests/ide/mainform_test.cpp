@@ -1,5 +1,6 @@
 // The main window on Qt's offscreen platform: captions and menus, tabs sharing one editor,
 // recent files, search, closing.
+#include "TestFolder.h"
 #include "TestForm.h"
 
 #include "ide/FindDialog.h"
@@ -14,7 +15,6 @@
 #include <QMenu>
 #include <QSettings>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -45,11 +45,8 @@ long Send(TMainForm& form, unsigned int message, unsigned long w = 0, long l = 0
 
 } // namespace
 
-class MainFormTest : public QObject {
+class MainFormTest : public velkaro::test::FolderTest {
     Q_OBJECT
-    QTemporaryDir dir_;
-    QString Path(const QString& name) const { return dir_.filePath(name); }
-    QString Settings() const { return dir_.filePath("ide.ini"); }
     // A source file of its own name, made on first use.
     QString Source(const QString& name, const QByteArray& text = QByteArray()) {
         QString path = Path(name);

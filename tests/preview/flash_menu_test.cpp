@@ -4,6 +4,7 @@
 #include "ide/MainForm.h"
 #include "ide/preview/RuffleView.h"
 #include "ide/preview/SWFForm.h"
+#include "tests/ide/TestFolder.h"
 #include "tests/preview/WebTest.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -14,7 +15,6 @@
 #include <QProcess>
 #include <QStatusBar>
 #include <QTabBar>
-#include <QTemporaryDir>
 
 #include <signal.h>
 
@@ -69,11 +69,8 @@ const QByteArray Program = "program Small;\n"
 
 } // namespace
 
-class FlashMenuTest : public QObject {
+class FlashMenuTest : public velkaro::test::FolderTest {
     Q_OBJECT
-    QTemporaryDir dir_;
-    QString Path(const QString& name) const { return dir_.filePath(name); }
-    QString Settings() const { return dir_.filePath("ide.ini"); }
 
     // Puts the caret inside the comment on line 3, where typing keeps the program whole.
     void CaretInComment(TMainForm& form) { form.SynEdit1->setCursorPosition(2, 2); }
