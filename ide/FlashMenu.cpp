@@ -139,8 +139,9 @@ void TMainForm::btnCompileClick(QAction* sender) {
     } catch (const CompilerException& e) {
         ShowCompileError(e);
         if (!OpenFile(QString::fromStdString(e.FileName))) return;
-        MoveCaretTo(e.Line, e.Column);
+        // The bar first: the caret is then scrolled into view in the editor's new height.
         ShowErrorBar(QString::fromStdString(e.what()), e.Notes);
+        MoveCaretTo(e.Line, e.Column);
     } catch (const std::exception& e) {
         StatusBar1->showMessage(QString::fromStdString(e.what()));
         ShowFailure(QString::fromStdString(e.what()));
@@ -174,12 +175,12 @@ void TMainForm::IdleRefresh() {
 void TMainForm::ShowPreview(const QString& movie) {
     SWFForm->LoadMovie(movie);
     const bool wasVisible = SWFForm->isVisible();
-    // The first time, the preview goes beside the main window when the screen has room for it.
+    // The first time, the preview goes beside the main window, or where it hides the least of it.
     if (!previewPlaced_) {
         previewPlaced_ = true;
-        const QPoint beside = frameGeometry().topRight() + QPoint(8, 0);
-        if (screen() && screen()->availableGeometry().contains(QRect(beside, SWFForm->size())))
-            SWFForm->move(beside);
+        if (screen())
+            SWFForm->move(
+                PreviewPosition(frameGeometry(), SWFForm->size(), screen()->availableGeometry()));
     }
     SWFForm->show();
     if (wasVisible)

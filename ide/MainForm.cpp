@@ -589,6 +589,10 @@ void TMainForm::ShowErrorBar(const QString& message, const std::vector<Note>& no
         text += "\nnote: " + QString::fromStdString(note.Text);
     lbError->setText(text);
     lbError->show();
+    // The bar's lines take their height from the editor: laid out now, the line being worked on
+    // is kept in view.
+    centralWidget()->layout()->activate();
+    SynEdit1->ensureCursorVisible();
 }
 
 CompileOptions TMainForm::EditorCompileOptions() const {

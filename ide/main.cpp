@@ -2,16 +2,15 @@
 #include "ide/MainForm.h"
 #include "ide/RecentFiles.h"
 #include "ide/preview/SWFForm.h"
+#include "ide/preview/WebEngineSetup.h"
 
 #include <QApplication>
-#include <QLoggingCategory>
 #include <QTimer>
 
 int main(int argc, char** argv) {
-    // The preview's web view shares OpenGL contexts with the widgets; Qt WebEngine reports its
-    // start-up set-up on its category, which is not for the user.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QLoggingCategory::setFilterRules("qt.webenginecontext.info=false");
+    // The preview's Qt WebEngine, set up before the application is made (as root, without
+    // Chromium's sandbox, which cannot start there).
+    velkaro::ide::PrepareWebEngine();
     QApplication app(argc, argv);
     // The name locates the user's configuration folder; no display name is set, so captions
     // stay exactly as the window sets them.

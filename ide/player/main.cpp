@@ -3,11 +3,11 @@
 // standard error. The window closes the program.
 #include "ide/preview/RuffleView.h"
 #include "ide/preview/SWFForm.h"
+#include "ide/preview/WebEngineSetup.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 
 #include <cstdio>
 
@@ -30,9 +30,9 @@ int Fail(const QString& text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Qt WebEngine reports its start-up set-up on this category; standard error is for errors.
-    QLoggingCategory::setFilterRules("qt.webenginecontext.info=false");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Qt WebEngine, set up before the application is made (as root, without Chromium's sandbox,
+    // which cannot start there).
+    velkaro::ide::PrepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Velkaro Player");
     const QStringList arguments = QApplication::arguments();

@@ -111,6 +111,7 @@ void RuffleView::Message(const QString& json) {
         emit PageReady();
     } else if (kind == "loaded") {
         shownId_ = id;
+        renderer_ = message.value("renderer").toString();
         emit Loaded(id, QSize(message.value("width").toInt(), message.value("height").toInt()));
     } else if (kind == "failed") {
         emit LoadFailed(id, text);

@@ -31,6 +31,8 @@ class RuffleView : public QWidget {
 
     bool Ready() const { return ready_; }
     int ShownId() const { return shownId_; }
+    // What the showing player draws with: "webgl", or "canvas" where WebGL is not available.
+    QString Renderer() const { return renderer_; }
     QString Problem() const { return problem_; } // why nothing can play, when Play answers 0
     QWebEngineView* View() const { return view_; }
 
@@ -53,6 +55,7 @@ class RuffleView : public QWidget {
     bool ready_ = false;
     int lastId_ = 0;
     int shownId_ = 0;
+    QString renderer_;
     QString problem_;
     struct Waiting {
         int id;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <string_view>
 
 namespace velkaro::ide {
@@ -14,6 +15,15 @@ std::optional<QSize> MovieFrameSize(const QByteArray& movie) {
     const auto size = swf::ReadFrameSize(std::string_view(movie.constData(), movie.size()));
     if (!size || size->Width <= 0 || size->Height <= 0) return std::nullopt;
     return QSize(size->Width, size->Height);
+}
+
+QPoint PreviewPosition(const QRect& mainFrame, QSize preview, const QRect& screen) {
+    constexpr int gap = 8;
+    const QPoint right = mainFrame.topRight() + QPoint(gap + 1, 0);
+    if (screen.contains(QRect(right, preview))) return right;
+    const QPoint left(mainFrame.left() - gap - preview.width(), mainFrame.top());
+    if (screen.contains(QRect(left, preview))) return left;
+    return QPoint(std::max(screen.left(), screen.right() + 1 - preview.width()), screen.top());
 }
 
 TSWFForm::TSWFForm(QWidget* parent) : QWidget(parent, Qt::Tool) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -34,6 +36,12 @@ class TSWFForm : public QWidget {
   private:
     RuffleView* flash_ = nullptr;
 };
+
+// Where the preview first appears, given the main window's frame and the screen's free area:
+// beside the main window, on its right or else on its left, when the screen has room there;
+// otherwise in the screen's top right corner, which leaves in view the left part of the editor,
+// where the code is, its menus, and the error and status bars at its bottom.
+QPoint PreviewPosition(const QRect& mainFrame, QSize preview, const QRect& screen);
 
 // The stage size declared by a movie file's bytes; none when they are not a movie.
 std::optional<QSize> MovieFrameSize(const QByteArray& movie);

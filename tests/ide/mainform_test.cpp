@@ -4,6 +4,7 @@
 
 #include "ide/FindDialog.h"
 #include "ide/PascalLexer.h"
+#include "ide/preview/SWFForm.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -491,6 +492,35 @@ class MainFormTest : public QObject {
                                  << 15;
     }
 
+    // The preview's first place: beside the window when there is room, else in the top right
+    // corner, where it leaves the editor's left part and its bottom bars in view.
+    void ThePreviewGoesBesideTheWindowOrHidesItsLeast_data() {
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<QSize>("preview");
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QPoint>("place");
+        const QSize stage(800, 600);
+        QTest::newRow("room on the right")
+            << QRect(0, 100, 800, 600) << stage << QRect(0, 0, 1920, 1080) << QPoint(808, 100);
+        QTest::newRow("room on the left only")
+            << QRect(1000, 100, 800, 600) << stage << QRect(0, 0, 1920, 1080) << QPoint(192, 100);
+        QTest::newRow("centred, no room: the top right corner")
+            << QRect(240, 212, 800, 600) << stage << QRect(0, 0, 1280, 1024) << QPoint(480, 0);
+        QTest::newRow("stage larger than the screen") << QRect(0, 0, 800, 600) << QSize(2000, 1500)
+                                                      << QRect(0, 0, 1280, 1024) << QPoint(0, 0);
+        QTest::newRow("screen not at the origin")
+            << QRect(1300, 50, 800, 600) << stage << QRect(1280, 24, 1280, 1000)
+            << QPoint(1760, 24);
+    }
+
+    void ThePreviewGoesBesideTheWindowOrHidesItsLeast() {
+        QFETCH(QRect, window);
+        QFETCH(QSize, preview);
+        QFETCH(QRect, screen);
+        QFETCH(QPoint, place);
+        QCOMPARE(PreviewPosition(window, preview, screen), place);
+    }
+
     void CompileErrorsShowTheirNotesInTheErrorBar() {
         QFETCH(QByteArray, statement);
         QFETCH(QString, bar);
@@ -510,6 +540,32 @@ class MainFormTest : public QObject {
         form.SynEdit1->getCursorPosition(&line, &index);
         QCOMPARE(line, 8);
         QCOMPARE(index, column);
+    }
+
+    // An error on the editor's last line in view stays in view once the bar, three lines high,
+    // has taken its place at the bottom.
+    void TheErrorLineStaysInViewAboveTheBar() {
+        TestForm form(Settings());
+        form.resize(800, 600);
+        form.show();
+        QVERIFY(form.OpenFile(Source("Low.pas")));
+        const long shown = Send(form, Sci::SCI_LINESONSCREEN);
+        QVERIFY(shown > 5);
+        QByteArray text =
+            "program Low;\ntype TA = class\n  Value: Integer;\nend;\nvar a: TA;\nbegin\n";
+        for (long i = 7; i < shown; ++i)
+            text += "  { }\n";
+        text += "  a.Valeu := 1;\nend.\n"; // on line `shown`, the last one in view
+        const QString path = Path("LowError.pas");
+        WriteAll(path, text);
+        QVERIFY(form.OpenFile(path));
+        form.btnCompileClick(form.btnCompile);
+        QCOMPARE(form.lbError->text().count('\n'), 2);
+        const long line = Send(form, Sci::SCI_LINEFROMPOSITION, Send(form, Sci::SCI_GETCURRENTPOS));
+        QCOMPARE(line, shown - 1);
+        const long first = Send(form, Sci::SCI_GETFIRSTVISIBLELINE);
+        QVERIFY2(line >= first && line < first + Send(form, Sci::SCI_LINESONSCREEN),
+                 "the error's line is out of view");
     }
 
     // The editor and the compiler agree on the keywords; the colours are the editor's.

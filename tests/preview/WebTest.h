@@ -1,33 +1,26 @@
-// Shared by the tests that play movies in Qt WebEngine: they run under a display (xvfb-run), and
-// as root (CI) Chromium's sandbox cannot start, so there, and only for the tests, it is turned off.
+// Shared by the tests that play movies in Qt WebEngine: they run under a display (xvfb-run) and
+// set up Qt WebEngine as the programs do (as root, as in CI, without Chromium's sandbox).
 #pragma once
 
 #include "compiler/Compiler.h"
+#include "ide/preview/WebEngineSetup.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QLoggingCategory>
 #include <QTimer>
 #include <QVariant>
 #include <QWebEnginePage>
 #include <QtTest>
-
-#include <unistd.h>
 
 namespace velkaro::test {
 
 // How long a test waits for a movie to play: a bound for a loaded machine, not a speed measure.
 constexpr int PlayTimeout = 90000;
 
+// As the programs do: as root (CI) without Chromium's sandbox.
 inline void PrepareWebEngine() {
-    if (geteuid() == 0) {
-        QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-        if (!flags.contains("--no-sandbox"))
-            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + " --no-sandbox");
-    }
-    QLoggingCategory::setFilterRules("qt.webenginecontext.info=false");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    velkaro::ide::PrepareWebEngine();
 }
 
 // The value of a script run in the page, waiting for it (the event loop runs meanwhile).

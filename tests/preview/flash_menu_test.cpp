@@ -140,7 +140,8 @@ class FlashMenuTest : public QObject {
         form.mnAutoRefresh->setChecked(true);
         Settle();
         QCOMPARE(form.CompileCount(), 1); // the text just opened
-        QTRY_VERIFY_WITH_TIMEOUT(form.OutputText().contains("small two"), velkaro::test::PlayTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(form.OutputText().contains("small two"),
+                                 velkaro::test::PlayTimeout);
         Settle();
         QCOMPARE(form.CompileCount(), 1); // nothing changed since
 
@@ -220,13 +221,17 @@ class FlashMenuTest : public QObject {
             kill(static_cast<pid_t>(pid), SIGTERM);
     }
 
-    // The stand-alone player prints each trace line as it comes.
+    // The stand-alone player prints each trace line as it comes. It is started without Chromium
+    // flags, as a user starts it: as root (CI) it turns the sandbox off by itself.
     void thePlayerTracesToItsStandardOutput() {
         const QString movie =
             velkaro::test::CompileProgram(dir_.path(), "lines",
                                           "program Lines; begin trace('first line'); "
                                           "trace('second line') end.");
         QProcess player;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("QTWEBENGINE_CHROMIUM_FLAGS");
+        player.setProcessEnvironment(environment);
         player.start(QCoreApplication::applicationDirPath() + "/velkaro-player", {movie});
         QVERIFY(player.waitForStarted());
         QByteArray out;
@@ -246,7 +251,8 @@ class FlashMenuTest : public QObject {
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QTest::keyClick(form.SynEdit1, Qt::Key_F9);
-        QTRY_COMPARE_WITH_TIMEOUT(form.OutputText(), QStringList({"Hello from Velkaro"}), velkaro::test::PlayTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(form.OutputText(), QStringList({"Hello from Velkaro"}),
+                                  velkaro::test::PlayTimeout);
         QVERIFY(form.SWFForm->isVisible());
         QCOMPARE(form.SWFForm->size(), QSize(800, 600));
         QVERIFY(form.lbError->isHidden());

@@ -88,6 +88,7 @@ void NewPlayer(const QByteArray& movie, bool requireGesture) {
     Report(requireGesture ? "new player in the page, audio waiting for a gesture"
                           : "new player in the page, audio free (the setting used)",
            times);
+    std::printf("  (drawn with Ruffle's %s renderer)\n", qPrintable(view.Renderer()));
 }
 
 // With Auto refresh on: a key typed in a comment, to the new movie's first trace.

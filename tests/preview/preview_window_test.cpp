@@ -27,6 +27,27 @@ class PreviewWindowTest : public QObject {
     }
 
   private slots:
+    // Only root loses Chromium's sandbox; the user's own flags are kept.
+    void chromiumFlagsTurnTheSandboxOffOnlyForRoot_data() {
+        QTest::addColumn<QByteArray>("flags");
+        QTest::addColumn<bool>("root");
+        QTest::addColumn<QByteArray>("result");
+        QTest::newRow("root") << QByteArray() << true << QByteArray("--no-sandbox");
+        QTest::newRow("root, own flags")
+            << QByteArray("--lang=de") << true << QByteArray("--lang=de --no-sandbox");
+        QTest::newRow("root, already off")
+            << QByteArray("--no-sandbox --lang=de") << true << QByteArray("--no-sandbox --lang=de");
+        QTest::newRow("user") << QByteArray() << false << QByteArray();
+        QTest::newRow("user, own flags")
+            << QByteArray("--lang=de") << false << QByteArray("--lang=de");
+    }
+    void chromiumFlagsTurnTheSandboxOffOnlyForRoot() {
+        QFETCH(QByteArray, flags);
+        QFETCH(bool, root);
+        QFETCH(QByteArray, result);
+        QCOMPARE(velkaro::ide::ChromiumFlags(flags, root), result);
+    }
+
     void stageSizeAndTraces() {
         const QString movie =
             CompileProgram(dir_.path(), "small",

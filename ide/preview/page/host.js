@@ -17,8 +17,10 @@
     unmuteOverlay: 'hidden',
     letterbox: 'off',
     logLevel: 'warn',
-    // The software renderer starts in a few milliseconds; the WebGL one compiles its shaders for
-    // every new player.
+    // The canvas renderer starts in a few milliseconds; the WebGL one compiles its shaders for
+    // every new player (about 220 ms on a software GL, against 55), and Chromium refuses WebGL on
+    // software GL by default, so asking for it first only adds a failed try to every load. The
+    // canvas renderer's one fault: half-transparent pixels of lossless bitmaps come out too dark.
     preferredRenderer: 'canvas',
     contextMenu: 'off',
     warnOnUnsupportedContent: false,
@@ -77,6 +79,14 @@
     const line = (key) => (info.split('\n').find((l) => l.startsWith(`${key}: `)) || '').slice(key.length + 2);
     const body = panic.querySelector('#panic-body');
     return line('Error message') || line('Error') || (body && body.textContent.trim()) || 'unknown panic';
+  }
+
+  // The renderer a player draws with: Ruffle's canvas renderer draws on a 2D canvas, its WebGL
+  // one on a canvas whose context is WebGL (asking it for a 2D context answers null).
+  function rendererOf(element) {
+    const canvas = element.shadowRoot && element.shadowRoot.querySelector('canvas');
+    if (!canvas) return 'none';
+    return canvas.getContext('2d') ? 'canvas' : 'webgl';
   }
 
   // A showing player that panics is reported once.
@@ -140,7 +150,7 @@
       }
       for (const other of Array.from(players)) if (other !== entry && !other.pending) release(other);
       shown = entry;
-      send({ kind: 'loaded', id, width, height });
+      send({ kind: 'loaded', id, width, height, renderer: rendererOf(element) });
       for (const text of entry.errors) send({ kind: 'error', id, text });
     };
     const started = performance.now();
