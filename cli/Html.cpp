@@ -5,6 +5,7 @@
 #include "cli/Commands.h"
 #include "swf/FrameSize.h"
 #include "swf/Inflate.h"
+#include "swf/Movie.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -21,8 +22,6 @@ namespace velkaro::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int SetBackgroundColorCode = 9;
 
 std::optional<std::string> ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -85,8 +84,8 @@ unsigned BackgroundColor(const std::string& movie) {
                 length = length << 8 | static_cast<unsigned char>(body[at + i]);
             at += 4;
         }
-        if (code == 0) break;
-        if (code == SetBackgroundColorCode && length >= 3 && at + 3 <= body.size())
+        if (code == swf::tag::End) break;
+        if (code == swf::tag::SetBackgroundColor && length >= 3 && at + 3 <= body.size())
             return static_cast<unsigned char>(body[at]) << 16 |
                    static_cast<unsigned char>(body[at + 1]) << 8 |
                    static_cast<unsigned char>(body[at + 2]);
