@@ -2,12 +2,11 @@
 
 #include "compiler/Characters.h"
 #include "compiler/Compiler.h"
+#include "compiler/Files.h"
 
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 namespace velkaro {
@@ -184,11 +183,6 @@ std::vector<std::string> VisibleNames(const TParser& parser) {
 
 // ---- the units in the unit folders ----
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The text holds the word as a whole word, in any letter case.
 bool Mentions(const std::string& text, const std::string& upperWord) {
     const std::string upper = Upper(text);
@@ -263,7 +257,8 @@ std::string UnitFor(const Compilation& c, const std::string& word) {
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files) {
             if (!seenUnits.insert(file.stem().string()).second) continue;
-            std::string text = ReadFile(file);
+            std::string text, why;
+            if (!ReadWholeFile(file.string(), text, why)) continue;
             if (!StartsAsUnit(text) || !Mentions(text, word)) continue;
             std::string unit = UnitDeclaring(c, file, word);
             if (!unit.empty()) return unit;
