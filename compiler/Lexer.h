@@ -70,7 +70,8 @@ class TParser : public TSource {
     void UTF8Token();
     void RefuseNullCharacter();
     void SymbolToken();
-    void ResolveWord();
+    void ResolveWord(size_t hash); // hash: NameHash(Value)
+    bool CheckScope(TSymbol* owner, size_t hash);
     void SetSymbolKind(TSymbol* symbol);
     bool Found(TSymbol* symbol);
     TSymbol* SkipOwnMember(TClass* cls);
