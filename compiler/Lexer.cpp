@@ -247,7 +247,7 @@ void TParser::NextToken() {
     PreviousToken = Current;
     PreviousLine = TokenLine;
     PreviousColumn = TokenColumn;
-    if (Current == Token::Identifier) PreviousValue.swap(Value); // the notes need no other
+    if (Current == Token::Identifier) PreviousValue.swap(Value);
     const int gapLine = Line;
     const int gapColumn = Column;
     for (;;) {

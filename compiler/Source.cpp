@@ -111,6 +111,12 @@ char TSource::NextBlock() {
     return block[0];
 }
 
+bool TSource::AcceptChar(char c) {
+    if (LookAhead != c) return false;
+    ReadChar();
+    return true;
+}
+
 void TSource::BeginToken() {
     RawText.clear();
     Value.clear();

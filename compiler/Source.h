@@ -120,11 +120,7 @@ class TSource {
         LoadNext();
         return result;
     }
-    bool AcceptChar(char c) {
-        if (LookAhead != c) return false;
-        ReadChar();
-        return true;
-    }
+    bool AcceptChar(char c);
     // Raises the compile error at the current token, with the notes ErrorNotes finds for it.
     [[noreturn]] void Error(const std::string& message) const;
     // Raises it with these notes (a site that knows more than the current token tells).

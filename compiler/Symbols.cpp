@@ -8,9 +8,11 @@ TSymbol* FindName(TSymbol* list, std::string_view name) {
     return nullptr;
 }
 
-TSymbol* TNameIndex::Find(TSymbol* head, std::string_view name, size_t hash) {
-    if (head != head_) Sync(head);
-    if (slots_.empty()) return FindName(head, name);
+TSymbol* TNameIndex::Walk(TSymbol* head, std::string_view name) {
+    return FindName(head, name);
+}
+
+TSymbol* TNameIndex::Probe(std::string_view name, size_t hash) const {
     const size_t mask = slots_.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
@@ -120,10 +122,13 @@ TParameter* LastParameter(const TFunction* routine) {
 }
 
 std::vector<TParameter*> DeclarationOrder(TParameter* list) {
-    std::vector<TParameter*> ordered;
+    size_t count = 0;
     for (TParameter* p = list; p; p = p->NextParameter)
-        ordered.push_back(p);
-    return {ordered.rbegin(), ordered.rend()};
+        ++count;
+    std::vector<TParameter*> ordered(count);
+    for (TParameter* p = list; p; p = p->NextParameter)
+        ordered[--count] = p;
+    return ordered;
 }
 
 const char* SymbolClassName(const TSymbol* s) {

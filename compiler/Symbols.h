@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,10 +75,12 @@ constexpr size_t NameHash(std::string_view name) {
     return NameHashEnd(h);
 }
 
-// Whether a symbol's name is this one; the first characters decide most comparisons.
+// Whether a symbol's name is this one. Names are short: compared in place, not by a call.
 inline bool SameName(const std::string& a, std::string_view b) {
-    return a.size() == b.size() &&
-           (b.empty() || (a[0] == b[0] && std::memcmp(a.data(), b.data(), b.size()) == 0));
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < b.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
 }
 
 // Finds, by name, the newest symbol of a list that grows at its head: exactly what a walk of
@@ -91,7 +92,10 @@ class TNameIndex {
   public:
     TSymbol* Find(TSymbol* head, std::string_view name) { return Find(head, name, NameHash(name)); }
     // The same, for a name whose NameHash the caller has already.
-    TSymbol* Find(TSymbol* head, std::string_view name, size_t hash);
+    TSymbol* Find(TSymbol* head, std::string_view name, size_t hash) {
+        if (head != head_) Sync(head);
+        return slots_.empty() ? Walk(head, name) : Probe(name, hash);
+    }
 
   private:
     static constexpr size_t WalkLimit = 8; // lists up to this length are walked
@@ -99,6 +103,8 @@ class TNameIndex {
         size_t Hash = 0; // NameHash of the symbol's name: most probes end here
         TSymbol* Symbol = nullptr;
     };
+    static TSymbol* Walk(TSymbol* head, std::string_view name);
+    TSymbol* Probe(std::string_view name, size_t hash) const;
     void Sync(TSymbol* head);
     void Rebuild(TSymbol* head);
     void Insert(TSymbol* symbol); // the newest one of its name so far
