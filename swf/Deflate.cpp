@@ -472,7 +472,7 @@ void THuffmanTrees::WriteBlock(const std::uint8_t* storedBytes, std::size_t stor
 
 TDeflateState::TDeflateState()
     : window_(std::make_unique<std::uint8_t[]>(kWindowSize + kWindowSlack)),
-      heads_(std::make_unique<std::uint16_t[]>(kHashSize)),
+      heads_(std::make_unique<std::uint16_t[]>(kHashSize * kLinksPerPosition)),
       links_(std::make_unique<std::uint16_t[]>(kDictionarySize * kLinksPerPosition)) {}
 
 void TDeflateState::UpdateAdler(const std::uint8_t* bytes, std::size_t count) {
@@ -520,7 +520,7 @@ void TDeflateState::SlideWindow() {
     auto slide = [](std::uint16_t& e) {
         e = static_cast<std::uint16_t>(e & 0x7FFF & (0 - (e >> 15)));
     };
-    for (unsigned i = 0; i < kHashSize; ++i)
+    for (unsigned i = 0; i < kHashSize * kLinksPerPosition; ++i)
         slide(heads_[i]);
     for (unsigned i = 0; i < kDictionarySize * kLinksPerPosition; ++i)
         slide(links_[i]);

@@ -255,35 +255,27 @@ class TDeflateState final : public THuffmanTrees {
     // when the first were, by PrimeHashes), at a time the data already held its three bytes.
     unsigned InsertString(unsigned position) {
         const unsigned hash = hashes_[position & kHashesMask];
-        const unsigned head = heads_[hash];
-        // The head's links are its own only while its slot has not been taken by a newer
-        // position; otherwise no search reaches past the head, and zeros stand for them. So every
-        // position's links go down, then end in zeros.
-        const bool own = head != 0 && position - head < kDictionarySize;
-        const std::uint16_t* older = Links(head & kWindowMask);
+        // The chain's newest positions become this position's links; the position goes in front.
+        std::uint16_t* newest = Newest(hash);
         std::uint16_t* links = Links(position & kWindowMask);
+        std::uint64_t word[2];
+        std::memcpy(word, newest, sizeof word);
+        std::memcpy(links, word, sizeof word);
+        const unsigned head = newest[0];
         if constexpr (kLinksPerPosition == 8 && std::endian::native == std::endian::little) {
-            // The links as two words, Back[0] in the low bits: shifted one link up, the head in.
-            std::uint64_t word[2];
-            std::memcpy(word, older, sizeof word);
-            const std::uint64_t mask = own ? ~std::uint64_t{0} : 0;
-            const std::uint64_t newWord[2] = {((word[0] << 16) & mask) | head,
-                                              ((word[1] << 16) | (word[0] >> 48)) & mask};
-            std::memcpy(links, newWord, sizeof newWord);
+            // The links as two words, Back[0] in the low bits: shifted one link up, the position in.
+            const std::uint64_t newWord[2] = {(word[0] << 16) | position,
+                                              (word[1] << 16) | (word[0] >> 48)};
+            std::memcpy(newest, newWord, sizeof newWord);
         } else {
-            TChainLinks copy;
-            std::memcpy(&copy, older, sizeof copy);
-            links[0] = static_cast<std::uint16_t>(head);
-            for (unsigned i = 1; i < kLinksPerPosition; ++i)
-                links[i] = own ? copy.Back[i - 1] : 0;
+            for (unsigned i = kLinksPerPosition - 1; i > 0; --i)
+                newest[i] = links[i - 1];
+            newest[0] = static_cast<std::uint16_t>(position);
         }
-        heads_[hash] = static_cast<std::uint16_t>(position);
-        // Start fetching what the insertions a few positions on will need (harmless if they do
-        // not come): their hash heads, and the links of the head that one of them will read.
+        // Start fetching the chain heads that the insertion a few positions on will read.
         const unsigned ahead = HashAt(&window_[position + kPrefetchHeads]);
         hashes_[(position + kPrefetchHeads) & kHashesMask] = static_cast<std::uint16_t>(ahead);
-        Prefetch(Links(heads_[hashes_[(position + kPrefetchLinks) & kHashesMask]] & kWindowMask));
-        Prefetch(&heads_[ahead]);
+        Prefetch(Newest(ahead));
         return head;
     }
     void FlushBlock(bool final);
@@ -291,7 +283,9 @@ class TDeflateState final : public THuffmanTrees {
 
     TCustomDeflateStream* stream_ = nullptr;
     std::unique_ptr<std::uint8_t[]> window_;
+    // The newest kLinksPerPosition positions of each hash chain, newest first.
     std::unique_ptr<std::uint16_t[]> heads_;
+    std::uint16_t* Newest(unsigned hash) { return &heads_[hash * kLinksPerPosition]; }
     // The links of each window slot, kLinksPerPosition entries each.
     std::unique_ptr<std::uint16_t[]> links_;
     std::uint16_t* Links(unsigned slot) {
