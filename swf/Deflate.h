@@ -237,55 +237,94 @@ class TDeflateState final : public THuffmanTrees {
     // The hashes of the first positions, before the first insertion.
     void PrimeHashes();
     void SlideWindow();
-    // With no match pending, whether a search from the current position can find one: false
-    // when the chain ends within the position's own links before any candidate that starts
-    // with the same three bytes. It spares the search where matches are rare. The head must
-    // be one a search takes (within the longest distance).
-    bool MayMatch() const;
     unsigned LongestMatch(unsigned chainHead);
     // The hash of the three bytes at `p`: each byte in turn shifted in by kHashShift bits, so
     // the bytes before them have left the kHashMask bits.
+    // The first two bytes at `p`, as a chain head keeps them.
+    static unsigned TagAt(const std::uint8_t* p) {
+        std::uint16_t v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
     static unsigned HashAt(const std::uint8_t* p) {
         return ((unsigned{p[0]} << 2 * kHashShift) ^ (unsigned{p[1]} << kHashShift) ^ p[2]) &
                kHashMask;
     }
-    // Puts `position` at the head of its hash chain and answers the previous head. Every
-    // position is inserted, in order, from 0 until 3 bytes before the end of the data; so the
-    // hash of each was computed when the position kPrefetchHeads before it was inserted (or
-    // when the first were, by PrimeHashes), at a time the data already held its three bytes.
-    unsigned InsertString(unsigned position) {
-        const unsigned hash = hashes_[position & kHashesMask];
-        // The chain's newest positions become this position's links; the position goes in front.
-        std::uint16_t* newest = Newest(hash);
-        std::uint16_t* links = Links(position & kWindowMask);
-        std::uint64_t word[2];
-        std::memcpy(word, newest, sizeof word);
-        std::memcpy(links, word, sizeof word);
-        const unsigned head = newest[0];
-        if constexpr (kLinksPerPosition == 8 && std::endian::native == std::endian::little) {
-            // The links as two words, Back[0] in the low bits: shifted one link up, the position in.
-            const std::uint64_t newWord[2] = {(word[0] << 16) | position,
-                                              (word[1] << 16) | (word[0] >> 48)};
-            std::memcpy(newest, newWord, sizeof newWord);
-        } else {
-            for (unsigned i = kLinksPerPosition - 1; i > 0; --i)
-                newest[i] = links[i - 1];
-            newest[0] = static_cast<std::uint16_t>(position);
+    // Eight 16-bit entries as two words, entry 0 in the low bits of the first.
+    struct TLanes {
+        std::uint64_t Word[2];
+        unsigned Entry(unsigned i) const {
+            return static_cast<unsigned>(Word[i / 4] >> (16 * (i % 4))) & 0xFFFF;
         }
-        // Start fetching the chain heads that the insertion a few positions on will read.
+    };
+    static TLanes LoadLanes(const std::uint16_t* entries) {
+        TLanes lanes{};
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(lanes.Word, entries, sizeof lanes.Word);
+        } else {
+            for (unsigned i = 0; i < 8; ++i)
+                lanes.Word[i / 4] |= std::uint64_t{entries[i]} << (16 * (i % 4));
+        }
+        return lanes;
+    }
+    static void StoreLanes(const TLanes& lanes, std::uint16_t* entries) {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(entries, lanes.Word, sizeof lanes.Word);
+        } else {
+            for (unsigned i = 0; i < 8; ++i)
+                entries[i] = static_cast<std::uint16_t>(lanes.Entry(i));
+        }
+    }
+    // The entries moved one place up, the last dropped, `first` put in front.
+    static TLanes PushLanes(const TLanes& lanes, unsigned first) {
+        return {{(lanes.Word[0] << 16) | first, (lanes.Word[1] << 16) | (lanes.Word[0] >> 48)}};
+    }
+    // What an insertion found in the chain head before it: the newest positions (the first is
+    // the previous head) and their tags, and the new position's tag.
+    struct TInsertion {
+        TLanes Positions;
+        TLanes Tags;
+        unsigned Tag;
+    };
+    // Puts `position` at the head of its hash chain. Every position is inserted, in order, from
+    // 0 until 3 bytes before the end of the data; so the hash of each was computed when the
+    // position kPrefetchHeads before it was inserted (or when the first were, by PrimeHashes),
+    // at a time the data already held its three bytes.
+    TInsertion Insert(unsigned position) {
+        static_assert(kLinksPerPosition == 8);
+        TChainHead& chain = heads_[hashes_[position & kHashesMask]];
+        const TInsertion found{LoadLanes(chain.Position), LoadLanes(chain.Tag),
+                               TagAt(&window_[position])};
+        // The chain's newest positions become this position's links; it goes in front.
+        StoreLanes(found.Positions, Links(position & kWindowMask));
+        StoreLanes(PushLanes(found.Positions, position), chain.Position);
+        StoreLanes(PushLanes(found.Tags, found.Tag), chain.Tag);
+        // Start fetching the chain head that the insertion a few positions on will read.
         const unsigned ahead = HashAt(&window_[position + kPrefetchHeads]);
         hashes_[(position + kPrefetchHeads) & kHashesMask] = static_cast<std::uint16_t>(ahead);
-        Prefetch(Newest(ahead));
-        return head;
+        Prefetch(&heads_[ahead]);
+        return found;
     }
+    // Inserts `position` and answers the previous head of its chain.
+    unsigned InsertString(unsigned position) {
+        return Insert(position).Positions.Entry(0);
+    }
+    // With no match pending, whether a search from the current position can find one: false
+    // when the chain ends within the position's own links before any candidate that starts
+    // with the same three bytes (by what the insertion found). It spares the search where
+    // matches are rare. The head must be one a search takes (within the longest distance).
+    bool MayMatch(const TInsertion& insertion) const;
     void FlushBlock(bool final);
     void UpdateAdler(const std::uint8_t* bytes, std::size_t count);
 
     TCustomDeflateStream* stream_ = nullptr;
     std::unique_ptr<std::uint8_t[]> window_;
-    // The newest kLinksPerPosition positions of each hash chain, newest first.
-    std::unique_ptr<std::uint16_t[]> heads_;
-    std::uint16_t* Newest(unsigned hash) { return &heads_[hash * kLinksPerPosition]; }
+    // Each hash chain's newest positions, and the first two bytes at each, newest first.
+    struct alignas(32) TChainHead {
+        std::uint16_t Position[kLinksPerPosition];
+        std::uint16_t Tag[kLinksPerPosition];
+    };
+    std::unique_ptr<TChainHead[]> heads_;
     // The links of each window slot, kLinksPerPosition entries each.
     std::unique_ptr<std::uint16_t[]> links_;
     std::uint16_t* Links(unsigned slot) {
