@@ -134,13 +134,6 @@ bool TSource::AcceptChar(char c) {
     return true;
 }
 
-void TSource::BeginToken() {
-    RawText.clear();
-    Value.clear();
-    TokenLine = Line;
-    TokenColumn = Column;
-}
-
 void TSource::Error(const std::string& message) const {
     Error(message, ErrorNotes(message));
 }

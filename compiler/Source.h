@@ -158,7 +158,12 @@ class TSource {
     // The notes a plain Error(message) carries; the compiler looks at its current token.
     virtual std::vector<Note> ErrorNotes(const std::string& message) const;
     // Called by the lexer when a token begins: clears its texts and records its position.
-    void BeginToken();
+    void BeginToken() {
+        RawText.clear();
+        Value.clear();
+        TokenLine = Line;
+        TokenColumn = Column;
+    }
     // Consumes the characters up to the space before a token as ReadChar would, without
     // keeping them in RawText (the token that follows clears it anyway).
     void SkipBlanks() {
