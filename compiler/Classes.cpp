@@ -178,7 +178,7 @@ void TCompiler::DefineUserClass(const std::string& name, const std::string& uppe
         TMethod* constructor = AutomaticConstructor(cls);
         cls->Constructor = constructor;
         constructor->ResultType = cls;
-        GlobalSetupCode += FunctionDefinition(constructor, constructor->FlashName);
+        FunctionDefinition(GlobalSetupCode, constructor, constructor->FlashName);
     }
 }
 
@@ -232,7 +232,7 @@ TMethod* TCompiler::AutomaticConstructor(TUserClass* cls) {
                    PushName(inherited->AliasName) + Action::CallMethod;
     } else if (!Is<TUserClass>(inherited->OwnerClass)) {
         creation = MergePushes(pushes + swf::PushIntegerValue(inherited->ParameterCount));
-        creation += NewFlashObject(inherited->OwnerClass->FlashName);
+        NewFlashObject(creation, inherited->OwnerClass->FlashName);
     } else {
         creation = MergePushes(pushes + swf::PushIntegerValue(inherited->ParameterCount)) +
                    PushName(ConstructorFunctionName(inherited)) + Action::CallFunction;
@@ -246,7 +246,7 @@ TMethod* TCompiler::AutomaticConstructor(TUserClass* cls) {
 }
 
 // CONSTRUCTOR Class.Name [( parameters )]; [VAR ...] BEGIN [INHERITED Name(...);] ... END;
-std::string TCompiler::DefineConstructor() {
+void TCompiler::DefineConstructor(std::string& code) {
     NextToken();
     auto* cls = As<TUserClass>(GetClass());
     if (!cls) Error("Not a user defined class");
@@ -259,7 +259,8 @@ std::string TCompiler::DefineConstructor() {
     DefinitionParameters(constructor);
     DropToken(Token::Semicolon);
     constructor->FlashName = ConstructorFunctionName(constructor);
-    std::string body = LocalVariables(constructor);
+    std::string body;
+    LocalVariables(body, constructor);
     bool flashAncestor = false;
     for (TClass* c = cls->Parent; c; c = c->Parent)
         flashAncestor = flashAncestor || !Is<TUserClass>(c);
@@ -274,7 +275,9 @@ std::string TCompiler::DefineConstructor() {
             if (!inherited || !inherited->OwnerClass ||
                 inherited->OwnerClass->Constructor != inherited)
                 Error("Flash constructor need to be called first");
-            body += CallConstructor(inherited) + swf::StoreRegister(1) + Action::Pop;
+            CallConstructor(body, inherited);
+            swf::StoreRegister(body, 1);
+            body += Action::Pop;
             if (Current != Token::END) DropToken(Token::Semicolon);
         } else {
             // Among user classes, a first INHERITED of an ancestor's constructor makes the
@@ -285,10 +288,12 @@ std::string TCompiler::DefineConstructor() {
                 auto* inherited = As<TMethod>(member);
                 if (inherited && inherited->OwnerClass &&
                     inherited->OwnerClass->Constructor == inherited) {
-                    body += CallConstructor(inherited) + swf::StoreRegister(1) + Action::Pop;
+                    CallConstructor(body, inherited);
+                    swf::StoreRegister(body, 1);
+                    body += Action::Pop;
                     made = true;
                 } else {
-                    firstCall = InheritedCallTo(member);
+                    InheritedCallTo(firstCall, member);
                 }
                 if (Current != Token::END) DropToken(Token::Semicolon);
             }
@@ -302,17 +307,23 @@ std::string TCompiler::DefineConstructor() {
                     body += (*it)->SetupCode;
             }
         }
-        body += cls->SetupCode + firstCall;
+        body += cls->SetupCode;
+        body += firstCall;
         CurrentClass = cls;
         while (!SkipToken(Token::END)) {
-            body += SkipToken(Token::INHERITED) ? InheritedCall(cls) : Statement();
+            if (SkipToken(Token::INHERITED))
+                InheritedCall(body, cls);
+            else
+                Statement(body);
             if (Current != Token::END) DropToken(Token::Semicolon);
         }
     }
     CurrentClass = nullptr;
-    constructor->BodyCode = body + swf::PushRegister(1) + Action::Return;
+    swf::PushRegister(body, 1);
+    body += Action::Return;
+    constructor->BodyCode = std::move(body);
     DropToken(Token::Semicolon);
-    return FunctionDefinition(constructor, constructor->FlashName);
+    FunctionDefinition(code, constructor, constructor->FlashName);
 }
 
 } // namespace velkaro
