@@ -175,16 +175,18 @@ void TCompiler::DefineUserClass(const std::string& name, const std::string& uppe
         if (Current != Token::END) DropToken(Token::Semicolon);
     }
     if (!cls->Constructor && !cls->SetupCode.empty()) {
-        TMethod* constructor = AutomaticConstructor(cls);
+        std::string body;
+        TMethod* constructor = AutomaticConstructor(cls, body);
         cls->Constructor = constructor;
         constructor->ResultType = cls;
-        FunctionDefinition(GlobalSetupCode, constructor, constructor->FlashName);
+        FunctionDefinition(GlobalSetupCode, constructor, constructor->FlashName, body);
     }
 }
 
 // The constructor of a class that declares none: it obtains the object from the nearest
-// inherited constructor, runs the class's set-up code and returns the object.
-TMethod* TCompiler::AutomaticConstructor(TUserClass* cls) {
+// inherited constructor, runs the class's set-up code and returns the object (its body goes to
+// `body`).
+TMethod* TCompiler::AutomaticConstructor(TUserClass* cls, std::string& body) {
     TMethod* inherited = nullptr;
     for (TClass* c = cls->Parent; c && !inherited; c = c->Parent)
         inherited = c->Constructor;
@@ -238,8 +240,12 @@ TMethod* TCompiler::AutomaticConstructor(TUserClass* cls) {
                    PushName(ConstructorFunctionName(inherited)) + Action::CallFunction;
     }
     if (constructor->RegisterCounter > 255) Error("Too many registers");
-    constructor->BodyCode = creation + swf::StoreRegister(1) + Action::Pop + cls->SetupCode +
-                            swf::PushRegister(1) + Action::Return;
+    body = std::move(creation);
+    swf::StoreRegister(body, 1);
+    body += Action::Pop;
+    body += cls->SetupCode;
+    swf::PushRegister(body, 1);
+    body += Action::Return;
     constructor->Next = cls->Members;
     cls->Members = constructor;
     return constructor;
@@ -321,9 +327,8 @@ void TCompiler::DefineConstructor(std::string& code) {
     CurrentClass = nullptr;
     swf::PushRegister(body, 1);
     body += Action::Return;
-    constructor->BodyCode = std::move(body);
     DropToken(Token::Semicolon);
-    FunctionDefinition(code, constructor, constructor->FlashName);
+    FunctionDefinition(code, constructor, constructor->FlashName, body);
 }
 
 } // namespace velkaro

@@ -233,7 +233,7 @@ void TCompiler::CheckClass(TUserClass* cls, std::unordered_set<const TUserClass*
         chain.push_back(c);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         for (TSymbol* m = (*it)->Members; m; m = m->Next)
-            if (auto method = As<TMethod>(m); method && method->BodyCode.empty())
+            if (auto method = As<TMethod>(m); method && !method->Defined)
                 Error("Declaration not solved " + (*it)->FlashName + "." + method->FlashName);
         checked.insert(*it);
     }

@@ -103,6 +103,8 @@ class TCompiler : public TParser {
     void PushKind(std::string& code, TSymbol* type);
 
     // ---- instances and assignment ----
+    void VariableAccess(TVariable* variable, std::string& object, std::string& read,
+                        std::string& write);
     void VarInstance(TVariable* variable, TInstance& instance);
     void ParamInstance(TParameter* parameter, TInstance& instance);
     void PropertyInstance(TProperty* property, TInstance& instance);
@@ -126,7 +128,8 @@ class TCompiler : public TParser {
     void DropParams(TMethod* routine);
     void InheritedCall(std::string& code, TUserClass* cls);
     void InheritedCallTo(std::string& code, TSymbol* member);
-    void FunctionDefinition(std::string& code, TMethod* routine, const std::string& functionName);
+    void FunctionDefinition(std::string& code, TMethod* routine, const std::string& functionName,
+                            std::string_view body);
     void LocalVariables(std::string& code, TMethod* routine);
     void ParameterList(TFunction* routine);
     void DefinitionParameters(TMethod* routine);
@@ -138,7 +141,7 @@ class TCompiler : public TParser {
     void GetProperty(TClass* cls);
     TPrototype* FunctionPrototype(const std::string& name, bool isProcedure);
     void DefineUserClass(const std::string& name, const std::string& upperName);
-    TMethod* AutomaticConstructor(TUserClass* cls);
+    TMethod* AutomaticConstructor(TUserClass* cls, std::string& body);
     void DefineConstructor(std::string& code);
 
     // ---- calls and construction ----

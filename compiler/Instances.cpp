@@ -19,27 +19,41 @@ void Deeper(TInstance& instance, const std::string& member) {
 
 } // namespace
 
-void TCompiler::VarInstance(TVariable* variable, TInstance& instance) {
+// The code that reaches a variable, appended to three buffers: the object the value is read from
+// or written to, the action reading it and the actions writing it. `object` and `read` may be the
+// same buffer: the read code then follows the object code.
+void TCompiler::VariableAccess(TVariable* variable, std::string& object, std::string& read,
+                               std::string& write) {
     TSymbol* owner = variable->Owner;
     if (!owner) {
-        instance.objectCode = PushName(variable->FlashName);
-        instance.readCode = ActionCode(Action::GetVariable);
-        instance.writeCode = ActionCode(Action::SetVariable);
+        PushName(object, variable->FlashName);
+        read += Action::GetVariable;
+        write += Action::SetVariable;
     } else if (Is<TClass>(owner)) {
-        instance.objectCode = MergePushes(swf::PushRegister(1) + PushName(variable->FlashName));
-        instance.readCode = ActionCode(Action::GetMember);
-        instance.writeCode = ActionCode(Action::SetMember);
+        const std::size_t start = object.size();
+        swf::PushRegister(object, 1);
+        PushName(object, variable->FlashName);
+        MergePushes(object, start);
+        read += Action::GetMember;
+        write += Action::SetMember;
     } else if (Is<TMethod>(owner) && variable->Register != 0) {
-        instance.objectCode.clear();
-        instance.readCode = swf::PushRegister(variable->Register);
-        instance.writeCode = swf::StoreRegister(variable->Register) + Action::Pop;
+        swf::PushRegister(read, variable->Register);
+        swf::StoreRegister(write, variable->Register);
+        write += Action::Pop;
     } else if (Is<TMethod>(owner)) {
-        instance.objectCode = PushName(variable->FlashName);
-        instance.readCode = ActionCode(Action::GetVariable);
-        instance.writeCode = ActionCode(Action::DefineLocal);
+        PushName(object, variable->FlashName);
+        read += Action::GetVariable;
+        write += Action::DefineLocal;
     } else {
         Error(std::string("Variable instance for ") + SymbolClassName(owner));
     }
+}
+
+void TCompiler::VarInstance(TVariable* variable, TInstance& instance) {
+    instance.objectCode.clear();
+    instance.readCode.clear();
+    instance.writeCode.clear();
+    VariableAccess(variable, instance.objectCode, instance.readCode, instance.writeCode);
     instance.type = variable->Type;
     InstanceSuffix(instance);
 }
@@ -67,10 +81,15 @@ void TCompiler::PropertyInstance(TProperty* property, TInstance& instance) {
 }
 
 void TCompiler::PushVariable(std::string& code, TVariable* variable) {
-    TInstance instance;
-    VarInstance(variable, instance);
-    code += instance.objectCode;
-    code += instance.readCode;
+    if (Current == Token::LBracket) { // the variable's instance takes the index
+        TInstance instance;
+        VarInstance(variable, instance);
+        code += instance.objectCode;
+        code += instance.readCode;
+        return;
+    }
+    std::string write;
+    VariableAccess(variable, code, code, write);
 }
 
 // { [ index ] }: array elements and default properties (a string is not indexed here).

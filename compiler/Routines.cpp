@@ -182,9 +182,8 @@ void TCompiler::RoutineDefinition(std::string& code, bool isProcedure) {
         StatementSequence(body, Token::END);
     }
     if (routine->ResultVariable) body += ExitCode(routine);
-    routine->BodyCode = std::move(body);
     DropToken(Token::Semicolon);
-    FunctionDefinition(code, routine, routine->FlashName);
+    FunctionDefinition(code, routine, routine->FlashName, body);
 }
 
 // PROCEDURE Class.Method [( parameters )] [: Type]; [VAR ...] BEGIN ... END;
@@ -197,7 +196,7 @@ void TCompiler::DefineMethod(std::string& code) {
     ScopeGuard classScope(C, cls);
     ScopeGuard methodScope(C, method);
     NextToken();
-    if (!method->BodyCode.empty()) Error("Method already defined");
+    if (method->Defined) Error("Method already defined");
     DefinitionParameters(method);
     if (method->ResultType) {
         DropToken(Token::Colon);
@@ -222,9 +221,8 @@ void TCompiler::DefineMethod(std::string& code) {
     CurrentClass = nullptr;
     if (method->ResultVariable) body += ExitCode(method);
     if (body.empty()) body = ActionCode(Action::Return);
-    method->BodyCode = std::move(body);
     DropToken(Token::Semicolon);
-    FunctionDefinition(code, method, cls->FlashName + "$" + method->FlashName);
+    FunctionDefinition(code, method, cls->FlashName + "$" + method->FlashName, body);
 }
 
 // Re-reads a declared parameter list in a definition heading.
@@ -278,10 +276,12 @@ void TCompiler::InheritedCallTo(std::string& code, TSymbol* member) {
     code += Action::Pop;
 }
 
-// DefineFunction2: name, parameters with their registers, the register count, the body.
+// DefineFunction2: name, parameters with their registers, the register count, the body. The
+// routine counts as defined from here on; its body is not kept.
 void TCompiler::FunctionDefinition(std::string& code, TMethod* routine,
-                                   const std::string& functionName) {
-    if (routine->BodyCode.size() > 0xFFFF) Error("Routine too large");
+                                   const std::string& functionName, std::string_view body) {
+    routine->Defined = true;
+    if (body.size() > 0xFFFF) Error("Routine too large");
     if (routine->RegisterCounter > 255) Error("Too many registers");
     std::vector<swf::FunctionParameter> parameters;
     for (TParameter* p : DeclarationOrder(routine->Parameters))
@@ -290,7 +290,7 @@ void TCompiler::FunctionDefinition(std::string& code, TMethod* routine,
     try {
         swf::DefineFunction2(code, functionName, parameters,
                              static_cast<uint8_t>(routine->RegisterCounter),
-                             PreloadThis | SuppressArguments | SuppressSuper, routine->BodyCode);
+                             PreloadThis | SuppressArguments | SuppressSuper, body);
     } catch (const swf::EncodeError& e) {
         Error(e.what());
     }
