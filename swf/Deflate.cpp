@@ -142,13 +142,6 @@ std::uint16_t Load16(const std::uint8_t* p) {
     return v;
 }
 
-// The three bytes at `p` (a fourth is read, and left out).
-std::uint32_t Load24(const std::uint8_t* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, sizeof v);
-    return std::endian::native == std::endian::little ? v & 0xFFFFFF : v >> 8;
-}
-
 std::uint64_t Load64(const std::uint8_t* p) {
     std::uint64_t v;
     std::memcpy(&v, p, sizeof v);
@@ -472,7 +465,7 @@ void THuffmanTrees::WriteBlock(const std::uint8_t* storedBytes, std::size_t stor
 
 TDeflateState::TDeflateState()
     : window_(std::make_unique<std::uint8_t[]>(kWindowSize + kWindowSlack)),
-      heads_(std::make_unique<std::uint16_t[]>(kHashSize)),
+      heads_(std::make_unique<TChainHead[]>(kHashSize)),
       links_(std::make_unique<std::uint16_t[]>(kDictionarySize * kLinksPerPosition)) {}
 
 void TDeflateState::UpdateAdler(const std::uint8_t* bytes, std::size_t count) {
@@ -521,7 +514,8 @@ void TDeflateState::SlideWindow() {
         e = static_cast<std::uint16_t>(e & 0x7FFF & (0 - (e >> 15)));
     };
     for (unsigned i = 0; i < kHashSize; ++i)
-        slide(heads_[i]);
+        for (std::uint16_t& e : heads_[i].Position)
+            slide(e);
     for (unsigned i = 0; i < kDictionarySize * kLinksPerPosition; ++i)
         slide(links_[i]);
 }
@@ -541,21 +535,29 @@ void TDeflateState::FillWindow() {
     } while (lookahead_ < kMinLookahead);
 }
 
-bool TDeflateState::MayMatch() const {
-    // Read one by one: the group was just stored in two words, which one wider read could not
-    // take straight from the stores.
-    const std::uint16_t* links = Links(position_ & kWindowMask);
+bool TDeflateState::MayMatch(const TInsertion& insertion) const {
+    // A candidate in the same chain with the same first two bytes has the same third byte too.
+    // The lanes whose tag equals the position's: the top bit of each such lane is set (the sum
+    // of the low 15 bits and 0x7FFF stays within the lane).
+    constexpr std::uint64_t kLow = 0x7FFF7FFF7FFF7FFF;
+    const std::uint64_t spread = insertion.Tag * 0x0001000100010001;
+    auto equal = [&](std::uint64_t tags) {
+        const std::uint64_t x = tags ^ spread;
+        return ~(((x & kLow) + kLow) | x | kLow);
+    };
+    const std::uint64_t low = equal(insertion.Tags.Word[0]);
+    const std::uint64_t high = equal(insertion.Tags.Word[1]);
     const unsigned limit = position_ > kMaxDistance ? position_ - kMaxDistance : 0;
-    const std::uint8_t* window = window_.get();
-    const std::uint32_t first = Load24(window + position_);
-    // The head is a candidate even at the longest distance; those after it only within reach.
-    if (Load24(window + links[0]) == first) return true;
-    for (unsigned i = 1; i < kLinksPerPosition; ++i) {
-        const unsigned candidate = links[i];
-        if (candidate <= limit) return false;
-        if (Load24(window + candidate) == first) return true;
+    // Positions go down along the chain, so those within reach come first: whether any
+    // candidate with the same bytes is within reach is whether the first one is. The head
+    // (entry 0) is a candidate even at the longest distance.
+    if ((low | high) != 0) {
+        const unsigned first = low != 0 ? static_cast<unsigned>(std::countr_zero(low)) / 16
+                                        : 4 + static_cast<unsigned>(std::countr_zero(high)) / 16;
+        return first == 0 || insertion.Positions.Entry(first) > limit;
     }
-    return true;
+    // Beyond the head's last entry the chain may go on within reach.
+    return insertion.Positions.Entry(kLinksPerPosition - 1) > limit;
 }
 
 unsigned TDeflateState::LongestMatch(unsigned chainHead) {
@@ -647,13 +649,15 @@ void TDeflateState::Run(TCustomDeflateStream& stream) {
         }
         // With fewer than 3 bytes left nothing is inserted and no match can start here, so
         // there is no chain to search.
-        const unsigned hashHead = lookahead_ >= kMinMatch ? InsertString(position_) : 0;
+        TInsertion insertion{};
+        if (lookahead_ >= kMinMatch) insertion = Insert(position_);
+        const unsigned hashHead = insertion.Positions.Entry(0);
 
         previousLength_ = matchLength;
         previousMatch = matchStart_;
         matchLength = kMinMatch - 1;
         if (hashHead != 0 && previousLength_ < kMaxLazy && position_ - hashHead <= kMaxDistance &&
-            (previousLength_ >= kMinMatch || MayMatch())) {
+            (previousLength_ >= kMinMatch || MayMatch(insertion))) {
             matchLength = LongestMatch(hashHead);
             // A 3-byte match far away costs more than three literals.
             if (matchLength == kMinMatch && position_ - matchStart_ > kTooFar)

@@ -237,61 +237,94 @@ class TDeflateState final : public THuffmanTrees {
     // The hashes of the first positions, before the first insertion.
     void PrimeHashes();
     void SlideWindow();
-    // With no match pending, whether a search from the current position can find one: false
-    // when the chain ends within the position's own links before any candidate that starts
-    // with the same three bytes. It spares the search where matches are rare. The head must
-    // be one a search takes (within the longest distance).
-    bool MayMatch() const;
     unsigned LongestMatch(unsigned chainHead);
     // The hash of the three bytes at `p`: each byte in turn shifted in by kHashShift bits, so
     // the bytes before them have left the kHashMask bits.
+    // The first two bytes at `p`, as a chain head keeps them.
+    static unsigned TagAt(const std::uint8_t* p) {
+        std::uint16_t v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
     static unsigned HashAt(const std::uint8_t* p) {
         return ((unsigned{p[0]} << 2 * kHashShift) ^ (unsigned{p[1]} << kHashShift) ^ p[2]) &
                kHashMask;
     }
-    // Puts `position` at the head of its hash chain and answers the previous head. Every
-    // position is inserted, in order, from 0 until 3 bytes before the end of the data; so the
-    // hash of each was computed when the position kPrefetchHeads before it was inserted (or
-    // when the first were, by PrimeHashes), at a time the data already held its three bytes.
-    unsigned InsertString(unsigned position) {
-        const unsigned hash = hashes_[position & kHashesMask];
-        const unsigned head = heads_[hash];
-        // The head's links are its own only while its slot has not been taken by a newer
-        // position; otherwise no search reaches past the head, and zeros stand for them. So every
-        // position's links go down, then end in zeros.
-        const bool own = head != 0 && position - head < kDictionarySize;
-        const std::uint16_t* older = Links(head & kWindowMask);
-        std::uint16_t* links = Links(position & kWindowMask);
-        if constexpr (kLinksPerPosition == 8 && std::endian::native == std::endian::little) {
-            // The links as two words, Back[0] in the low bits: shifted one link up, the head in.
-            std::uint64_t word[2];
-            std::memcpy(word, older, sizeof word);
-            const std::uint64_t mask = own ? ~std::uint64_t{0} : 0;
-            const std::uint64_t newWord[2] = {((word[0] << 16) & mask) | head,
-                                              ((word[1] << 16) | (word[0] >> 48)) & mask};
-            std::memcpy(links, newWord, sizeof newWord);
-        } else {
-            TChainLinks copy;
-            std::memcpy(&copy, older, sizeof copy);
-            links[0] = static_cast<std::uint16_t>(head);
-            for (unsigned i = 1; i < kLinksPerPosition; ++i)
-                links[i] = own ? copy.Back[i - 1] : 0;
+    // Eight 16-bit entries as two words, entry 0 in the low bits of the first.
+    struct TLanes {
+        std::uint64_t Word[2];
+        unsigned Entry(unsigned i) const {
+            return static_cast<unsigned>(Word[i / 4] >> (16 * (i % 4))) & 0xFFFF;
         }
-        heads_[hash] = static_cast<std::uint16_t>(position);
-        // Start fetching what the insertions a few positions on will need (harmless if they do
-        // not come): their hash heads, and the links of the head that one of them will read.
+    };
+    static TLanes LoadLanes(const std::uint16_t* entries) {
+        TLanes lanes{};
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(lanes.Word, entries, sizeof lanes.Word);
+        } else {
+            for (unsigned i = 0; i < 8; ++i)
+                lanes.Word[i / 4] |= std::uint64_t{entries[i]} << (16 * (i % 4));
+        }
+        return lanes;
+    }
+    static void StoreLanes(const TLanes& lanes, std::uint16_t* entries) {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(entries, lanes.Word, sizeof lanes.Word);
+        } else {
+            for (unsigned i = 0; i < 8; ++i)
+                entries[i] = static_cast<std::uint16_t>(lanes.Entry(i));
+        }
+    }
+    // The entries moved one place up, the last dropped, `first` put in front.
+    static TLanes PushLanes(const TLanes& lanes, unsigned first) {
+        return {{(lanes.Word[0] << 16) | first, (lanes.Word[1] << 16) | (lanes.Word[0] >> 48)}};
+    }
+    // What an insertion found in the chain head before it: the newest positions (the first is
+    // the previous head) and their tags, and the new position's tag.
+    struct TInsertion {
+        TLanes Positions;
+        TLanes Tags;
+        unsigned Tag;
+    };
+    // Puts `position` at the head of its hash chain. Every position is inserted, in order, from
+    // 0 until 3 bytes before the end of the data; so the hash of each was computed when the
+    // position kPrefetchHeads before it was inserted (or when the first were, by PrimeHashes),
+    // at a time the data already held its three bytes.
+    TInsertion Insert(unsigned position) {
+        static_assert(kLinksPerPosition == 8);
+        TChainHead& chain = heads_[hashes_[position & kHashesMask]];
+        const TInsertion found{LoadLanes(chain.Position), LoadLanes(chain.Tag),
+                               TagAt(&window_[position])};
+        // The chain's newest positions become this position's links; it goes in front.
+        StoreLanes(found.Positions, Links(position & kWindowMask));
+        StoreLanes(PushLanes(found.Positions, position), chain.Position);
+        StoreLanes(PushLanes(found.Tags, found.Tag), chain.Tag);
+        // Start fetching the chain head that the insertion a few positions on will read.
         const unsigned ahead = HashAt(&window_[position + kPrefetchHeads]);
         hashes_[(position + kPrefetchHeads) & kHashesMask] = static_cast<std::uint16_t>(ahead);
-        Prefetch(Links(heads_[hashes_[(position + kPrefetchLinks) & kHashesMask]] & kWindowMask));
         Prefetch(&heads_[ahead]);
-        return head;
+        return found;
     }
+    // Inserts `position` and answers the previous head of its chain.
+    unsigned InsertString(unsigned position) {
+        return Insert(position).Positions.Entry(0);
+    }
+    // With no match pending, whether a search from the current position can find one: false
+    // when the chain ends within the position's own links before any candidate that starts
+    // with the same three bytes (by what the insertion found). It spares the search where
+    // matches are rare. The head must be one a search takes (within the longest distance).
+    bool MayMatch(const TInsertion& insertion) const;
     void FlushBlock(bool final);
     void UpdateAdler(const std::uint8_t* bytes, std::size_t count);
 
     TCustomDeflateStream* stream_ = nullptr;
     std::unique_ptr<std::uint8_t[]> window_;
-    std::unique_ptr<std::uint16_t[]> heads_;
+    // Each hash chain's newest positions, and the first two bytes at each, newest first.
+    struct alignas(32) TChainHead {
+        std::uint16_t Position[kLinksPerPosition];
+        std::uint16_t Tag[kLinksPerPosition];
+    };
+    std::unique_ptr<TChainHead[]> heads_;
     // The links of each window slot, kLinksPerPosition entries each.
     std::unique_ptr<std::uint16_t[]> links_;
     std::uint16_t* Links(unsigned slot) {

@@ -162,6 +162,29 @@ std::string FarRepeats() {
     return out;
 }
 
+// Repeats of a random block at distances around the longest one, each behind newer positions
+// that share the block's hash chain but not its first bytes (the first letter with its bit 5
+// flipped leaves the hash alone): the block is then not the newest of its chain when found.
+std::string FarRepeatsBehindCollisions() {
+    const std::string chunk = RandomBytes(600, 12);
+    std::string collision = chunk.substr(0, 3);
+    collision[0] = static_cast<char>(collision[0] ^ 0x20);
+    std::string out;
+    unsigned seed = 13;
+    for (const std::size_t distance : {32504u, 32505u, 32506u, 32507u}) {
+        const std::size_t start = out.size();
+        out += chunk;
+        while (out.size() + 400 < start + distance) {
+            out += RandomBytes(300, seed++);
+            out += collision;
+        }
+        out += RandomBytes(start + distance - out.size(), seed++);
+        out += chunk;
+        out += RandomBytes(1000, seed++);
+    }
+    return out;
+}
+
 // ---- Tests ------------------------------------------------------------------------------------
 
 struct ExactCase {
@@ -215,6 +238,7 @@ const OracleCase kOracleCases[] = {
     {"RandomSmall", [] { return RandomBytes(1000); }},
     {"Random200K", [] { return RandomBytes(200000); }},
     {"FarRepeats", [] { return FarRepeats(); }},
+    {"FarRepeatsBehindCollisions", [] { return FarRepeatsBehindCollisions(); }},
     {"TwoLetters", [] { return SmallAlphabet(150000, 2); }},
     {"FourLetters", [] { return SmallAlphabet(150000, 4); }},
     {"MovieSmall", [] { return MovieLike(3000); }},
