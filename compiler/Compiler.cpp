@@ -93,7 +93,7 @@ void TCompiler::Compile() {
     Context = Context::Statements;
     NextToken();
     while (!SkipToken(Token::END)) {
-        ProgramCode += Encoded([&] { return Statement(); });
+        Encoded([&] { Statement(ProgramCode); });
         if (Current != Token::END) DropToken(Token::Semicolon);
     }
     if (Current != Token::Dot) Error(". expected");
@@ -129,14 +129,17 @@ bool TCompiler::DeclarationSection(bool inUnit) {
     case Token::FUNCTION: {
         bool isProcedure = Current == Token::PROCEDURE;
         NextToken();
-        ProgramCode += Encoded([&] {
-            return Current == Token::ClassName ? DefineMethod() : RoutineDefinition(isProcedure);
+        Encoded([&] {
+            if (Current == Token::ClassName)
+                DefineMethod(ProgramCode);
+            else
+                RoutineDefinition(ProgramCode, isProcedure);
         });
         return true;
     }
     case Token::CONSTRUCTOR:
         if (inUnit) return false;
-        ProgramCode += Encoded([&] { return DefineConstructor(); });
+        Encoded([&] { DefineConstructor(ProgramCode); });
         return true;
     default: return false;
     }
@@ -230,7 +233,7 @@ void TCompiler::CheckClass(TUserClass* cls, std::unordered_set<const TUserClass*
         chain.push_back(c);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         for (TSymbol* m = (*it)->Members; m; m = m->Next)
-            if (auto method = As<TMethod>(m); method && method->BodyCode.empty())
+            if (auto method = As<TMethod>(m); method && !method->Defined)
                 Error("Declaration not solved " + (*it)->FlashName + "." + method->FlashName);
         checked.insert(*it);
     }

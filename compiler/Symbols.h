@@ -159,7 +159,7 @@ class TMethod : public TFunction {
     VELKARO_SYMBOL_KIND(TMethod, TFunction, Method, Method)
     std::string AliasName;
     TParameter* AliasParameter = nullptr;
-    std::string BodyCode; // empty while the routine has no implementation
+    bool Defined = false; // its implementation has been compiled
     TClass* OwnerClass = nullptr;
     TSymbol* Locals = nullptr; // local variables (RESULT included), newest first
     std::string ExternalPath;
