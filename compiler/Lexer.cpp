@@ -73,16 +73,16 @@ void TParser::ReadToken() {
     SkipBlanks();
     BeginToken();
     char c = LookAhead;
-    if (c == '"')
+    if (IsWordStart(c))
+        WordToken();
+    else if (IsDigit(c))
+        NumberToken();
+    else if (c == '"')
         UTF8Token();
     else if (c == '#' || c == '\'')
         StringToken();
     else if (c == '$')
         HexaToken();
-    else if (IsDigit(c))
-        NumberToken();
-    else if (IsWordStart(c))
-        WordToken();
     else
         SymbolToken();
 }
@@ -250,24 +250,32 @@ void TParser::NextToken() {
     if (Current == Token::Identifier) PreviousValue.swap(Value);
     const int gapLine = Line;
     const int gapColumn = Column;
+    ReadToken();
+    if (Current == Token::LineComment || Current == Token::LBrace || Current == Token::LParenStar)
+        SkipComments();
+    Touching = TokenLine == gapLine && TokenColumn == gapColumn;
+}
+
+// The current token opens a comment: skips it and those that follow, up to the next token.
+void TParser::SkipComments() {
     for (;;) {
-        ReadToken();
         switch (Current) {
         case Token::LineComment:
             for (char c = ReadChar(); c != '\r' && c != '\n'; c = ReadChar()) {
             }
-            continue;
+            break;
         case Token::LBrace:
             while (ReadChar() != '}') {
             }
-            continue;
+            break;
         case Token::LParenStar:
             while (!(ReadChar() == '*' && LookAhead == ')')) {
             }
             ReadChar();
-            continue;
-        default: Touching = TokenLine == gapLine && TokenColumn == gapColumn; return;
+            break;
+        default: return;
         }
+        ReadToken();
     }
 }
 

@@ -64,6 +64,7 @@ class TParser : public TSource {
     std::vector<Note> ErrorNotes(const std::string& message) const override;
 
   private:
+    void SkipComments();
     void WordToken();
     void NumberToken();
     void HexaToken();

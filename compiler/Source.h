@@ -1,6 +1,8 @@
 // Character input with line and column tracking, and the compile error it raises.
 #pragma once
 
+#include "compiler/Files.h"
+
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -59,7 +61,8 @@ class TSourceProvider {
     std::string block_;
 };
 
-// A file on disk, read whole when opened. Byte 26 (Ctrl-Z) also ends the text.
+// A file on disk, read a block at a time (a large file is never held whole). Byte 26 (Ctrl-Z)
+// also ends the text.
 class TFileProvider : public TSourceProvider {
   public:
     explicit TFileProvider(const std::string& fileName);
@@ -68,8 +71,14 @@ class TFileProvider : public TSourceProvider {
     std::string_view ReadBlock() override;
 
   private:
-    std::string text_;
-    size_t position_ = 0;
+    static constexpr size_t BlockSize = 65536;
+    void Fill(); // once the block is used up: the next one, or none at the end of the text
+
+    ReadingFile file_;
+    std::unique_ptr<char[]> block_ = std::make_unique<char[]>(BlockSize);
+    size_t position_ = 0; // the unread characters are block_[position_, size_)
+    size_t size_ = 0;
+    bool ended_ = false; // the end of the file or a Ctrl-Z has been read
 };
 
 // The line list of the current editor tab: each line is delivered followed by CR LF.
@@ -149,7 +158,12 @@ class TSource {
     // The notes a plain Error(message) carries; the compiler looks at its current token.
     virtual std::vector<Note> ErrorNotes(const std::string& message) const;
     // Called by the lexer when a token begins: clears its texts and records its position.
-    void BeginToken();
+    void BeginToken() {
+        RawText.clear();
+        Value.clear();
+        TokenLine = Line;
+        TokenColumn = Column;
+    }
     // Consumes the characters up to the space before a token as ReadChar would, without
     // keeping them in RawText (the token that follows clears it anyway).
     void SkipBlanks() {

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <memory>
+#include <unistd.h>
 
 using namespace velkaro;
 using T = Token;
@@ -268,6 +271,30 @@ TEST(Lexer, BlockBoundariesChangeNothing) {
     for (size_t size = 1; size <= 9; ++size)
         EXPECT_EQ(ReadAll(std::make_unique<TChunkProvider>(text, size)), whole)
             << "blocks of " << size;
+}
+
+// A file is read in blocks of 64 KiB: a word across the first boundary, text in a third block
+// and a Ctrl-Z there that ends it all come out as from the whole text.
+TEST(Lexer, FileBlocksChangeNothing) {
+    std::string head = "alpha beta" + std::string(65536 - 10 - 3, ' ');
+    std::string text = head + "Across_The_Boundary  x\r\n" + std::string(70000, ' ') + "y z;";
+    char path[] = "/tmp/velkaro-lexer-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    std::ofstream(path, std::ios::binary) << text + "\x1A ignored ;";
+    const auto fromFile = ReadAll(std::make_unique<TFileProvider>(path));
+    TFileProvider file(path);
+    std::string joined;
+    for (auto block = file.ReadBlock(); !block.empty(); block = file.ReadBlock())
+        joined += block;
+    std::remove(path);
+    EXPECT_EQ(joined, text);
+    const auto whole = ReadAll(std::make_unique<TStringProvider>("t.pas", text));
+    ASSERT_EQ(whole.size(), 6u);
+    EXPECT_EQ(whole[2].raw, "Across_The_Boundary");
+    EXPECT_EQ(whole[5].value, "Z");
+    EXPECT_EQ(fromFile, whole);
 }
 
 } // namespace
