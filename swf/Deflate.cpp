@@ -142,6 +142,16 @@ std::uint16_t Load16(const std::uint8_t* p) {
     return v;
 }
 
+// Stores `v` at `p`, least significant byte first.
+void StoreWord64(std::uint8_t* p, std::uint64_t v) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &v, sizeof v);
+    } else {
+        for (int i = 0; i < 8; ++i, v >>= 8)
+            p[i] = static_cast<std::uint8_t>(v);
+    }
+}
+
 std::uint64_t Load64(const std::uint8_t* p) {
     std::uint64_t v;
     std::memcpy(&v, p, sizeof v);
@@ -400,25 +410,45 @@ void THuffmanTrees::SendTreeDescription(int literalCodes, int distanceCodes, int
 }
 
 void THuffmanTrees::SendSymbols(const TTreeNode* literalTree, const TTreeNode* distanceTree) {
+    // The symbols' bits gather in a local word that goes out, 8 bytes at a time, after each
+    // symbol, and keeps fewer than 8 bits: a match's up to 48 bits always fit. The bytes past
+    // the whole ones written are written again by the next store.
+    std::uint64_t bits = bitBuffer_;
+    unsigned count = static_cast<unsigned>(bitCount_);
+    std::uint8_t* out = &pending_[pendingCount_];
+    for (; count >= 8; count -= 8, bits >>= 8)
+        *out++ = static_cast<std::uint8_t>(bits);
     for (int i = 0; i < symbolCount_; ++i) {
         const unsigned distance = symbols_[i].Distance;
         const unsigned value = symbols_[i].Value;
         if (distance == 0) {
-            SendCode(static_cast<int>(value), literalTree);
-            continue;
+            bits |= std::uint64_t{literalTree[value].FreqOrCode} << count;
+            count += literalTree[value].DadOrLen;
+        } else {
+            // Each code goes out together with its extra bits.
+            const unsigned lengthCode = kLengthCode[value];
+            const TTreeNode& lengthNode = literalTree[kLiteralCodes + 1 + lengthCode];
+            bits |= std::uint64_t{lengthNode.FreqOrCode |
+                                  ((value - kLengthBase[lengthCode]) << lengthNode.DadOrLen)}
+                    << count;
+            count += lengthNode.DadOrLen + kLengthExtraBits[lengthCode];
+            const unsigned distanceValue = distance - 1;
+            const unsigned distanceCode = DistanceCode(distanceValue);
+            const TTreeNode& distanceNode = distanceTree[distanceCode];
+            bits |= std::uint64_t{distanceNode.FreqOrCode |
+                                  ((distanceValue - kDistanceBase[distanceCode])
+                                   << distanceNode.DadOrLen)}
+                    << count;
+            count += distanceNode.DadOrLen + kDistanceExtraBits[distanceCode];
         }
-        // Each code goes out together with its extra bits.
-        const unsigned lengthCode = kLengthCode[value];
-        const TTreeNode& lengthNode = literalTree[kLiteralCodes + 1 + lengthCode];
-        SendBits(lengthNode.FreqOrCode | ((value - kLengthBase[lengthCode]) << lengthNode.DadOrLen),
-                 lengthNode.DadOrLen + kLengthExtraBits[lengthCode]);
-        const unsigned distanceValue = distance - 1;
-        const unsigned distanceCode = DistanceCode(distanceValue);
-        const TTreeNode& distanceNode = distanceTree[distanceCode];
-        SendBits(distanceNode.FreqOrCode |
-                     ((distanceValue - kDistanceBase[distanceCode]) << distanceNode.DadOrLen),
-                 distanceNode.DadOrLen + kDistanceExtraBits[distanceCode]);
+        StoreWord64(out, bits);
+        out += count >> 3;
+        bits >>= count & ~7u;
+        count &= 7;
     }
+    pendingCount_ = static_cast<std::size_t>(out - pending_.get());
+    bitBuffer_ = bits;
+    bitCount_ = static_cast<int>(count);
     SendCode(kEndBlock, literalTree);
 }
 
