@@ -567,27 +567,12 @@ void TDeflateState::FillWindow() {
 
 bool TDeflateState::MayMatch(const TInsertion& insertion) const {
     // A candidate in the same chain with the same first two bytes has the same third byte too.
-    // The lanes whose tag equals the position's: the top bit of each such lane is set (the sum
-    // of the low 15 bits and 0x7FFF stays within the lane).
-    constexpr std::uint64_t kLow = 0x7FFF7FFF7FFF7FFF;
-    const std::uint64_t spread = insertion.Tag * 0x0001000100010001;
-    auto equal = [&](std::uint64_t tags) {
-        const std::uint64_t x = tags ^ spread;
-        return ~(((x & kLow) + kLow) | x | kLow);
-    };
-    const std::uint64_t low = equal(insertion.Tags.Word[0]);
-    const std::uint64_t high = equal(insertion.Tags.Word[1]);
+    const unsigned same = insertion.Tags.Equal(insertion.Tag);
     const unsigned limit = position_ > kMaxDistance ? position_ - kMaxDistance : 0;
-    // Positions go down along the chain, so those within reach come first: whether any
-    // candidate with the same bytes is within reach is whether the first one is. The head
-    // (entry 0) is a candidate even at the longest distance.
-    if ((low | high) != 0) {
-        const unsigned first = low != 0 ? static_cast<unsigned>(std::countr_zero(low)) / 16
-                                        : 4 + static_cast<unsigned>(std::countr_zero(high)) / 16;
-        return first == 0 || insertion.Positions.Entry(first) > limit;
-    }
-    // Beyond the head's last entry the chain may go on within reach.
-    return insertion.Positions.Entry(kLinksPerPosition - 1) > limit;
+    const unsigned reach = insertion.Positions.Above(limit);
+    // The head is a candidate even at the longest distance, those after it only within reach;
+    // beyond the head's last entry the chain may go on within reach.
+    return ((same & (reach | TLanes::kFirstLane)) | (reach & TLanes::kLastLane)) != 0;
 }
 
 unsigned TDeflateState::LongestMatch(unsigned chainHead) {
@@ -681,7 +666,7 @@ void TDeflateState::Run(TCustomDeflateStream& stream) {
         // there is no chain to search.
         TInsertion insertion{};
         if (lookahead_ >= kMinMatch) insertion = Insert(position_);
-        const unsigned hashHead = insertion.Positions.Entry(0);
+        const unsigned hashHead = insertion.Positions.First();
 
         previousLength_ = matchLength;
         previousMatch = matchStart_;
