@@ -565,16 +565,6 @@ void TDeflateState::FillWindow() {
     } while (lookahead_ < kMinLookahead);
 }
 
-bool TDeflateState::MayMatch(const TInsertion& insertion) const {
-    // A candidate in the same chain with the same first two bytes has the same third byte too.
-    const unsigned same = insertion.Tags.Equal(insertion.Tag);
-    const unsigned limit = position_ > kMaxDistance ? position_ - kMaxDistance : 0;
-    const unsigned reach = insertion.Positions.Above(limit);
-    // The head is a candidate even at the longest distance, those after it only within reach;
-    // beyond the head's last entry the chain may go on within reach.
-    return ((same & (reach | TLanes::kFirstLane)) | (reach & TLanes::kLastLane)) != 0;
-}
-
 unsigned TDeflateState::LongestMatch(unsigned chainHead) {
     unsigned chain = previousLength_ >= kGoodLength ? kMaxChain / 4 : kMaxChain;
     const std::uint8_t* window = window_.get();

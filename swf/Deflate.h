@@ -366,7 +366,15 @@ class TDeflateState final : public THuffmanTrees {
     // when the chain ends within the position's own links before any candidate that starts
     // with the same three bytes (by what the insertion found). It spares the search where
     // matches are rare. The head must be one a search takes (within the longest distance).
-    bool MayMatch(const TInsertion& insertion) const;
+    bool MayMatch(const TInsertion& insertion) const {
+        // A candidate in the same chain with the same first two bytes has the same third byte too.
+        const unsigned same = insertion.Tags.Equal(insertion.Tag);
+        const unsigned limit = position_ > kMaxDistance ? position_ - kMaxDistance : 0;
+        const unsigned reach = insertion.Positions.Above(limit);
+        // The head is a candidate even at the longest distance, those after it only within reach;
+        // beyond the head's last entry the chain may go on within reach.
+        return ((same & (reach | TLanes::kFirstLane)) | (reach & TLanes::kLastLane)) != 0;
+    }
     void FlushBlock(bool final);
     void UpdateAdler(const std::uint8_t* bytes, std::size_t count);
 
