@@ -651,6 +651,8 @@ void TDeflateState::Run(TCustomDeflateStream& stream) {
         if (lookahead_ < kMinLookahead) {
             FillWindow();
             if (lookahead_ == 0) break;
+            // The hashes computed ahead may have taken bytes that had not come yet.
+            PrimeHashes();
         }
         // With fewer than 3 bytes left nothing is inserted and no match can start here, so
         // there is no chain to search.
