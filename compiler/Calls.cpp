@@ -4,6 +4,7 @@
 #include "compiler/Notes.h"
 
 #include <algorithm>
+#include <array>
 
 namespace velkaro {
 
@@ -18,35 +19,64 @@ bool AllDefaults(const TParameter* parameters) {
     return true;
 }
 
+// The parameters of a list (newest first) in declaration order; short lists need no heap.
+class InDeclarationOrder {
+  public:
+    explicit InDeclarationOrder(TParameter* list) {
+        for (TParameter* p = list; p; p = p->NextParameter)
+            ++size_;
+        if (size_ > few_.size()) many_.resize(size_);
+        std::size_t i = size_;
+        for (TParameter* p = list; p; p = p->NextParameter)
+            data()[--i] = p;
+    }
+    TParameter** begin() { return data(); }
+    TParameter** end() { return data() + size_; }
+
+  private:
+    TParameter** data() { return size_ > few_.size() ? many_.data() : few_.data(); }
+    std::size_t size_ = 0;
+    std::array<TParameter*, 8> few_{};
+    std::vector<TParameter*> many_;
+};
+
+bool LeftOut(const TParameter* p) {
+    return p->DefaultCode.size() == 1 && p->DefaultCode[0] == '\0';
+}
+
 } // namespace
 
-// The arguments up to ')', pushed last first; a parameter left out takes its default.
-std::string TCompiler::PushArguments(const TFunction* routine, int& count) {
-    std::string code;
+// The arguments up to ')', pushed last first; a parameter left out takes its default. Each
+// argument is compiled at the end of the code and then moved in front of those before it.
+void TCompiler::PushArguments(std::string& code, const TFunction* routine, int& count) {
+    const std::size_t start = code.size();
     bool first = true;
-    for (TParameter* p : DeclarationOrder(routine->Parameters)) {
+    for (TParameter* p : InDeclarationOrder(routine->Parameters)) {
         if (!first && Current != Token::RParen) DropToken(Token::Comma);
         first = false;
+        const std::size_t argument = code.size();
         if (Current == Token::RParen && !p->DefaultCode.empty()) {
-            if (p->DefaultCode == std::string(1, '\0')) continue;
-            code = p->DefaultCode + code;
+            if (LeftOut(p)) continue;
+            code += p->DefaultCode;
         } else if (Current == Token::RParen) {
             MissingArgument(routine, p);
         } else {
-            code = PushKind(p->Type) + code;
+            PushKind(code, p->Type);
         }
+        std::rotate(code.begin() + static_cast<std::ptrdiff_t>(start),
+                    code.begin() + static_cast<std::ptrdiff_t>(argument), code.end());
         ++count;
     }
     // One argument more than the parameters: the error the closing parenthesis would give.
     if (Current == Token::Comma || (!routine->Parameters && Current != Token::RParen))
         Error("Unexpected token", ArgumentNotes(*this, routine, nullptr));
-    return code;
 }
 
 // An argument left out: the error its value gives at ')', with the parameter list.
 void TCompiler::MissingArgument(const TFunction* routine, TParameter* parameter) {
     try {
-        PushKind(parameter->Type);
+        std::string ignored;
+        PushKind(ignored, parameter->Type);
     } catch (CompilerException& e) {
         e.Notes = ArgumentNotes(*this, routine, parameter);
         throw;
@@ -56,47 +86,48 @@ void TCompiler::MissingArgument(const TFunction* routine, TParameter* parameter)
 
 // A routine named without parentheses gets no arguments, unless every parameter has a
 // default: then it is called with the defaults, as if written with an empty list.
-std::string TCompiler::OmittedArguments(TParameter* parameters, int& count) {
-    std::string code;
+void TCompiler::OmittedArguments(std::string& code, TParameter* parameters, int& count) {
     for (TParameter* p = parameters; p; p = p->NextParameter)
-        if (p->DefaultCode.empty()) return std::string();
+        if (p->DefaultCode.empty()) return;
     for (TParameter* p = parameters; p; p = p->NextParameter) {
-        if (p->DefaultCode == std::string(1, '\0')) continue; // left out altogether
+        if (LeftOut(p)) continue;
         code += p->DefaultCode; // the list is newest first: the last argument is pushed first
         ++count;
     }
-    return code;
 }
 
 // ( arguments ) when a parenthesis follows, else the defaults of a list left out.
-std::string TCompiler::ArgumentList(const TFunction* routine, int& count) {
-    if (!SkipToken(Token::LParen)) return OmittedArguments(routine->Parameters, count);
-    std::string arguments = PushArguments(routine, count);
+void TCompiler::ArgumentList(std::string& code, const TFunction* routine, int& count) {
+    if (!SkipToken(Token::LParen)) return OmittedArguments(code, routine->Parameters, count);
+    PushArguments(code, routine, count);
     DropToken(Token::RParen);
-    return arguments;
 }
 
 // [ ( arguments ) ] and the call: CallMethod on the object, or CallFunction without one.
-std::string TCompiler::CallRoutine(const std::string& objectCode, TMethod* routine) {
+void TCompiler::CallRoutine(std::string& code, std::string_view objectCode, TMethod* routine) {
     int count = 0;
-    std::string arguments = ArgumentList(routine, count);
-    std::string code = arguments + swf::PushIntegerValue(count) + objectCode;
-    if (!objectCode.empty())
-        return MergePushes(code + PushName(routine->FlashName)) + Action::CallMethod;
-    return MergePushes(code + PushName(routine->FlashName)) + Action::CallFunction;
+    const std::size_t start = code.size();
+    ArgumentList(code, routine, count);
+    swf::PushIntegerValue(code, count);
+    code += objectCode;
+    PushName(code, routine->FlashName);
+    MergePushes(code, start);
+    code += objectCode.empty() ? Action::CallFunction : Action::CallMethod;
 }
 
 // What a routine named without an object is called on: the object its external path names,
 // the current object for a method, nothing for a global routine.
 std::string TCompiler::RoutineObjectCode(TMethod* routine) {
+    std::string code;
     if (!routine->ExternalPath.empty())
-        return PushName(routine->ExternalPath) + Action::GetVariable;
-    if (routine->OwnerClass) return swf::PushRegister(1);
-    return std::string();
+        swf::GetVariableNamed(code, C.Pool, routine->ExternalPath);
+    else if (routine->OwnerClass)
+        swf::PushRegister(code, 1);
+    return code;
 }
 
 // . Constructor [( arguments )]: the class's own constructor or the nearest inherited one.
-std::string TCompiler::ConstructClass(TClass* cls) {
+void TCompiler::ConstructClass(std::string& code, TClass* cls) {
     DropToken(Token::Dot);
     TClass* holder = cls;
     while (holder && !holder->Constructor)
@@ -105,27 +136,33 @@ std::string TCompiler::ConstructClass(TClass* cls) {
     TMethod* constructor = holder->Constructor;
     DropIdent(constructor->Name);
     if (Is<TUserClass>(holder))
-        return CallUserConstructor(constructor,
+        return CallUserConstructor(code, constructor,
                                    holder->FlashName + "$" + constructor->DeclaredName);
-    return CallConstructor(constructor);
+    CallConstructor(code, constructor);
 }
 
 // A constructor of a user class is a function that answers the new object.
-std::string TCompiler::CallUserConstructor(TMethod* constructor, const std::string& functionName) {
-    if (!constructor->ExternalPath.empty())
-        return CallRoutine(PushName(constructor->ExternalPath) + Action::GetVariable, constructor);
+void TCompiler::CallUserConstructor(std::string& code, TMethod* constructor,
+                                    const std::string& functionName) {
+    if (!constructor->ExternalPath.empty()) {
+        const std::string object = swf::GetVariableNamed(C.Pool, constructor->ExternalPath);
+        return CallRoutine(code, object, constructor);
+    }
     int count = 0;
-    std::string arguments = ArgumentList(constructor, count);
-    return MergePushes(arguments + swf::PushIntegerValue(count) + PushName(functionName)) +
-           Action::CallFunction;
+    const std::size_t start = code.size();
+    ArgumentList(code, constructor, count);
+    swf::PushIntegerValue(code, count);
+    PushName(code, functionName);
+    MergePushes(code, start);
+    code += Action::CallFunction;
 }
 
 // A constructor of an external class: NewObject of the Flash class, or, for an alias, the
 // alias method called on the parent object (the movie's root when the parent is null).
-std::string TCompiler::CallConstructor(TMethod* constructor) {
+void TCompiler::CallConstructor(std::string& code, TMethod* constructor) {
     int count = 0;
-    std::string arguments;
     TClass* cls = constructor->OwnerClass;
+    const std::size_t start = code.size();
     if (!constructor->AliasName.empty()) {
         DropToken(Token::LParen);
         std::string parent;
@@ -134,51 +171,64 @@ std::string TCompiler::CallConstructor(TMethod* constructor) {
         } else if (SkipToken(Token::SELF)) {
             parent = swf::PushRegister(1);
         } else {
-            std::string p = MergePushes(PushInstance());
+            std::string p;
+            PushInstance(p);
+            MergePushes(p, 0);
             std::string root = PushName("_root") + Action::GetVariable;
             std::string given = p + swf::Jump(static_cast<int>(root.size()));
             parent = p + swf::PushNullValue() + Action::Equals2 +
                      swf::JumpIf(static_cast<int>(given.size())) + given + root;
         }
         if (SkipToken(Token::Comma))
-            arguments = PushArguments(constructor, count);
+            PushArguments(code, constructor, count);
         else if (constructor->Parameters)
             Error("Parameter expected",
                   ArgumentNotes(*this, constructor, DeclarationOrder(constructor->Parameters)[0]));
         DropToken(Token::RParen);
-        std::string code = arguments + swf::PushIntegerValue(count) + parent;
-        code += PushName(constructor->AliasName);
-        return MergePushes(code) + Action::CallMethod;
+        swf::PushIntegerValue(code, count);
+        code += parent;
+        PushName(code, constructor->AliasName);
+        MergePushes(code, start);
+        code += Action::CallMethod;
+        return;
     }
     if (Current != Token::LParen && !AllDefaults(constructor->Parameters))
         Error("Parameter expected");
-    arguments = ArgumentList(constructor, count);
-    std::string code = arguments + swf::PushIntegerValue(count);
-    if (Is<TUserClass>(cls))
-        return MergePushes(code + PushName(cls->FlashName + "$" + constructor->DeclaredName)) +
-               Action::CallFunction;
-    code += NewFlashObject(cls->FlashName);
-    return MergePushes(code);
+    ArgumentList(code, constructor, count);
+    swf::PushIntegerValue(code, count);
+    if (Is<TUserClass>(cls)) {
+        PushName(code, cls->FlashName + "$" + constructor->DeclaredName);
+        MergePushes(code, start);
+        code += Action::CallFunction;
+        return;
+    }
+    NewFlashObject(code, cls->FlashName);
+    MergePushes(code, start);
 }
 
 // The construction of a Flash class object whose arguments and count are on the stack. A class
 // inside a package (flash.geom.Point) is no variable of its own: the package object is found by
 // GetVariable of the path before the last name joined with ':' (flash:geom), and NewMethod calls
 // its member of the last name as a constructor. Other classes are made by NewObject of the name.
-std::string TCompiler::NewFlashObject(const std::string& flashName) {
+void TCompiler::NewFlashObject(std::string& code, const std::string& flashName) {
     auto dot = flashName.find_last_of('.');
-    if (dot == std::string::npos) return PushName(flashName) + Action::NewObject;
+    if (dot == std::string::npos) {
+        PushName(code, flashName);
+        code += Action::NewObject;
+        return;
+    }
     std::string path = flashName.substr(0, dot);
     std::replace(path.begin(), path.end(), '.', ':');
-    std::string code = PushName(path) + Action::GetVariable;
-    code += PushName(flashName.substr(dot + 1));
-    return code + Action::NewMethod;
+    PushName(code, path);
+    code += Action::GetVariable;
+    PushName(code, flashName.substr(dot + 1));
+    code += Action::NewMethod;
 }
 
 // An object argument: NIL, SELF, or an instance with field selections.
-std::string TCompiler::PushInstance() {
-    if (SkipToken(Token::NIL)) return swf::PushNullValue();
-    if (SkipToken(Token::SELF)) return swf::PushRegister(1);
+void TCompiler::PushInstance(std::string& code) {
+    if (SkipToken(Token::NIL)) return swf::PushNullValue(code);
+    if (SkipToken(Token::SELF)) return swf::PushRegister(code, 1);
     TInstance instance;
     GetInstance(instance);
     while (SkipToken(Token::Dot)) {
@@ -187,21 +237,25 @@ std::string TCompiler::PushInstance() {
         TSymbol* member = SkipMember(cls);
         auto* field = As<TVariable>(member);
         if (!field) Error(std::string("Unexpected ") + SymbolClassName(member));
-        instance.objectCode += instance.readCode + PushName(field->FlashName);
+        instance.objectCode += instance.readCode;
+        PushName(instance.objectCode, field->FlashName);
         instance.type = field->Type;
         instance.readCode = ActionCode(Action::GetMember);
         instance.writeCode = ActionCode(Action::SetMember);
     }
-    return instance.objectCode + instance.readCode;
+    code += instance.objectCode;
+    code += instance.readCode;
 }
 
 // A reference to a routine of the current object.
-std::string TCompiler::PushMethod() {
+void TCompiler::PushMethod(std::string& code) {
     if (Current != Token::MethodName) Error("Method expected");
-    std::string code =
-        MergePushes(swf::PushRegister(1) + PushName(C.LastSymbol->FlashName)) + Action::GetMember;
+    const std::size_t start = code.size();
+    swf::PushRegister(code, 1);
+    PushName(code, C.LastSymbol->FlashName);
+    MergePushes(code, start);
+    code += Action::GetMember;
     NextToken();
-    return code;
 }
 
 } // namespace velkaro

@@ -175,16 +175,18 @@ void TCompiler::DefineUserClass(const std::string& name, const std::string& uppe
         if (Current != Token::END) DropToken(Token::Semicolon);
     }
     if (!cls->Constructor && !cls->SetupCode.empty()) {
-        TMethod* constructor = AutomaticConstructor(cls);
+        std::string body;
+        TMethod* constructor = AutomaticConstructor(cls, body);
         cls->Constructor = constructor;
         constructor->ResultType = cls;
-        GlobalSetupCode += FunctionDefinition(constructor, constructor->FlashName);
+        FunctionDefinition(GlobalSetupCode, constructor, constructor->FlashName, body);
     }
 }
 
 // The constructor of a class that declares none: it obtains the object from the nearest
-// inherited constructor, runs the class's set-up code and returns the object.
-TMethod* TCompiler::AutomaticConstructor(TUserClass* cls) {
+// inherited constructor, runs the class's set-up code and returns the object (its body goes to
+// `body`).
+TMethod* TCompiler::AutomaticConstructor(TUserClass* cls, std::string& body) {
     TMethod* inherited = nullptr;
     for (TClass* c = cls->Parent; c && !inherited; c = c->Parent)
         inherited = c->Constructor;
@@ -232,21 +234,25 @@ TMethod* TCompiler::AutomaticConstructor(TUserClass* cls) {
                    PushName(inherited->AliasName) + Action::CallMethod;
     } else if (!Is<TUserClass>(inherited->OwnerClass)) {
         creation = MergePushes(pushes + swf::PushIntegerValue(inherited->ParameterCount));
-        creation += NewFlashObject(inherited->OwnerClass->FlashName);
+        NewFlashObject(creation, inherited->OwnerClass->FlashName);
     } else {
         creation = MergePushes(pushes + swf::PushIntegerValue(inherited->ParameterCount)) +
                    PushName(ConstructorFunctionName(inherited)) + Action::CallFunction;
     }
     if (constructor->RegisterCounter > 255) Error("Too many registers");
-    constructor->BodyCode = creation + swf::StoreRegister(1) + Action::Pop + cls->SetupCode +
-                            swf::PushRegister(1) + Action::Return;
+    body = std::move(creation);
+    swf::StoreRegister(body, 1);
+    body += Action::Pop;
+    body += cls->SetupCode;
+    swf::PushRegister(body, 1);
+    body += Action::Return;
     constructor->Next = cls->Members;
     cls->Members = constructor;
     return constructor;
 }
 
 // CONSTRUCTOR Class.Name [( parameters )]; [VAR ...] BEGIN [INHERITED Name(...);] ... END;
-std::string TCompiler::DefineConstructor() {
+void TCompiler::DefineConstructor(std::string& code) {
     NextToken();
     auto* cls = As<TUserClass>(GetClass());
     if (!cls) Error("Not a user defined class");
@@ -259,7 +265,8 @@ std::string TCompiler::DefineConstructor() {
     DefinitionParameters(constructor);
     DropToken(Token::Semicolon);
     constructor->FlashName = ConstructorFunctionName(constructor);
-    std::string body = LocalVariables(constructor);
+    std::string body;
+    LocalVariables(body, constructor);
     bool flashAncestor = false;
     for (TClass* c = cls->Parent; c; c = c->Parent)
         flashAncestor = flashAncestor || !Is<TUserClass>(c);
@@ -274,7 +281,9 @@ std::string TCompiler::DefineConstructor() {
             if (!inherited || !inherited->OwnerClass ||
                 inherited->OwnerClass->Constructor != inherited)
                 Error("Flash constructor need to be called first");
-            body += CallConstructor(inherited) + swf::StoreRegister(1) + Action::Pop;
+            CallConstructor(body, inherited);
+            swf::StoreRegister(body, 1);
+            body += Action::Pop;
             if (Current != Token::END) DropToken(Token::Semicolon);
         } else {
             // Among user classes, a first INHERITED of an ancestor's constructor makes the
@@ -285,10 +294,12 @@ std::string TCompiler::DefineConstructor() {
                 auto* inherited = As<TMethod>(member);
                 if (inherited && inherited->OwnerClass &&
                     inherited->OwnerClass->Constructor == inherited) {
-                    body += CallConstructor(inherited) + swf::StoreRegister(1) + Action::Pop;
+                    CallConstructor(body, inherited);
+                    swf::StoreRegister(body, 1);
+                    body += Action::Pop;
                     made = true;
                 } else {
-                    firstCall = InheritedCallTo(member);
+                    InheritedCallTo(firstCall, member);
                 }
                 if (Current != Token::END) DropToken(Token::Semicolon);
             }
@@ -302,17 +313,22 @@ std::string TCompiler::DefineConstructor() {
                     body += (*it)->SetupCode;
             }
         }
-        body += cls->SetupCode + firstCall;
+        body += cls->SetupCode;
+        body += firstCall;
         CurrentClass = cls;
         while (!SkipToken(Token::END)) {
-            body += SkipToken(Token::INHERITED) ? InheritedCall(cls) : Statement();
+            if (SkipToken(Token::INHERITED))
+                InheritedCall(body, cls);
+            else
+                Statement(body);
             if (Current != Token::END) DropToken(Token::Semicolon);
         }
     }
     CurrentClass = nullptr;
-    constructor->BodyCode = body + swf::PushRegister(1) + Action::Return;
+    swf::PushRegister(body, 1);
+    body += Action::Return;
     DropToken(Token::Semicolon);
-    return FunctionDefinition(constructor, constructor->FlashName);
+    FunctionDefinition(code, constructor, constructor->FlashName, body);
 }
 
 } // namespace velkaro

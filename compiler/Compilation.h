@@ -63,6 +63,9 @@ class Compilation {
 
     // The newest global symbol of the name: what a walk of Symbols from its head answers.
     TSymbol* FindGlobal(std::string_view name) { return SymbolIndex.Find(Symbols, name); }
+    TSymbol* FindGlobal(std::string_view name, size_t hash) {
+        return SymbolIndex.Find(Symbols, name, hash);
+    }
 
     // The six base types.
     TBaseType* CharType = nullptr;

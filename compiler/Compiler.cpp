@@ -93,7 +93,7 @@ void TCompiler::Compile() {
     Context = Context::Statements;
     NextToken();
     while (!SkipToken(Token::END)) {
-        ProgramCode += Encoded([&] { return Statement(); });
+        Encoded([&] { Statement(ProgramCode); });
         if (Current != Token::END) DropToken(Token::Semicolon);
     }
     if (Current != Token::Dot) Error(". expected");
@@ -129,14 +129,17 @@ bool TCompiler::DeclarationSection(bool inUnit) {
     case Token::FUNCTION: {
         bool isProcedure = Current == Token::PROCEDURE;
         NextToken();
-        ProgramCode += Encoded([&] {
-            return Current == Token::ClassName ? DefineMethod() : RoutineDefinition(isProcedure);
+        Encoded([&] {
+            if (Current == Token::ClassName)
+                DefineMethod(ProgramCode);
+            else
+                RoutineDefinition(ProgramCode, isProcedure);
         });
         return true;
     }
     case Token::CONSTRUCTOR:
         if (inUnit) return false;
-        ProgramCode += Encoded([&] { return DefineConstructor(); });
+        Encoded([&] { DefineConstructor(ProgramCode); });
         return true;
     default: return false;
     }
@@ -230,7 +233,7 @@ void TCompiler::CheckClass(TUserClass* cls, std::unordered_set<const TUserClass*
         chain.push_back(c);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         for (TSymbol* m = (*it)->Members; m; m = m->Next)
-            if (auto method = As<TMethod>(m); method && method->BodyCode.empty())
+            if (auto method = As<TMethod>(m); method && !method->Defined)
                 Error("Declaration not solved " + (*it)->FlashName + "." + method->FlashName);
         checked.insert(*it);
     }
@@ -303,12 +306,15 @@ std::string FolderOf(const std::string& fileName) {
     return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
 }
 
+// The program's code is about as long as its source text (sourceSize): reserving that much at
+// the start spares copying the code, and touching the pages of the copies, as it grows.
 template <class MakeProvider>
 CompileResult Run(const std::string& fileName, bool write, const CompileOptions& options,
-                  MakeProvider makeProvider) {
+                  std::size_t sourceSize, MakeProvider makeProvider) {
     Compilation compilation(options);
     compilation.SourcePath = FolderOf(fileName);
     auto main = std::make_unique<TIDECompiler>(compilation, makeProvider());
+    main->ProgramCode.reserve(sourceSize);
     main->Compile();
     if (write) {
         // A movie the verifier rejects is never written: it would fail in the player. The
@@ -333,18 +339,25 @@ CompileResult Run(const std::string& fileName, bool write, const CompileOptions&
 
 CompileResult CompileMovie(const std::string& fileName, const std::vector<std::string>& lines,
                            bool write, const CompileOptions& options) {
-    return Run(fileName, write, options,
+    std::size_t size = 0;
+    for (const std::string& line : lines)
+        size += line.size() + 2;
+    return Run(fileName, write, options, size,
                [&] { return std::make_unique<TStringsProvider>(fileName, lines); });
 }
 
 CompileResult CompileText(const std::string& fileName, std::string text, bool write,
                           const CompileOptions& options) {
-    return Run(fileName, write, options,
+    const std::size_t size = text.size();
+    return Run(fileName, write, options, size,
                [&] { return std::make_unique<TStringProvider>(fileName, std::move(text)); });
 }
 
 CompileResult CompileFile(const std::string& fileName, bool write, const CompileOptions& options) {
-    return Run(fileName, write, options, [&] { return std::make_unique<TFileProvider>(fileName); });
+    std::error_code failed; // a file that cannot be read fails when it is opened, just after
+    const std::uintmax_t size = fs::file_size(fileName, failed);
+    return Run(fileName, write, options, failed ? 0 : static_cast<std::size_t>(size),
+               [&] { return std::make_unique<TFileProvider>(fileName); });
 }
 
 } // namespace velkaro

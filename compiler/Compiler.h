@@ -12,6 +12,11 @@
 namespace velkaro {
 
 // The code and static type of an expression: the code leaves exactly one value on the stack.
+// The rules of the grammar append their code to the end of a buffer given by the caller (the
+// body of the routine being compiled, as a rule), so a routine's code is built in one buffer;
+// a rule that must lay out a piece before code compiled earlier (arguments before the object
+// they are called on) takes that code out of the buffer and puts it back after. Joining Push
+// actions is done in place from where the rule's code starts (swf::MergePushes(code, start)).
 struct TExpression {
     std::string code;
     TSymbol* type = nullptr;
@@ -66,60 +71,66 @@ class TCompiler : public TParser {
     void ConstDeclaration();
     std::string VarDeclaration(TSymbol* owner, TSymbol*& list, bool inPlace);
     std::string ConstArray(TArray* array);
-    std::string PushConst(TSymbol* elementType);
+    void PushConst(std::string& code, TSymbol* elementType);
     std::string ArrayCreation(const TArray* array);
     TArray* ArrayOf(TSymbol* type) const; // the array type a type stands for, or none
 
     // ---- expressions and operators ----
-    TExpression Expression();
-    TExpression SimpleExpression();
-    TExpression Term();
-    TExpression IntegerExpression();
-    std::string IntegerExpressionCode();
-    TExpression StringExpression();
-    std::string StringExpressionCode();
+    // Each appends the expression's code and answers its type.
+    TSymbol* Expression(std::string& code);
+    TSymbol* SimpleExpression(std::string& code);
+    TSymbol* Term(std::string& code);
+    void IntegerExpression(std::string& code);
+    void StringExpression(std::string& code);
+    TExpression Expression(); // the code on its own
     bool IsAssignable(const TExpression& e, TSymbol* type) const;
-    void _Not(TExpression& e);
-    void Negate(TExpression& e);
+    void _Not(std::string& code, std::size_t start, TSymbol* type);
+    void Negate(std::string& code, std::size_t start, TSymbol* type);
 
     // ---- operands and built-in functions ----
-    TExpression Expression1();
-    void VarSuffix(TExpression& e);
+    TSymbol* Expression1(std::string& code);
+    void VarSuffix(std::string& code, std::size_t start, TSymbol*& type);
+    void ArrayIndex(std::string& code, TSymbol*& type);
     std::string ArrayIndex(TSymbol*& type);
-    std::string PushString();
-    std::string PushInteger();
-    std::string PushDouble();
-    std::string PushBoolean();
-    std::string PushArray(TArray* array);
+    void PushString(std::string& code);
+    void PushInteger(std::string& code);
+    void PushDouble(std::string& code);
+    void PushBoolean(std::string& code);
+    void PushArray(std::string& code, TArray* array);
     std::string ArrayLiteral(TArray* array, Token close,
-                             std::string (TCompiler::*element)(TSymbol*), bool fixOpenBounds);
-    std::string PushKind(TSymbol* type);
+                             void (TCompiler::*element)(std::string&, TSymbol*),
+                             bool fixOpenBounds);
+    void PushKind(std::string& code, TSymbol* type);
 
     // ---- instances and assignment ----
+    void VariableAccess(TVariable* variable, std::string& object, std::string& read,
+                        std::string& write);
     void VarInstance(TVariable* variable, TInstance& instance);
     void ParamInstance(TParameter* parameter, TInstance& instance);
     void PropertyInstance(TProperty* property, TInstance& instance);
-    std::string PushVariable(TVariable* variable);
+    void PushVariable(std::string& code, TVariable* variable);
     void InstanceSuffix(TInstance& instance);
     void GetInstance(TInstance& instance);
-    std::string ResolveInstance(TInstance& instance);
-    std::string AssignStatement(TSymbol* type);
-    std::string SetProperty(const std::string& objectCode, TProperty* property);
+    void ResolveInstance(std::string& code, TInstance& instance);
+    void AssignStatement(std::string& code, TSymbol* type);
+    void SetProperty(std::string& code, const std::string& objectCode, TProperty* property);
 
-    // ---- statements ----
-    std::string Statement();
-    std::string StatementSequence(Token closing);
+    // ---- statements (each appends its code) ----
+    void Statement(std::string& code);
+    void StatementSequence(std::string& code, Token closing);
 
     // ---- routines and methods ----
     TMethod* GetMethod(TClass* cls, bool isProcedure);
     TParameter* GetParam(TFunction* routine, TParameter* previous);
-    std::string RoutineDefinition(bool isProcedure);
-    std::string DefineMethod();
+    // The definitions append their DefineFunction2 action to `code`.
+    void RoutineDefinition(std::string& code, bool isProcedure);
+    void DefineMethod(std::string& code);
     void DropParams(TMethod* routine);
-    std::string InheritedCall(TUserClass* cls);
-    std::string InheritedCallTo(TSymbol* member);
-    std::string FunctionDefinition(TMethod* routine, const std::string& functionName);
-    std::string LocalVariables(TMethod* routine);
+    void InheritedCall(std::string& code, TUserClass* cls);
+    void InheritedCallTo(std::string& code, TSymbol* member);
+    void FunctionDefinition(std::string& code, TMethod* routine, const std::string& functionName,
+                            std::string_view body);
+    void LocalVariables(std::string& code, TMethod* routine);
     void ParameterList(TFunction* routine);
     void DefinitionParameters(TMethod* routine);
     std::string ExitCode(const TMethod* routine) const;
@@ -130,25 +141,27 @@ class TCompiler : public TParser {
     void GetProperty(TClass* cls);
     TPrototype* FunctionPrototype(const std::string& name, bool isProcedure);
     void DefineUserClass(const std::string& name, const std::string& upperName);
-    TMethod* AutomaticConstructor(TUserClass* cls);
-    std::string DefineConstructor();
+    TMethod* AutomaticConstructor(TUserClass* cls, std::string& body);
+    void DefineConstructor(std::string& code);
 
     // ---- calls and construction ----
-    std::string PushArguments(const TFunction* routine, int& count);
+    void PushArguments(std::string& code, const TFunction* routine, int& count);
     [[noreturn]] void MissingArgument(const TFunction* routine, TParameter* parameter);
-    std::string OmittedArguments(TParameter* parameters, int& count);
-    std::string ArgumentList(const TFunction* routine, int& count);
-    std::string CallRoutine(const std::string& objectCode, TMethod* routine);
+    void OmittedArguments(std::string& code, TParameter* parameters, int& count);
+    void ArgumentList(std::string& code, const TFunction* routine, int& count);
+    void CallRoutine(std::string& code, std::string_view objectCode, TMethod* routine);
     std::string RoutineObjectCode(TMethod* routine);
-    std::string ConstructClass(TClass* cls);
-    std::string CallConstructor(TMethod* constructor);
-    std::string NewFlashObject(const std::string& flashName);
-    std::string CallUserConstructor(TMethod* constructor, const std::string& functionName);
-    std::string PushInstance();
-    std::string PushMethod();
+    void ConstructClass(std::string& code, TClass* cls);
+    void CallConstructor(std::string& code, TMethod* constructor);
+    void NewFlashObject(std::string& code, const std::string& flashName);
+    void CallUserConstructor(std::string& code, TMethod* constructor,
+                             const std::string& functionName);
+    void PushInstance(std::string& code);
+    void PushMethod(std::string& code);
 
     // A string pushed through the constant pool.
     std::string PushName(std::string_view name);
+    void PushName(std::string& code, std::string_view name);
 
   private:
     void CompilerSwitch();
@@ -166,21 +179,21 @@ class TCompiler : public TParser {
                          const std::string& characters);
     std::string DefineFontTag(const std::string& fontName) const;
     bool DeclarationSection(bool inUnit);
-    void BinaryOperator(Token op, TExpression& left, TExpression& right);
-    TExpression BuiltinFunction(Token function);
-    std::string IfStatement();
-    std::string ForStatement();
-    std::string CaseStatement();
-    std::string CaseArms(TSymbol* selectorType);
-    std::string RepeatStatement();
-    std::string WhileStatement();
-    std::string ExitStatement();
-    std::string SortStatement();
-    std::string IncDecStatement();
-    std::string TraceStatement();
-    std::string CallStatement();
-    std::string ClassStatement();
-    std::string StringElementStore(TInstance& instance, const std::string& index);
+    TSymbol* BinaryOperator(std::string& code, Token op, TSymbol* left, TSymbol* right);
+    TSymbol* BuiltinFunction(std::string& code, Token function);
+    void IfStatement(std::string& code);
+    void ForStatement(std::string& code);
+    void CaseStatement(std::string& code);
+    void CaseArms(std::string& code, TSymbol* selectorType);
+    void RepeatStatement(std::string& code);
+    void WhileStatement(std::string& code);
+    void ExitStatement(std::string& code);
+    void SortStatement(std::string& code);
+    void IncDecStatement(std::string& code);
+    void TraceStatement(std::string& code);
+    void CallStatement(std::string& code);
+    void ClassStatement(std::string& code);
+    void StringElementStore(std::string& code, TInstance& instance, const std::string& index);
     std::string DottedName();
 
     // Runs a piece of code generation; a value that an encoder cannot represent becomes a

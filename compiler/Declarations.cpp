@@ -130,11 +130,14 @@ std::string TCompiler::ConstArray(TArray* array) {
     return ArrayLiteral(array, Token::RParen, &TCompiler::PushConst, true);
 }
 
-std::string TCompiler::PushConst(TSymbol* elementType) {
-    if (auto array = As<TArray>(elementType)) return ConstArray(array);
-    if (elementType == C.IntegerType) return PushInteger();
-    if (elementType == C.DoubleType) return PushDouble();
-    if (elementType == C.StringType) return PushString();
+void TCompiler::PushConst(std::string& code, TSymbol* elementType) {
+    if (auto array = As<TArray>(elementType)) {
+        code += ConstArray(array);
+        return;
+    }
+    if (elementType == C.IntegerType) return PushInteger(code);
+    if (elementType == C.DoubleType) return PushDouble(code);
+    if (elementType == C.StringType) return PushString(code);
     Error("Const of type " + elementType->Name);
 }
 

@@ -38,65 +38,70 @@ bool IsMultiplicative(Token t) {
 } // namespace
 
 // expression = simple { (= | > | < | >= | <= | <>) simple }
-TExpression TCompiler::Expression() {
+TSymbol* TCompiler::Expression(std::string& code) {
     NestingGuard guard(*this);
-    TExpression left = SimpleExpression();
+    TSymbol* left = SimpleExpression(code);
     while (IsComparison(Current)) {
         Token op = Current;
         NextToken();
-        TExpression right = SimpleExpression();
-        BinaryOperator(op, left, right);
+        TSymbol* right = SimpleExpression(code);
+        left = BinaryOperator(code, op, left, right);
     }
     return left;
 }
 
+TExpression TCompiler::Expression() {
+    TExpression e;
+    e.type = Expression(e.code);
+    return e;
+}
+
 // simple = term { (OR | XOR | + | -) term }
-TExpression TCompiler::SimpleExpression() {
-    TExpression left = Term();
+TSymbol* TCompiler::SimpleExpression(std::string& code) {
+    TSymbol* left = Term(code);
     while (IsAdditive(Current)) {
         Token op = Current;
         NextToken();
-        TExpression right = Term();
-        BinaryOperator(op, left, right);
+        TSymbol* right = Term(code);
+        left = BinaryOperator(code, op, left, right);
     }
     return left;
 }
 
 // term = factor { (DIV | MOD | AND | SHL | SHRI | SHR | * | / | << | >> | >>>) factor }
-TExpression TCompiler::Term() {
-    TExpression left = Expression1();
+TSymbol* TCompiler::Term(std::string& code) {
+    TSymbol* left = Expression1(code);
     while (IsMultiplicative(Current)) {
         Token op = Current;
         NextToken();
-        TExpression right = Expression1();
-        BinaryOperator(op, left, right);
+        TSymbol* right = Expression1(code);
+        left = BinaryOperator(code, op, left, right);
     }
     return left;
 }
 
-// Checks the operand types of a binary operator and appends its actions to the left operand.
-void TCompiler::BinaryOperator(Token op, TExpression& left, TExpression& right) {
-    TSymbol* l = left.type;
-    TSymbol* r = right.type;
+// Checks the operand types of a binary operator whose operands' code ends `code`, appends its
+// actions and answers the type of its result.
+TSymbol* TCompiler::BinaryOperator(std::string& code, Token op, TSymbol* l, TSymbol* r) {
+    TSymbol* result = l;
     auto exactly = [](TSymbol* t, TSymbol* base) { return t == base; };
     auto bothInteger = [&] { return exactly(l, C.IntegerType) && exactly(r, C.IntegerType); };
     auto bothBoolean = [&] { return exactly(l, C.BooleanType) && exactly(r, C.BooleanType); };
     auto numeric = [&] { return C.IsNumeric(l) && C.IsNumeric(r); };
     auto numericResult = [&] {
-        if (exactly(r, C.DoubleType)) left.type = C.DoubleType;
+        if (exactly(r, C.DoubleType)) result = C.DoubleType;
     };
     auto classLike = [&](TSymbol* t) { return C.IsClassType(t); };
-    std::string actions;
     auto emit = [&](std::initializer_list<Action> list) {
         for (Action a : list)
-            actions += a;
+            code += a;
     };
     switch (op) {
     case Token::Plus:
         if (exactly(l, C.StringType) || exactly(l, C.CharType)) {
             if (!exactly(r, C.StringType) && !exactly(r, C.CharType)) Error("String expected");
             emit({Action::StringAdd});
-            left.type = C.StringType;
+            result = C.StringType;
         } else {
             if (!numeric()) Error("Integer or Double expected");
             emit({Action::Add2});
@@ -116,7 +121,7 @@ void TCompiler::BinaryOperator(Token op, TExpression& left, TExpression& right) 
     case Token::Slash:
         if (!C.IsNumeric(l) || !C.IsNumeric(r)) Error("Integer or Double expected");
         emit({Action::Divide});
-        left.type = C.DoubleType;
+        result = C.DoubleType;
         break;
     case Token::DIV:
         if (!bothInteger()) Error("Integer expected");
@@ -162,7 +167,7 @@ void TCompiler::BinaryOperator(Token op, TExpression& left, TExpression& right) 
             Error("Type mismatch", TypeNotes(*this, l, r, false));
         emit({Action::Equals2});
         if (op == Token::NotEqual) emit({Action::Not});
-        left.type = C.BooleanType;
+        result = C.BooleanType;
         break;
     default: // the order comparisons
         if (!(l == r || numeric())) Error("Type mismatch", TypeNotes(*this, l, r, false));
@@ -174,52 +179,48 @@ void TCompiler::BinaryOperator(Token op, TExpression& left, TExpression& right) 
             emit({Action::Less2, Action::Not});
         else
             emit({Action::Greater, Action::Not});
-        left.type = C.BooleanType;
+        result = C.BooleanType;
         break;
     }
-    left.code += right.code + actions;
+    return result;
 }
 
-// NOT: bitwise complement of an integer, negation of a boolean.
-void TCompiler::_Not(TExpression& e) {
-    if (e.type == C.IntegerType) {
-        e.code = swf::MergePushes(e.code + swf::PushIntegerValue(-1)) + Action::BitXor;
-    } else if (e.type == C.BooleanType) {
-        e.code += Action::Not;
+// NOT of the operand from `start` to the end of the code: bitwise complement of an integer,
+// negation of a boolean.
+void TCompiler::_Not(std::string& code, std::size_t start, TSymbol* type) {
+    if (type == C.IntegerType) {
+        swf::PushIntegerValue(code, -1);
+        swf::MergePushes(code, start);
+        code += Action::BitXor;
+    } else if (type == C.BooleanType) {
+        code += Action::Not;
     } else {
         Error("Integer or Boolean expected");
     }
 }
 
-// Unary minus; a single integer push is folded.
-void TCompiler::Negate(TExpression& e) {
-    if (!C.IsNumeric(e.type)) Error("Integer or Double expected");
+// Unary minus of the operand from `start` to the end of the code; a single integer push is
+// folded.
+void TCompiler::Negate(std::string& code, std::size_t start, TSymbol* type) {
+    if (!C.IsNumeric(type)) Error("Integer or Double expected");
     int32_t value = 0;
-    if (swf::IsPushInteger(e.code, &value))
-        e.code = swf::PushIntegerValue(static_cast<int32_t>(0u - static_cast<uint32_t>(value)));
-    else
-        e.code = swf::PushIntegerValue(0) + e.code + Action::Subtract;
+    if (swf::IsPushInteger(std::string_view(code).substr(start), &value)) {
+        code.resize(start);
+        swf::PushIntegerValue(code, static_cast<int32_t>(0u - static_cast<uint32_t>(value)));
+    } else {
+        code.insert(start, swf::PushIntegerValue(0));
+        code += Action::Subtract;
+    }
 }
 
-TExpression TCompiler::IntegerExpression() {
-    TExpression e = Expression();
-    if (e.type != C.IntegerType) Error("Integer expected");
-    return e;
+void TCompiler::IntegerExpression(std::string& code) {
+    if (Expression(code) != C.IntegerType) Error("Integer expected");
 }
 
-std::string TCompiler::IntegerExpressionCode() {
-    return IntegerExpression().code;
-}
-
-TExpression TCompiler::StringExpression() {
-    TExpression e = Expression();
-    if (e.type == C.CharType) Error("String expected", {NoteAt(*this, NoteKind::CharIsNotString)});
-    if (e.type != C.StringType) Error("String expected");
-    return e;
-}
-
-std::string TCompiler::StringExpressionCode() {
-    return StringExpression().code;
+void TCompiler::StringExpression(std::string& code) {
+    TSymbol* type = Expression(code);
+    if (type == C.CharType) Error("String expected", {NoteAt(*this, NoteKind::CharIsNotString)});
+    if (type != C.StringType) Error("String expected");
 }
 
 bool TCompiler::IsAssignable(const TExpression& e, TSymbol* type) const {
@@ -229,6 +230,10 @@ bool TCompiler::IsAssignable(const TExpression& e, TSymbol* type) const {
 
 std::string TCompiler::PushName(std::string_view name) {
     return swf::PushStringValue(C.Pool, name);
+}
+
+void TCompiler::PushName(std::string& code, std::string_view name) {
+    swf::PushStringValue(code, C.Pool, name);
 }
 
 } // namespace velkaro

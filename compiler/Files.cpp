@@ -31,36 +31,51 @@ std::string FileProblem(int error) {
     }
 }
 
-bool ReadWholeFile(const std::string& path, std::string& text, std::string& why) {
-    text.clear();
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+bool ReadingFile::Open(const std::string& path, std::string& why) {
+    Close();
+    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
         why = FileProblem(errno);
         return false;
     }
     struct stat info {};
-    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        close(fd);
+    if (fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+        Close();
         why = FileProblem(EISDIR);
         return false;
     }
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-        text.reserve(static_cast<size_t>(info.st_size));
+    return true;
+}
+
+long ReadingFile::Read(char* data, size_t size, std::string& why) {
+    for (;;) {
+        const ssize_t n = read(fd_, data, size);
+        if (n >= 0) return static_cast<long>(n);
+        if (errno == EINTR) continue;
+        why = FileProblem(errno);
+        return -1;
+    }
+}
+
+void ReadingFile::Close() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& text, std::string& why) {
+    text.clear();
+    ReadingFile file;
+    if (!file.Open(path, why)) return false;
     char buffer[65536];
     for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n == 0) break;
+        const long n = file.Read(buffer, sizeof buffer, why);
+        if (n == 0) return true;
         if (n < 0) {
-            if (errno == EINTR) continue;
-            why = FileProblem(errno);
-            close(fd);
             text.clear();
             return false;
         }
         text.append(buffer, static_cast<size_t>(n));
     }
-    close(fd);
-    return true;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

@@ -2,12 +2,30 @@
 // plain words that name no library or system call.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace velkaro {
 
 // Why an operation on a file failed, from the error number the system gave (errno).
 std::string FileProblem(int error);
+
+// A file open for reading, closed when the object goes.
+class ReadingFile {
+  public:
+    ReadingFile() = default;
+    ReadingFile(const ReadingFile&) = delete;
+    ReadingFile& operator=(const ReadingFile&) = delete;
+    ~ReadingFile() { Close(); }
+    // Opens the file (not a folder); on failure answers false and says why.
+    bool Open(const std::string& path, std::string& why);
+    // Reads up to size bytes into data: how many (0 at the end of the file), or -1 and why.
+    long Read(char* data, size_t size, std::string& why);
+    void Close();
+
+  private:
+    int fd_ = -1;
+};
 
 // Reads the whole file into text; on failure answers false and says why in `why`
 // ("it is a folder", "no such file", ...).

@@ -19,27 +19,41 @@ void Deeper(TInstance& instance, const std::string& member) {
 
 } // namespace
 
-void TCompiler::VarInstance(TVariable* variable, TInstance& instance) {
+// The code that reaches a variable, appended to three buffers: the object the value is read from
+// or written to, the action reading it and the actions writing it. `object` and `read` may be the
+// same buffer: the read code then follows the object code.
+void TCompiler::VariableAccess(TVariable* variable, std::string& object, std::string& read,
+                               std::string& write) {
     TSymbol* owner = variable->Owner;
     if (!owner) {
-        instance.objectCode = PushName(variable->FlashName);
-        instance.readCode = ActionCode(Action::GetVariable);
-        instance.writeCode = ActionCode(Action::SetVariable);
+        PushName(object, variable->FlashName);
+        read += Action::GetVariable;
+        write += Action::SetVariable;
     } else if (Is<TClass>(owner)) {
-        instance.objectCode = MergePushes(swf::PushRegister(1) + PushName(variable->FlashName));
-        instance.readCode = ActionCode(Action::GetMember);
-        instance.writeCode = ActionCode(Action::SetMember);
+        const std::size_t start = object.size();
+        swf::PushRegister(object, 1);
+        PushName(object, variable->FlashName);
+        MergePushes(object, start);
+        read += Action::GetMember;
+        write += Action::SetMember;
     } else if (Is<TMethod>(owner) && variable->Register != 0) {
-        instance.objectCode.clear();
-        instance.readCode = swf::PushRegister(variable->Register);
-        instance.writeCode = swf::StoreRegister(variable->Register) + Action::Pop;
+        swf::PushRegister(read, variable->Register);
+        swf::StoreRegister(write, variable->Register);
+        write += Action::Pop;
     } else if (Is<TMethod>(owner)) {
-        instance.objectCode = PushName(variable->FlashName);
-        instance.readCode = ActionCode(Action::GetVariable);
-        instance.writeCode = ActionCode(Action::DefineLocal);
+        PushName(object, variable->FlashName);
+        read += Action::GetVariable;
+        write += Action::DefineLocal;
     } else {
         Error(std::string("Variable instance for ") + SymbolClassName(owner));
     }
+}
+
+void TCompiler::VarInstance(TVariable* variable, TInstance& instance) {
+    instance.objectCode.clear();
+    instance.readCode.clear();
+    instance.writeCode.clear();
+    VariableAccess(variable, instance.objectCode, instance.readCode, instance.writeCode);
     instance.type = variable->Type;
     InstanceSuffix(instance);
 }
@@ -66,10 +80,16 @@ void TCompiler::PropertyInstance(TProperty* property, TInstance& instance) {
     InstanceSuffix(instance);
 }
 
-std::string TCompiler::PushVariable(TVariable* variable) {
-    TInstance instance;
-    VarInstance(variable, instance);
-    return instance.objectCode + instance.readCode;
+void TCompiler::PushVariable(std::string& code, TVariable* variable) {
+    if (Current == Token::LBracket) { // the variable's instance takes the index
+        TInstance instance;
+        VarInstance(variable, instance);
+        code += instance.objectCode;
+        code += instance.readCode;
+        return;
+    }
+    std::string write;
+    VariableAccess(variable, code, code, write);
 }
 
 // { [ index ] }: array elements and default properties (a string is not indexed here).
@@ -113,7 +133,10 @@ void TCompiler::GetInstance(TInstance& instance) {
     case Token::MethodName: {
         auto* routine = As<TMethod>(C.LastSymbol);
         NextToken();
-        instance = {CallRoutine(RoutineObjectCode(routine), routine), routine->ResultType, "", ""};
+        const std::string object = RoutineObjectCode(routine);
+        std::string call;
+        CallRoutine(call, object, routine);
+        instance = {std::move(call), routine->ResultType, "", ""};
         return;
     }
     case Token::ClassName: {
@@ -125,7 +148,9 @@ void TCompiler::GetInstance(TInstance& instance) {
             instance.type = cls;
             DropToken(Token::RParen);
         } else {
-            instance = {ConstructClass(cls), cls, "", ""};
+            std::string made;
+            ConstructClass(made, cls);
+            instance = {std::move(made), cls, "", ""};
         }
         return;
     }
@@ -134,13 +159,14 @@ void TCompiler::GetInstance(TInstance& instance) {
 }
 
 // The rest of an instance statement: [ index ] { . member } then := value, or a method call.
-std::string TCompiler::ResolveInstance(TInstance& instance) {
+void TCompiler::ResolveInstance(std::string& code, TInstance& instance) {
     NestingGuard guard(*this);
     if (SkipToken(Token::LBracket)) {
         if (instance.type == C.StringType) {
-            std::string index = IntegerExpressionCode();
+            std::string index;
+            IntegerExpression(index);
             DropToken(Token::RBracket);
-            return StringElementStore(instance, index);
+            return StringElementStore(code, instance, index);
         }
         if (ArrayOf(instance.type)) {
             Deeper(instance, ArrayIndex(instance.type));
@@ -160,73 +186,107 @@ std::string TCompiler::ResolveInstance(TInstance& instance) {
         TSymbol* member = SkipMember(cls);
         if (auto property = As<TProperty>(member)) {
             if (Current != Token::Dot)
-                return SetProperty(instance.objectCode + instance.readCode, property);
+                return SetProperty(code, instance.objectCode + instance.readCode, property);
             Deeper(instance, PushName(property->FlashName));
             instance.type = property->Type;
-            return ResolveInstance(instance);
+            return ResolveInstance(code, instance);
         }
-        if (auto method = As<TMethod>(member))
-            return CallRoutine(instance.objectCode + instance.readCode, method) + Action::Pop;
+        if (auto method = As<TMethod>(member)) {
+            CallRoutine(code, instance.objectCode + instance.readCode, method);
+            code += Action::Pop;
+            return;
+        }
         if (auto field = As<TVariable>(member)) {
             Deeper(instance, PushName(field->FlashName));
             instance.type = field->Type;
-            return ResolveInstance(instance);
+            return ResolveInstance(code, instance);
         }
         Error(std::string("Suffix ") + SymbolClassName(member));
     }
     DropToken(Token::Assign);
-    std::string value = AssignStatement(instance.type);
-    return MergePushes(instance.objectCode + value + instance.writeCode);
+    const std::size_t start = code.size();
+    code += instance.objectCode;
+    AssignStatement(code, instance.type);
+    code += instance.writeCode;
+    MergePushes(code, start);
 }
 
 // s[i] := c: the string is rebuilt from the characters before i, c and those after i, and
 // stored back through the string's own write code.
-std::string TCompiler::StringElementStore(TInstance& instance, const std::string& index) {
+void TCompiler::StringElementStore(std::string& code, TInstance& instance,
+                                   const std::string& index) {
     DropToken(Token::Assign);
-    std::string character = AssignStatement(C.CharType);
-    std::string read = instance.objectCode + instance.readCode;
-    std::string head = read + swf::PushIntegerValue(1) + index + swf::PushIntegerValue(1) +
-                       Action::Subtract + Action::MBStringExtract;
-    std::string tail = read + index + swf::PushIntegerValue(1) + Action::Add2 + read +
-                       Action::MBStringLength + Action::MBStringExtract;
-    std::string value = head + character + Action::StringAdd + tail + Action::StringAdd;
-    return MergePushes(instance.objectCode + value) + instance.writeCode;
+    std::string character;
+    AssignStatement(character, C.CharType);
+    const std::string read = instance.objectCode + instance.readCode;
+    const std::size_t start = code.size();
+    code += instance.objectCode;
+    // the characters before i
+    code += read;
+    swf::PushIntegerValue(code, 1);
+    code += index;
+    swf::PushIntegerValue(code, 1);
+    code += Action::Subtract;
+    code += Action::MBStringExtract;
+    code += character;
+    code += Action::StringAdd;
+    // the characters after i
+    code += read;
+    code += index;
+    swf::PushIntegerValue(code, 1);
+    code += Action::Add2;
+    code += read;
+    code += Action::MBStringLength;
+    code += Action::MBStringExtract;
+    code += Action::StringAdd;
+    MergePushes(code, start);
+    code += instance.writeCode;
 }
 
 // The right-hand side of an assignment to a target of the given type.
-std::string TCompiler::AssignStatement(TSymbol* type) {
+void TCompiler::AssignStatement(std::string& code, TSymbol* type) {
     if (Is<TClass>(type)) {
         if (Current == Token::ClassName) {
             TClass* cls = GetClass();
             if (Current == Token::LParen)
                 Error("Unexpected token", {NoteAt(*this, NoteKind::CastAfterAssign, {DisplayName(cls)})});
-            return ConstructClass(cls);
+            return ConstructClass(code, cls);
         }
-        TExpression e = Expression();
-        if (e.type != type && e.type != C.ObjectType)
-            Error("Type mismatch", TypeNotes(*this, type, e.type, true));
-        return e.code;
+        TSymbol* given = Expression(code);
+        if (given != type && given != C.ObjectType)
+            Error("Type mismatch", TypeNotes(*this, type, given, true));
+        return;
     }
     if (Is<TPrototype>(type)) {
         // NIL takes the handler away: onEnterFrame := nil inside the clip's own method.
-        if (SkipToken(Token::NIL)) return swf::PushNullValue();
+        if (SkipToken(Token::NIL)) return swf::PushNullValue(code);
         if (Current != Token::MethodName) Error("Method expected");
         auto* routine = As<TMethod>(C.LastSymbol);
         if (!routine->OwnerClass) Error("Object method expected", HandlerNotes(*this));
-        std::string code =
-            MergePushes(swf::PushRegister(1) + PushName(routine->FlashName)) + Action::GetMember;
+        const std::size_t start = code.size();
+        swf::PushRegister(code, 1);
+        PushName(code, routine->FlashName);
+        MergePushes(code, start);
+        code += Action::GetMember;
         NextToken();
-        return code;
+        return;
     }
-    return PushKind(type);
+    PushKind(code, type);
 }
 
 // obj.property := value, with the wrapper that binds an event handler to the current object.
-std::string TCompiler::SetProperty(const std::string& objectCode, TProperty* property) {
+void TCompiler::SetProperty(std::string& code, const std::string& objectCode,
+                            TProperty* property) {
     DropToken(Token::Assign);
     auto* prototype = As<TPrototype>(property->Type);
-    if (prototype && SkipToken(Token::NIL))
-        return MergePushes(objectCode + PushName(property->FlashName)) + Action::Delete;
+    const std::size_t start = code.size();
+    if (prototype && SkipToken(Token::NIL)) {
+        code += objectCode;
+        PushName(code, property->FlashName);
+        MergePushes(code, start);
+        code += Action::Delete;
+        return;
+    }
     if (prototype && prototype->OfObject && property->OwnerClass != CurrentClass) {
         auto kind = static_cast<int>(Current);
         if (kind < static_cast<int>(Token::TypeName) ||
@@ -255,15 +315,21 @@ std::string TCompiler::SetProperty(const std::string& objectCode, TProperty* pro
         std::string function =
             swf::DefineFunction2("", wrapperParameters, static_cast<uint8_t>(n + 1),
                                  SuppressThis | SuppressArguments | SuppressSuper, body);
-        std::string code = MergePushes(PushName("self") + swf::PushRegister(1));
+        PushName(code, "self");
+        swf::PushRegister(code, 1);
+        MergePushes(code, start);
         code += Action::DefineLocal;
         code += objectCode;
-        code += PushName(property->FlashName);
-        return code + function + Action::SetMember;
+        PushName(code, property->FlashName);
+        code += function;
+        code += Action::SetMember;
+        return;
     }
-    std::string code = objectCode + PushName(property->FlashName);
-    code += PushKind(property->Type);
-    return MergePushes(code) + Action::SetMember;
+    code += objectCode;
+    PushName(code, property->FlashName);
+    PushKind(code, property->Type);
+    MergePushes(code, start);
+    code += Action::SetMember;
 }
 
 } // namespace velkaro

@@ -70,40 +70,54 @@ TParser::TParser(Compilation& compilation, std::unique_ptr<TSourceProvider> prov
 
 // Reads the next token without skipping comments or carrying out directives.
 void TParser::ReadToken() {
-    while (static_cast<unsigned char>(LookAhead) <= 32)
-        ReadChar();
+    SkipBlanks();
     BeginToken();
     char c = LookAhead;
-    if (c == '"')
+    if (IsWordStart(c))
+        WordToken();
+    else if (IsDigit(c))
+        NumberToken();
+    else if (c == '"')
         UTF8Token();
     else if (c == '#' || c == '\'')
         StringToken();
     else if (c == '$')
         HexaToken();
-    else if (IsDigit(c))
-        NumberToken();
-    else if (IsWordStart(c))
-        WordToken();
     else
         SymbolToken();
 }
 
+// A word is taken in sweeps over the block (a word at the end of a block goes on in the next),
+// upper-cased and hashed on the way for the symbol lookups.
 void TParser::WordToken() {
     Current = Token::Identifier;
-    while (IsWordChar(LookAhead))
-        Value += Upper(ReadChar());
+    uint64_t hash = NameHashSeed;
+    do {
+        const std::string_view pending = Pending();
+        char upper[64];
+        size_t length = 0;
+        do {
+            const char c = Upper(pending[length]);
+            upper[length] = c;
+            hash = NameHashStep(hash, c);
+            ++length;
+        } while (length < pending.size() && length < sizeof upper && IsWordChar(pending[length]));
+        RawText.append(pending.data(), length);
+        Value.append(upper, length);
+        Skip(length);
+    } while (IsWordChar(LookAhead));
     if (Token k = MatchKeyword(Value, Context); k != Token::Identifier) {
         Current = k;
         return;
     }
-    ResolveWord();
+    ResolveWord(NameHashEnd(hash));
 }
 
 // A word that is not a keyword: the scope chain from the innermost node, then the globals.
-void TParser::ResolveWord() {
+void TParser::ResolveWord(size_t hash) {
     for (TScopeNode* node = C.Scope; node; node = node->Outer)
-        if (CheckScope(node->Owner)) return;
-    Found(C.FindGlobal(Value));
+        if (CheckScope(node->Owner, hash)) return;
+    Found(C.FindGlobal(Value, hash));
 }
 
 void TParser::SetSymbolKind(TSymbol* s) {
@@ -132,14 +146,18 @@ bool TParser::FindSymbol(TSymbol* list) {
 }
 
 bool TParser::CheckScope(TSymbol* owner) {
+    return CheckScope(owner, NameHash(Value));
+}
+
+bool TParser::CheckScope(TSymbol* owner, size_t hash) {
     if (!owner) return false;
     if (auto cls = As<TClass>(owner)) {
         for (TClass* c = cls; c; c = c->Parent)
-            if (Found(FindOwnMember(c, Value))) return true;
+            if (Found(FindOwnMember(c, Value, hash))) return true;
         return false;
     }
     if (auto routine = As<TMethod>(owner))
-        return Found(FindLocal(routine, Value)) || FindSymbol(routine->Parameters);
+        return Found(FindLocal(routine, Value, hash)) || FindSymbol(routine->Parameters);
     return false;
 }
 
@@ -229,27 +247,35 @@ void TParser::NextToken() {
     PreviousToken = Current;
     PreviousLine = TokenLine;
     PreviousColumn = TokenColumn;
-    PreviousValue.swap(Value);
+    if (Current == Token::Identifier) PreviousValue.swap(Value);
     const int gapLine = Line;
     const int gapColumn = Column;
+    ReadToken();
+    if (Current == Token::LineComment || Current == Token::LBrace || Current == Token::LParenStar)
+        SkipComments();
+    Touching = TokenLine == gapLine && TokenColumn == gapColumn;
+}
+
+// The current token opens a comment: skips it and those that follow, up to the next token.
+void TParser::SkipComments() {
     for (;;) {
-        ReadToken();
         switch (Current) {
         case Token::LineComment:
             for (char c = ReadChar(); c != '\r' && c != '\n'; c = ReadChar()) {
             }
-            continue;
+            break;
         case Token::LBrace:
             while (ReadChar() != '}') {
             }
-            continue;
+            break;
         case Token::LParenStar:
             while (!(ReadChar() == '*' && LookAhead == ')')) {
             }
             ReadChar();
-            continue;
-        default: Touching = TokenLine == gapLine && TokenColumn == gapColumn; return;
+            break;
+        default: return;
         }
+        ReadToken();
     }
 }
 

@@ -54,7 +54,8 @@ class TParser : public TSource {
     // The token before the current one and whether the current one follows it without a gap,
     // for the notes that explain an error by what was written just before it.
     Token PreviousToken = Token::Identifier;
-    std::string PreviousValue;
+    std::string PreviousValue; // kept when the token before was a word naming nothing
+    // (Identifier): the notes look at no other
     int PreviousLine = 0;
     int PreviousColumn = 0;
     bool Touching = false;
@@ -63,6 +64,7 @@ class TParser : public TSource {
     std::vector<Note> ErrorNotes(const std::string& message) const override;
 
   private:
+    void SkipComments();
     void WordToken();
     void NumberToken();
     void HexaToken();
@@ -70,7 +72,8 @@ class TParser : public TSource {
     void UTF8Token();
     void RefuseNullCharacter();
     void SymbolToken();
-    void ResolveWord();
+    void ResolveWord(size_t hash); // hash: NameHash(Value)
+    bool CheckScope(TSymbol* owner, size_t hash);
     void SetSymbolKind(TSymbol* symbol);
     bool Found(TSymbol* symbol);
     TSymbol* SkipOwnMember(TClass* cls);

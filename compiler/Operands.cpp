@@ -12,41 +12,49 @@ using swf::Action;
 
 // factor = NIL | SELF | NOT expression | + expression | ( expression ) | - factor
 //        | TRUE | FALSE | string | number | built-in | identifier suffixes | class ...
-TExpression TCompiler::Expression1() {
+TSymbol* TCompiler::Expression1(std::string& code) {
     NestingGuard guard(*this);
-    TExpression e;
-    if (SkipToken(Token::NIL)) return {swf::PushNullValue(), C.ObjectType};
-    if (SkipToken(Token::SELF)) return {swf::PushRegister(1), C.ObjectType};
+    const std::size_t start = code.size();
+    if (SkipToken(Token::NIL)) {
+        swf::PushNullValue(code);
+        return C.ObjectType;
+    }
+    if (SkipToken(Token::SELF)) {
+        swf::PushRegister(code, 1);
+        return C.ObjectType;
+    }
     if (SkipToken(Token::NOT)) {
-        e = Expression();
-        _Not(e);
-        return e;
+        TSymbol* type = Expression(code);
+        _Not(code, start, type);
+        return type;
     }
     if (SkipToken(Token::Plus)) {
-        e = Expression();
-        if (!C.IsNumeric(e.type)) Error("Integer or Double expected");
-        return e;
+        TSymbol* type = Expression(code);
+        if (!C.IsNumeric(type)) Error("Integer or Double expected");
+        return type;
     }
     if (SkipToken(Token::LParen)) {
-        e = Expression();
+        TSymbol* type = Expression(code);
         DropToken(Token::RParen);
-        return e;
+        return type;
     }
+    TSymbol* type = nullptr;
     switch (Current) {
     case Token::Minus:
         NextToken();
-        e = Expression1();
-        Negate(e);
-        return e;
+        type = Expression1(code);
+        Negate(code, start, type);
+        return type;
     case Token::TRUE:
     case Token::FALSE:
-        e = {swf::PushBooleanValue(Current == Token::TRUE), C.BooleanType};
+        swf::PushBooleanValue(code, Current == Token::TRUE);
         NextToken();
-        return e;
+        return C.BooleanType;
     case Token::String:
-        e = {PushName(Value), Value.size() == 1 ? C.CharType : C.StringType};
+        PushName(code, Value);
+        type = Value.size() == 1 ? C.CharType : C.StringType;
         NextToken();
-        return e;
+        return type;
     case Token::Number: {
         std::string digits = Value;
         if (LookAhead == '.') {
@@ -58,13 +66,15 @@ TExpression TCompiler::Expression1() {
             double value = 0;
             auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
             if (ec != std::errc() || end != digits.data() + digits.size()) Error("Invalid number");
-            e = {swf::PushDoubleValue(value), C.DoubleType};
+            swf::PushDoubleValue(code, value);
+            type = C.DoubleType;
         } else {
             BitsCount(digits);
-            e = {swf::PushIntegerValue(StrToInt(digits)), C.IntegerType};
+            swf::PushIntegerValue(code, StrToInt(digits));
+            type = C.IntegerType;
         }
         NextToken();
-        return e;
+        return type;
     }
     case Token::INTTOSTR:
     case Token::FLOATTOSTR:
@@ -76,111 +86,128 @@ TExpression TCompiler::Expression1() {
     case Token::CHR:
     case Token::ABS:
     case Token::HIGH:
-    case Token::LOW: return BuiltinFunction(Current);
+    case Token::LOW: return BuiltinFunction(code, Current);
     case Token::VariableName: {
         auto* variable = As<TVariable>(C.LastSymbol);
-        e = {PushVariable(variable), variable->Type};
+        PushVariable(code, variable);
+        type = variable->Type;
         NextToken();
         break;
     }
     case Token::ParameterName: {
         auto* parameter = As<TParameter>(C.LastSymbol);
-        e = {swf::PushRegister(parameter->Register), parameter->Type};
+        swf::PushRegister(code, parameter->Register);
+        type = parameter->Type;
         NextToken();
         break;
     }
     case Token::PropertyName: {
         auto* property = As<TProperty>(C.LastSymbol);
-        e = {swf::MergePushes(swf::PushRegister(1) + PushName(property->FlashName)) +
-                 Action::GetMember,
-             property->Type};
+        swf::PushRegister(code, 1);
+        PushName(code, property->FlashName);
+        swf::MergePushes(code, start);
+        code += Action::GetMember;
+        type = property->Type;
         NextToken();
         break;
     }
     case Token::ConstantName: {
         auto* constant = As<TConstant>(C.LastSymbol);
-        e = {constant->ValueCode, constant->Type};
+        code += constant->ValueCode;
+        type = constant->Type;
         NextToken();
         break;
     }
     case Token::MethodName: {
         auto* routine = As<TMethod>(C.LastSymbol);
         NextToken();
-        return {CallRoutine(RoutineObjectCode(routine), routine), routine->ResultType};
+        const std::string object = RoutineObjectCode(routine);
+        CallRoutine(code, object, routine);
+        return routine->ResultType;
     }
     case Token::ClassName: {
         auto* cls = As<TClass>(C.LastSymbol);
         NextToken();
         if (SkipToken(Token::LParen)) {
-            TExpression object = Expression();
-            if (!C.IsClassType(object.type)) Error("Object expected");
+            if (!C.IsClassType(Expression(code))) Error("Object expected");
             DropToken(Token::RParen);
-            e = {object.code, cls};
         } else {
-            e = {ConstructClass(cls), cls};
+            ConstructClass(code, cls);
         }
+        type = cls;
         break;
     }
     default: Error("Unexpected token " + RawText);
     }
-    VarSuffix(e);
-    return e;
+    VarSuffix(code, start, type);
+    return type;
 }
 
 // INTTOSTR, FLOATTOSTR, BOOLTOSTR, TRUNC, COPY, LENGTH, ORD, CHR, ABS, HIGH and LOW.
-TExpression TCompiler::BuiltinFunction(Token function) {
+TSymbol* TCompiler::BuiltinFunction(std::string& code, Token function) {
     NextToken();
     DropToken(Token::LParen);
-    TExpression e;
+    TSymbol* type = nullptr;
     switch (function) {
-    case Token::INTTOSTR: e = {IntegerExpressionCode(), C.StringType}; break;
+    case Token::INTTOSTR:
+        IntegerExpression(code);
+        type = C.StringType;
+        break;
     case Token::FLOATTOSTR:
-        e = Expression();
-        if (!C.IsDouble(e.type)) Error("Double expected");
-        e.type = C.StringType;
+        if (!C.IsDouble(Expression(code))) Error("Double expected");
+        type = C.StringType;
         break;
     case Token::BOOLTOSTR:
-        e = Expression();
-        if (e.type != C.BooleanType) Error("Boolean expected");
-        e.type = C.StringType;
+        if (Expression(code) != C.BooleanType) Error("Boolean expected");
+        type = C.StringType;
         break;
     case Token::TRUNC:
-        e = Expression();
-        if (e.type != C.DoubleType) Error("Double expected");
-        e = {e.code + Action::ToInteger, C.IntegerType};
+        if (Expression(code) != C.DoubleType) Error("Double expected");
+        code += Action::ToInteger;
+        type = C.IntegerType;
         break;
-    case Token::COPY: {
-        std::string s = StringExpressionCode();
+    case Token::COPY:
+        StringExpression(code);
         DropToken(Token::Comma);
-        std::string start = IntegerExpressionCode();
+        IntegerExpression(code);
         DropToken(Token::Comma);
-        std::string count = IntegerExpressionCode();
-        e = {s + start + count + Action::MBStringExtract, C.StringType};
+        IntegerExpression(code);
+        code += Action::MBStringExtract;
+        type = C.StringType;
         break;
-    }
     case Token::LENGTH:
-        e = Expression();
-        if (e.type == C.StringType)
-            e.code += Action::MBStringLength;
-        else if (ArrayOf(e.type))
-            e.code += PushName("length") + Action::GetMember;
-        else
+        type = Expression(code);
+        if (type == C.StringType) {
+            code += Action::MBStringLength;
+        } else if (ArrayOf(type)) {
+            PushName(code, "length");
+            code += Action::GetMember;
+        } else {
             Error("String or Array expected");
-        e.type = C.IntegerType;
+        }
+        type = C.IntegerType;
         break;
     case Token::ORD:
-        e = Expression();
-        if (e.type != C.CharType) Error("Char expected");
-        e = {e.code + Action::MBCharToAscii, C.IntegerType};
+        if (Expression(code) != C.CharType) Error("Char expected");
+        code += Action::MBCharToAscii;
+        type = C.IntegerType;
         break;
-    case Token::CHR: e = {IntegerExpressionCode() + Action::MBAsciiToChar, C.CharType}; break;
+    case Token::CHR:
+        IntegerExpression(code);
+        code += Action::MBAsciiToChar;
+        type = C.CharType;
+        break;
     case Token::ABS:
         // Keeps a value above 0; any other becomes 0 minus the value.
-        e = Expression();
-        if (!C.IsNumeric(e.type)) Error("Number expected");
-        e.code += Action::PushDuplicate;
-        e.code += swf::PushIntegerValue(0) + Action::Greater + swf::JumpIf(10);
-        e.code += swf::PushIntegerValue(0) + Action::StackSwap + Action::Subtract;
+        type = Expression(code);
+        if (!C.IsNumeric(type)) Error("Number expected");
+        code += Action::PushDuplicate;
+        swf::PushIntegerValue(code, 0);
+        code += Action::Greater;
+        swf::JumpIf(code, 10);
+        swf::PushIntegerValue(code, 0);
+        code += Action::StackSwap;
+        code += Action::Subtract;
         break;
     case Token::HIGH:
     case Token::LOW: {
@@ -189,62 +216,82 @@ TExpression TCompiler::BuiltinFunction(Token function) {
         auto* array = As<TArray>(variable->Type);
         if (!array) Error("Array variable expected");
         if (function == Token::HIGH && array->Open) {
-            e.code = PushVariable(variable);
-            e.code += PushName("length");
-            e.code += Action::GetMember;
-            e.code += Action::Decrement;
+            PushVariable(code, variable);
+            PushName(code, "length");
+            code += Action::GetMember;
+            code += Action::Decrement;
         } else if (function == Token::HIGH) {
-            e.code = swf::PushIntegerValue(array->HighBound);
+            swf::PushIntegerValue(code, array->HighBound);
         } else {
-            e.code = swf::PushIntegerValue(array->Open ? 0 : array->LowBound);
+            swf::PushIntegerValue(code, array->Open ? 0 : array->LowBound);
         }
-        e.type = C.IntegerType;
+        type = C.IntegerType;
         NextToken();
         break;
     }
     default: break;
     }
     DropToken(Token::RParen);
-    return e;
+    return type;
 }
 
-// { . member | . LENGTH | [ index ] }
-void TCompiler::VarSuffix(TExpression& e) {
+// { . member | . LENGTH | [ index ] } after the operand that starts at `start` and ends the
+// code; the type is the operand's and becomes the selection's.
+void TCompiler::VarSuffix(std::string& code, std::size_t start, TSymbol*& type) {
     while (Current == Token::Dot || Current == Token::LBracket) {
         if (SkipToken(Token::Dot)) {
-            if (ArrayOf(e.type)) {
+            if (ArrayOf(type)) {
                 DropToken(Token::LENGTH);
-                e = {e.code + PushName("length") + Action::GetMember, C.IntegerType};
+                PushName(code, "length");
+                code += Action::GetMember;
+                type = C.IntegerType;
                 continue;
             }
-            auto* cls = As<TClass>(e.type);
+            auto* cls = As<TClass>(type);
             if (!cls) Error("Class expected");
             TSymbol* member = SkipMember(cls);
             if (auto field = As<TVariable>(member)) {
-                e = {e.code + PushName(field->FlashName) + Action::GetMember, field->Type};
+                PushName(code, field->FlashName);
+                code += Action::GetMember;
+                type = field->Type;
             } else if (auto property = As<TProperty>(member)) {
-                e = {e.code + PushName(property->FlashName) + Action::GetMember, property->Type};
+                PushName(code, property->FlashName);
+                code += Action::GetMember;
+                type = property->Type;
             } else if (auto method = As<TMethod>(member)) {
-                e = {CallRoutine(e.code, method), method->ResultType};
+                // the arguments go before the object the method is called on
+                const std::string object = code.substr(start);
+                code.resize(start);
+                CallRoutine(code, object, method);
+                type = method->ResultType;
             } else {
                 Error(std::string("Unexpected variable suffix ") + SymbolClassName(member));
             }
             continue;
         }
         DropToken(Token::LBracket);
-        if (e.type == C.StringType) {
+        if (type == C.StringType) {
             // charAt(index - 1): string indexes start at 1
-            std::string index = IntegerExpressionCode();
-            e = {swf::MergePushes(index + swf::PushIntegerValue(1) + Action::Subtract +
-                                  swf::PushIntegerValue(1) + e.code + PushName("charAt")) +
-                     Action::CallMethod,
-                 C.CharType};
-        } else if (ArrayOf(e.type)) {
-            e.code += ArrayIndex(e.type) + Action::GetMember;
-        } else if (auto cls = As<TClass>(e.type)) {
+            const std::string object = code.substr(start);
+            code.resize(start);
+            IntegerExpression(code);
+            swf::PushIntegerValue(code, 1);
+            code += Action::Subtract;
+            swf::PushIntegerValue(code, 1);
+            code += object;
+            PushName(code, "charAt");
+            swf::MergePushes(code, start);
+            code += Action::CallMethod;
+            type = C.CharType;
+        } else if (ArrayOf(type)) {
+            ArrayIndex(code, type);
+            code += Action::GetMember;
+        } else if (auto cls = As<TClass>(type)) {
             auto* property = As<TProperty>(FindMember(cls, "[]"));
             if (!property) Error("no [] property");
-            e = {e.code + Expression().code + Action::GetMember, property->Type};
+            Expression(code);
+            code += Action::GetMember;
+            type = property->Type;
         } else {
             Error("Array expected");
         }
@@ -254,47 +301,48 @@ void TCompiler::VarSuffix(TExpression& e) {
 
 // The index of one bracket: every dimension of a multi-dimensional array, separated by commas,
 // each stored from 0. The type becomes the final element type.
-std::string TCompiler::ArrayIndex(TSymbol*& type) {
+void TCompiler::ArrayIndex(std::string& code, TSymbol*& type) {
     TArray* array = ArrayOf(type);
-    std::string index = PushInteger();
-    if (array->LowBound != 0) index += swf::PushIntegerValue(array->LowBound) + Action::Subtract;
+    PushInteger(code);
+    if (array->LowBound != 0) {
+        swf::PushIntegerValue(code, array->LowBound);
+        code += Action::Subtract;
+    }
     type = array->ElementType;
     if (ArrayOf(type)) {
         DropToken(Token::Comma);
-        index += Action::GetMember;
-        index += ArrayIndex(type);
+        code += Action::GetMember;
+        ArrayIndex(code, type);
     }
-    return index;
 }
 
-std::string TCompiler::PushString() {
-    TExpression e = Expression();
-    if (e.type != C.StringType && e.type != C.CharType) Error("String expected");
-    return e.code;
+std::string TCompiler::ArrayIndex(TSymbol*& type) {
+    std::string code;
+    ArrayIndex(code, type);
+    return code;
 }
 
-std::string TCompiler::PushInteger() {
-    TExpression e = Expression();
-    if (e.type != C.IntegerType) Error("Integer expected");
-    return e.code;
+void TCompiler::PushString(std::string& code) {
+    TSymbol* type = Expression(code);
+    if (type != C.StringType && type != C.CharType) Error("String expected");
 }
 
-std::string TCompiler::PushDouble() {
-    TExpression e = Expression();
-    if (!C.IsNumeric(e.type)) Error("Integer or Double expected");
-    return e.code;
+void TCompiler::PushInteger(std::string& code) {
+    if (Expression(code) != C.IntegerType) Error("Integer expected");
 }
 
-std::string TCompiler::PushBoolean() {
-    TExpression e = Expression();
-    if (e.type != C.BooleanType) Error("Boolean expected");
-    return e.code;
+void TCompiler::PushDouble(std::string& code) {
+    if (!C.IsNumeric(Expression(code))) Error("Integer or Double expected");
+}
+
+void TCompiler::PushBoolean(std::string& code) {
+    if (Expression(code) != C.BooleanType) Error("Boolean expected");
 }
 
 // [ value, value, ... ]: the first value ends up at index 0.
-std::string TCompiler::PushArray(TArray* array) {
+void TCompiler::PushArray(std::string& code, TArray* array) {
     DropToken(Token::LBracket);
-    return ArrayLiteral(array, Token::RBracket, &TCompiler::PushKind, false);
+    code += ArrayLiteral(array, Token::RBracket, &TCompiler::PushKind, false);
 }
 
 // The values of an array literal after its opening bracket, up to `close`: each compiled by
@@ -303,15 +351,14 @@ std::string TCompiler::PushArray(TArray* array) {
 // open one takes any number, and with fixOpenBounds the open type itself gets the bounds of the
 // values (which every later use of the type then sees).
 std::string TCompiler::ArrayLiteral(TArray* array, Token close,
-                                    std::string (TCompiler::*element)(TSymbol*),
+                                    void (TCompiler::*element)(std::string&, TSymbol*),
                                     bool fixOpenBounds) {
-    std::string elements;
-    int32_t count = 0;
+    std::vector<std::string> values;
     while (!SkipToken(close)) {
-        elements = (this->*element)(array->ElementType) + elements;
-        ++count;
+        (this->*element)(values.emplace_back(), array->ElementType);
         if (Current != close) DropToken(Token::Comma);
     }
+    const auto count = static_cast<int32_t>(values.size());
     if (array->Open && fixOpenBounds) {
         array->Open = 0;
         array->LowBound = 0;
@@ -321,32 +368,37 @@ std::string TCompiler::ArrayLiteral(TArray* array, Token close,
         if (count < n) Error("Not enough items");
         if (count > n) Error("Too many items");
     }
-    return elements + swf::PushIntegerValue(count) + Action::InitArray;
+    std::string elements;
+    for (auto it = values.rbegin(); it != values.rend(); ++it)
+        elements += *it;
+    swf::PushIntegerValue(elements, count);
+    elements += Action::InitArray;
+    return elements;
 }
 
 // A value of the given declared type.
-std::string TCompiler::PushKind(TSymbol* type) {
-    if (TArray* array = ArrayOf(type); array && Current == Token::LBracket) return PushArray(array);
-    if (type == C.StringType) return PushString();
-    if (type == C.IntegerType) return PushInteger();
-    if (type == C.DoubleType) return PushDouble();
-    if (type == C.BooleanType) return PushBoolean();
-    if (Is<TPrototype>(type)) return PushMethod();
-    if (Is<TClass>(type)) return PushInstance();
-    TExpression e = Expression();
+void TCompiler::PushKind(std::string& code, TSymbol* type) {
+    if (TArray* array = ArrayOf(type); array && Current == Token::LBracket)
+        return PushArray(code, array);
+    if (type == C.StringType) return PushString(code);
+    if (type == C.IntegerType) return PushInteger(code);
+    if (type == C.DoubleType) return PushDouble(code);
+    if (type == C.BooleanType) return PushBoolean(code);
+    if (Is<TPrototype>(type)) return PushMethod(code);
+    if (Is<TClass>(type)) return PushInstance(code);
+    TSymbol* given = Expression(code);
     auto baseOf = [](TSymbol* t) -> TSymbol* {
         if (auto alias = As<TBaseTypeAlias>(t)) t = alias->AliasedType;
         return Is<TBaseType>(t) ? t : nullptr;
     };
-    bool accepted = e.type == type || (Is<TClass>(e.type) && type == C.ObjectType) ||
-                    (ArrayOf(e.type) && ArrayOf(type));
+    bool accepted = given == type || (Is<TClass>(given) && type == C.ObjectType) ||
+                    (ArrayOf(given) && ArrayOf(type));
     if (!accepted) {
-        TSymbol* a = baseOf(e.type);
+        TSymbol* a = baseOf(given);
         TSymbol* b = baseOf(type);
         accepted = a && b && (a == b || (C.IsNumeric(a) && C.IsNumeric(b)));
     }
     if (!accepted) Error(type->Name + " expected");
-    return e.code;
 }
 
 } // namespace velkaro

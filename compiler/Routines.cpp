@@ -142,19 +142,17 @@ std::string TCompiler::DottedName() {
     return name;
 }
 
-// [VAR declarations]: the locals of a routine; answers their initialisation code.
-std::string TCompiler::LocalVariables(TMethod* routine) {
-    std::string code;
-    if (!SkipToken(Token::VAR)) return code;
+// [VAR declarations]: the locals of a routine; appends their initialisation code.
+void TCompiler::LocalVariables(std::string& code, TMethod* routine) {
+    if (!SkipToken(Token::VAR)) return;
     do {
         code += VarDeclaration(routine, routine->Locals, true);
         DropToken(Token::Semicolon);
     } while (IsWordToken(Current));
-    return code;
 }
 
 // PROCEDURE name ...; [EXTERNAL [a.b.name];] | [VAR ...] BEGIN ... END;
-std::string TCompiler::RoutineDefinition(bool isProcedure) {
+void TCompiler::RoutineDefinition(std::string& code, bool isProcedure) {
     TMethod* routine = GetMethod(nullptr, isProcedure);
     bool separated = SkipToken(Token::Semicolon);
     if (Current == Token::EXTERNAL || (IsWordToken(Current) && Value == "EXTERNAL")) {
@@ -170,26 +168,26 @@ std::string TCompiler::RoutineDefinition(bool isProcedure) {
             routine->ExternalPath = object;
             DropToken(Token::Semicolon);
         }
-        return std::string();
+        return;
     }
     if (!separated) DropToken(Token::Semicolon);
 
     ScopeGuard scope(C, routine);
-    std::string body = LocalVariables(routine);
+    std::string body;
+    LocalVariables(body, routine);
     {
         BodyGuard exit(*this, ExitCode(routine));
         ContextGuard context(*this, Context::Statements);
         DropToken(Token::BEGIN);
-        body += StatementSequence(Token::END);
+        StatementSequence(body, Token::END);
     }
     if (routine->ResultVariable) body += ExitCode(routine);
-    routine->BodyCode = body;
     DropToken(Token::Semicolon);
-    return FunctionDefinition(routine, routine->FlashName);
+    FunctionDefinition(code, routine, routine->FlashName, body);
 }
 
 // PROCEDURE Class.Method [( parameters )] [: Type]; [VAR ...] BEGIN ... END;
-std::string TCompiler::DefineMethod() {
+void TCompiler::DefineMethod(std::string& code) {
     auto* cls = As<TUserClass>(GetClass());
     if (!cls) Error("Not a user defined class");
     DropToken(Token::Dot);
@@ -198,30 +196,33 @@ std::string TCompiler::DefineMethod() {
     ScopeGuard classScope(C, cls);
     ScopeGuard methodScope(C, method);
     NextToken();
-    if (!method->BodyCode.empty()) Error("Method already defined");
+    if (method->Defined) Error("Method already defined");
     DefinitionParameters(method);
     if (method->ResultType) {
         DropToken(Token::Colon);
         DropIdent(method->ResultType->Name);
     }
     DropToken(Token::Semicolon);
-    std::string body = LocalVariables(method);
+    std::string body;
+    LocalVariables(body, method);
     {
         BodyGuard exit(*this, ExitCode(method));
         ContextGuard context(*this, Context::Statements);
         DropToken(Token::BEGIN);
         CurrentClass = cls;
         while (!SkipToken(Token::END)) {
-            body += SkipToken(Token::INHERITED) ? InheritedCall(cls) : Statement();
+            if (SkipToken(Token::INHERITED))
+                InheritedCall(body, cls);
+            else
+                Statement(body);
             if (Current != Token::END) DropToken(Token::Semicolon);
         }
     }
     CurrentClass = nullptr;
     if (method->ResultVariable) body += ExitCode(method);
     if (body.empty()) body = ActionCode(Action::Return);
-    method->BodyCode = body;
     DropToken(Token::Semicolon);
-    return FunctionDefinition(method, cls->FlashName + "$" + method->FlashName);
+    FunctionDefinition(code, method, cls->FlashName + "$" + method->FlashName, body);
 }
 
 // Re-reads a declared parameter list in a definition heading.
@@ -250,39 +251,46 @@ void TCompiler::DropParams(TMethod* routine) {
 
 // INHERITED name [( arguments )]: calls the ancestor's function on the current object; the
 // result is dropped.
-std::string TCompiler::InheritedCall(TUserClass* cls) {
-    return InheritedCallTo(InheritedSymbol(cls));
+void TCompiler::InheritedCall(std::string& code, TUserClass* cls) {
+    InheritedCallTo(code, InheritedSymbol(cls));
 }
 
 // The ancestor's function is called through its call method with register 1 as this, so that
 // inside it register 1 is the current object, as in any method call.
-std::string TCompiler::InheritedCallTo(TSymbol* member) {
+void TCompiler::InheritedCallTo(std::string& code, TSymbol* member) {
     auto* method = As<TMethod>(member);
     if (!method) Error("Unexpected " + member->FlashName);
     int count = 0;
-    std::string arguments = ArgumentList(method, count);
+    const std::size_t start = code.size();
+    ArgumentList(code, method, count);
     std::string owner = method->OwnerClass ? method->OwnerClass->FlashName : std::string();
     bool isConstructor = method->OwnerClass && method->OwnerClass->Constructor == method;
     std::string function = owner + "$" + (isConstructor ? method->DeclaredName : method->FlashName);
-    std::string code = arguments + swf::PushRegister(1) + swf::PushIntegerValue(count + 1);
-    code += PushName(function);
-    code = MergePushes(code) + Action::GetVariable;
-    code += PushName("call");
-    return code + Action::CallMethod + Action::Pop;
+    swf::PushRegister(code, 1);
+    swf::PushIntegerValue(code, count + 1);
+    PushName(code, function);
+    MergePushes(code, start);
+    code += Action::GetVariable;
+    PushName(code, "call");
+    code += Action::CallMethod;
+    code += Action::Pop;
 }
 
-// DefineFunction2: name, parameters with their registers, the register count, the body.
-std::string TCompiler::FunctionDefinition(TMethod* routine, const std::string& functionName) {
-    if (routine->BodyCode.size() > 0xFFFF) Error("Routine too large");
+// DefineFunction2: name, parameters with their registers, the register count, the body. The
+// routine counts as defined from here on; its body is not kept.
+void TCompiler::FunctionDefinition(std::string& code, TMethod* routine,
+                                   const std::string& functionName, std::string_view body) {
+    routine->Defined = true;
+    if (body.size() > 0xFFFF) Error("Routine too large");
     if (routine->RegisterCounter > 255) Error("Too many registers");
     std::vector<swf::FunctionParameter> parameters;
     for (TParameter* p : DeclarationOrder(routine->Parameters))
         parameters.push_back({p->Register, p->FlashName});
     using namespace swf::function_flag;
     try {
-        return swf::DefineFunction2(
-            functionName, parameters, static_cast<uint8_t>(routine->RegisterCounter),
-            PreloadThis | SuppressArguments | SuppressSuper, routine->BodyCode);
+        swf::DefineFunction2(code, functionName, parameters,
+                             static_cast<uint8_t>(routine->RegisterCounter),
+                             PreloadThis | SuppressArguments | SuppressSuper, body);
     } catch (const swf::EncodeError& e) {
         Error(e.what());
     }

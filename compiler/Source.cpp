@@ -4,6 +4,7 @@
 #include "compiler/Files.h"
 
 #include <charconv>
+#include <cstring>
 
 namespace velkaro {
 
@@ -11,17 +12,34 @@ namespace velkaro {
 
 TFileProvider::TFileProvider(const std::string& fileName) : TSourceProvider(fileName) {
     std::string why;
-    if (!ReadWholeFile(fileName, text_, why))
+    if (!file_.Open(fileName, why))
         throw GeneralError("Cannot open file " + fileName, fileName + ": " + why);
+    Fill();
+}
+
+void TFileProvider::Fill() {
+    position_ = size_ = 0;
+    if (ended_) return;
+    std::string why;
+    const long n = file_.Read(block_.get(), BlockSize, why);
+    if (n < 0) throw GeneralError("Cannot open file " + FileName, FileName + ": " + why);
+    const auto* end =
+        static_cast<const char*>(std::memchr(block_.get(), 26, static_cast<size_t>(n)));
+    size_ = end ? static_cast<size_t>(end - block_.get()) : static_cast<size_t>(n);
+    if (n == 0 || end) {
+        ended_ = true;
+        file_.Close();
+    }
 }
 
 bool TFileProvider::EndOfText() {
-    return position_ >= text_.size() || text_[position_] == 26;
+    if (position_ == size_) Fill();
+    return position_ == size_;
 }
 
 char TFileProvider::NextChar() {
     if (EndOfText()) throw GeneralError("Unexpected end of file");
-    return text_[position_++];
+    return block_[position_++];
 }
 
 std::string_view TSourceProvider::ReadBlock() {
@@ -32,10 +50,9 @@ std::string_view TSourceProvider::ReadBlock() {
 }
 
 std::string_view TFileProvider::ReadBlock() {
-    size_t end = text_.find('\x1A', position_);
-    if (end == std::string::npos) end = text_.size();
-    std::string_view block(text_.data() + position_, end - position_);
-    position_ = end;
+    if (position_ == size_) Fill();
+    std::string_view block(block_.get() + position_, size_ - position_);
+    position_ = size_;
     return block;
 }
 
@@ -115,13 +132,6 @@ bool TSource::AcceptChar(char c) {
     if (LookAhead != c) return false;
     ReadChar();
     return true;
-}
-
-void TSource::BeginToken() {
-    RawText.clear();
-    Value.clear();
-    TokenLine = Line;
-    TokenColumn = Column;
 }
 
 void TSource::Error(const std::string& message) const {

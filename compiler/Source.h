@@ -1,6 +1,8 @@
 // Character input with line and column tracking, and the compile error it raises.
 #pragma once
 
+#include "compiler/Files.h"
+
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -59,7 +61,8 @@ class TSourceProvider {
     std::string block_;
 };
 
-// A file on disk, read whole when opened. Byte 26 (Ctrl-Z) also ends the text.
+// A file on disk, read a block at a time (a large file is never held whole). Byte 26 (Ctrl-Z)
+// also ends the text.
 class TFileProvider : public TSourceProvider {
   public:
     explicit TFileProvider(const std::string& fileName);
@@ -68,8 +71,14 @@ class TFileProvider : public TSourceProvider {
     std::string_view ReadBlock() override;
 
   private:
-    std::string text_;
-    size_t position_ = 0;
+    static constexpr size_t BlockSize = 65536;
+    void Fill(); // once the block is used up: the next one, or none at the end of the text
+
+    ReadingFile file_;
+    std::unique_ptr<char[]> block_ = std::make_unique<char[]>(BlockSize);
+    size_t position_ = 0; // the unread characters are block_[position_, size_)
+    size_t size_ = 0;
+    bool ended_ = false; // the end of the file or a Ctrl-Z has been read
 };
 
 // The line list of the current editor tab: each line is delivered followed by CR LF.
@@ -117,17 +126,7 @@ class TSource {
         char result = LookAhead;
         RawText += result;
         Previous = result;
-        LookAhead = next_ != end_ ? *next_++ : NextBlock();
-        if (LookAhead == '\n') {
-            ++Line;
-            Column = 0;
-        } else {
-            if (Previous == '\r') {
-                ++Line;
-                Column = 0;
-            }
-            ++Column;
-        }
+        LoadNext();
         return result;
     }
     bool AcceptChar(char c);
@@ -159,11 +158,56 @@ class TSource {
     // The notes a plain Error(message) carries; the compiler looks at its current token.
     virtual std::vector<Note> ErrorNotes(const std::string& message) const;
     // Called by the lexer when a token begins: clears its texts and records its position.
-    void BeginToken();
+    void BeginToken() {
+        RawText.clear();
+        Value.clear();
+        TokenLine = Line;
+        TokenColumn = Column;
+    }
+    // Consumes the characters up to the space before a token as ReadChar would, without
+    // keeping them in RawText (the token that follows clears it anyway).
+    void SkipBlanks() {
+        while (static_cast<unsigned char>(LookAhead) <= 32) {
+            if (LookAhead == EndMarker) EndOfTextError();
+            Previous = LookAhead;
+            LoadNext();
+        }
+    }
+
+    // The characters of the provider's current block from the look-ahead on (the look-ahead
+    // first); empty at the end of the text. Valid until the block is used up.
+    std::string_view Pending() const {
+        if (!next_) return {};
+        return {next_ - 1, static_cast<size_t>(end_ - next_) + 1};
+    }
+    // Consumes the first n characters of Pending() (n >= 1) as n ReadChar calls would, but
+    // leaves RawText to the caller. None of them may end a line or be the end marker: the
+    // lexer takes words this way.
+    void Skip(size_t n) {
+        Previous = next_[n - 2];
+        next_ += n - 1;
+        Column += static_cast<int>(n - 1);
+        LoadNext();
+    }
 
   private:
     [[noreturn]] void EndOfTextError() const;
     char NextBlock(); // the first character of the provider's next block, or EndMarker
+    // Loads the look-ahead after Previous was consumed, keeping its line and column: CR LF,
+    // lone CR and lone LF each end one line.
+    void LoadNext() {
+        LookAhead = next_ != end_ ? *next_++ : NextBlock();
+        if (LookAhead == '\n') {
+            ++Line;
+            Column = 0;
+        } else {
+            if (Previous == '\r') {
+                ++Line;
+                Column = 0;
+            }
+            ++Column;
+        }
+    }
 
     std::unique_ptr<TSourceProvider> provider_;
     const char* next_ = nullptr; // the rest of the provider's current block

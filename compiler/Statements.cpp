@@ -1,5 +1,6 @@
-// Statements: control flow is laid out by concatenating the code of the parts, with branch
-// offsets computed from the lengths of the pieces already generated.
+// Statements: each appends its code to the routine's buffer; a forward branch is written with
+// its offset left open and patched once the code it jumps over is there, a backward branch
+// counts the bytes from where its loop starts.
 #include "compiler/Compiler.h"
 
 namespace velkaro {
@@ -9,52 +10,53 @@ using swf::MergePushes;
 
 namespace {
 
-int Length(const std::string& code) {
-    return static_cast<int>(code.size());
+// The offset of a backward branch, appended now, to `target`.
+int Back(const std::string& code, std::size_t target) {
+    return -static_cast<int>(code.size() - target) - 5;
 }
 
 } // namespace
 
-std::string TCompiler::Statement() {
+void TCompiler::Statement(std::string& code) {
     NestingGuard guard(*this);
     switch (Current) {
     case Token::BEGIN:
         NextToken();
         SkipToken(Token::Semicolon);
-        return StatementSequence(Token::END);
-    case Token::IF: return IfStatement();
-    case Token::FOR: return ForStatement();
-    case Token::CASE: return CaseStatement();
-    case Token::REPEAT: return RepeatStatement();
-    case Token::WHILE: return WhileStatement();
-    case Token::EXIT: return ExitStatement();
-    case Token::SORT: return SortStatement();
+        return StatementSequence(code, Token::END);
+    case Token::IF: return IfStatement(code);
+    case Token::FOR: return ForStatement(code);
+    case Token::CASE: return CaseStatement(code);
+    case Token::REPEAT: return RepeatStatement(code);
+    case Token::WHILE: return WhileStatement(code);
+    case Token::EXIT: return ExitStatement(code);
+    case Token::SORT: return SortStatement(code);
     case Token::INC:
-    case Token::DEC: return IncDecStatement();
-    case Token::TRACE: return TraceStatement();
+    case Token::DEC: return IncDecStatement(code);
+    case Token::TRACE: return TraceStatement(code);
     case Token::VariableName: {
         auto* variable = As<TVariable>(C.LastSymbol);
         NextToken();
         TInstance instance;
         VarInstance(variable, instance);
-        return ResolveInstance(instance);
+        return ResolveInstance(code, instance);
     }
     case Token::PropertyName: {
         auto* property = As<TProperty>(C.LastSymbol);
         NextToken();
         TInstance instance;
         PropertyInstance(property, instance);
-        return ResolveInstance(instance);
+        return ResolveInstance(code, instance);
     }
     case Token::ParameterName: {
         TInstance instance;
         ParamInstance(As<TParameter>(C.LastSymbol), instance);
         NextToken();
-        return ResolveInstance(instance);
+        return ResolveInstance(code, instance);
     }
-    case Token::MethodName: return CallStatement();
-    case Token::ClassName: return ClassStatement();
-    case Token::Semicolon: return std::string();
+    case Token::MethodName: return CallStatement(code);
+    case Token::ClassName: return ClassStatement(code);
+    case Token::Semicolon: return;
     case Token::TypeName:
         Error(std::string("Unexpected symbol ") + SymbolClassName(C.LastSymbol) + " ");
     default: Error("Unexpected token " + RawText);
@@ -62,32 +64,33 @@ std::string TCompiler::Statement() {
 }
 
 // statements separated by ';' up to the closing keyword, which is consumed
-std::string TCompiler::StatementSequence(Token closing) {
-    std::string code;
+void TCompiler::StatementSequence(std::string& code, Token closing) {
     while (!SkipToken(closing)) {
-        code += Statement();
+        Statement(code);
         if (Current != closing) DropToken(Token::Semicolon);
     }
-    return code;
 }
 
 // IF expression THEN statement [ELSE statement]
-std::string TCompiler::IfStatement() {
+void TCompiler::IfStatement(std::string& code) {
     NextToken();
-    TExpression condition = Expression();
-    if (condition.type != C.BooleanType) Error("Boolean expected");
+    if (Expression(code) != C.BooleanType) Error("Boolean expected");
     DropToken(Token::THEN);
-    std::string then = Statement();
-    std::string otherwise;
+    code += Action::Not;
+    const std::size_t skipThen = swf::ForwardJumpIf(code);
+    Statement(code);
     if (SkipToken(Token::ELSE)) {
-        otherwise = Statement();
-        then += swf::Jump(Length(otherwise));
+        const std::size_t skipElse = swf::ForwardJump(code);
+        Statement(code);
+        swf::PatchBranch(code, skipElse, swf::OffsetToEnd(code, skipElse));
+        swf::PatchBranch(code, skipThen, static_cast<int>(skipElse - skipThen));
+    } else {
+        swf::PatchBranch(code, skipThen, swf::OffsetToEnd(code, skipThen));
     }
-    return condition.code + Action::Not + swf::JumpIf(Length(then)) + then + otherwise;
 }
 
 // FOR variable := expression (TO | DOWNTO) expression DO statement
-std::string TCompiler::ForStatement() {
+void TCompiler::ForStatement(std::string& code) {
     NextToken();
     if (Current != Token::VariableName) Error("Unexpected token");
     auto* variable = As<TVariable>(C.LastSymbol);
@@ -96,100 +99,125 @@ std::string TCompiler::ForStatement() {
     TInstance counter;
     VarInstance(variable, counter);
     DropToken(Token::Assign);
-    std::string init = MergePushes(counter.objectCode + PushInteger() + counter.writeCode);
-    std::string read = counter.objectCode + counter.readCode;
+    const std::size_t init = code.size();
+    code += counter.objectCode;
+    PushInteger(code);
+    code += counter.writeCode;
+    MergePushes(code, init);
+    const std::string read = counter.objectCode + counter.readCode;
     bool up = SkipToken(Token::TO);
     if (!up) DropToken(Token::DOWNTO);
-    std::string condition =
-        MergePushes(PushInteger() + read) + (up ? Action::Less2 : Action::Greater);
-    std::string step = MergePushes(counter.objectCode + read) +
-                       (up ? Action::Increment : Action::Decrement) + counter.writeCode;
+    const std::size_t loop = code.size();
+    PushInteger(code);
+    code += read;
+    MergePushes(code, loop);
+    code += up ? Action::Less2 : Action::Greater;
+    std::string step = MergePushes(counter.objectCode + read);
+    step += up ? Action::Increment : Action::Decrement;
+    step += counter.writeCode;
     DropToken(Token::DO);
-    std::string body = Statement();
-    std::string loop = condition + swf::JumpIf(Length(body) + Length(step) + 5) + body + step;
-    return init + loop + swf::Jump(-Length(loop) - 5);
+    const std::size_t exit = swf::ForwardJumpIf(code);
+    Statement(code);
+    code += step;
+    swf::PatchBranch(code, exit, swf::OffsetToEnd(code, exit) + 5);
+    swf::Jump(code, Back(code, loop));
 }
 
 // CASE expression OF { label : statement ; } [ELSE statement [;]] END
-std::string TCompiler::CaseStatement() {
+void TCompiler::CaseStatement(std::string& code) {
     NextToken();
-    TExpression selector = Expression();
+    TSymbol* selectorType = Expression(code);
     DropToken(Token::OF);
     ++CaseDepth;
-    std::string arms = CaseArms(selector.type);
+    CaseArms(code, selectorType);
     --CaseDepth;
-    return selector.code + arms + Action::Pop;
+    code += Action::Pop;
 }
 
-// Each arm tests the selector (duplicated on the stack) and jumps past the arms after it when
-// it ran. The arms are read first and laid out from the last one back.
-std::string TCompiler::CaseArms(TSymbol* selectorType) {
+// Each arm tests the selector (duplicated on the stack) and, when it ran, jumps past the arms
+// after it and the ELSE statement. The arms are read first; then the length of what follows each
+// one is known and they are laid out in order.
+void TCompiler::CaseArms(std::string& code, TSymbol* selectorType) {
     struct Arm {
         std::string label, statement;
+        std::size_t following = 0; // bytes after the arm: the later arms and the ELSE statement
     };
     std::vector<Arm> arms;
-    std::string rest;
+    std::string otherwise;
     for (;;) {
         if (SkipToken(Token::END)) break;
         if (SkipToken(Token::ELSE)) {
-            rest = Statement();
+            Statement(otherwise);
             SkipToken(Token::Semicolon);
             DropToken(Token::END);
             break;
         }
         Arm arm;
-        arm.label = PushKind(selectorType);
+        PushKind(arm.label, selectorType);
         DropToken(Token::Colon);
-        arm.statement = Statement();
+        Statement(arm.statement);
         DropToken(Token::Semicolon);
         arms.push_back(std::move(arm));
     }
+    std::size_t following = otherwise.size();
     for (auto it = arms.rbegin(); it != arms.rend(); ++it) {
-        std::string code =
-            ActionCode(Action::PushDuplicate) + it->label + Action::Equals2 + Action::Not;
-        if (rest.empty()) {
-            code += swf::JumpIf(Length(it->statement)) + it->statement;
-        } else {
-            code +=
-                swf::JumpIf(Length(it->statement) + 5) + it->statement + swf::Jump(Length(rest));
-        }
-        rest = code + rest;
+        it->following = following;
+        // PushDuplicate, the label, Equals2, Not, If, the statement and, when anything follows,
+        // a Jump past it
+        following += 1 + it->label.size() + 2 + 5 + it->statement.size() + (following ? 5 : 0);
     }
-    return rest;
+    for (const Arm& arm : arms) {
+        const int length = static_cast<int>(arm.statement.size());
+        code += Action::PushDuplicate;
+        code += arm.label;
+        code += Action::Equals2;
+        code += Action::Not;
+        if (arm.following == 0) {
+            swf::JumpIf(code, length);
+            code += arm.statement;
+        } else {
+            swf::JumpIf(code, length + 5);
+            code += arm.statement;
+            swf::Jump(code, static_cast<int>(arm.following));
+        }
+    }
+    code += otherwise;
 }
 
 // REPEAT statements UNTIL expression
-std::string TCompiler::RepeatStatement() {
+void TCompiler::RepeatStatement(std::string& code) {
     NextToken();
-    std::string body = StatementSequence(Token::UNTIL);
-    TExpression condition = Expression();
-    if (condition.type != C.BooleanType) Error("Boolean expected");
-    std::string loop = body + condition.code + Action::Not;
-    return loop + swf::JumpIf(-Length(loop) - 5);
+    const std::size_t loop = code.size();
+    StatementSequence(code, Token::UNTIL);
+    if (Expression(code) != C.BooleanType) Error("Boolean expected");
+    code += Action::Not;
+    swf::JumpIf(code, Back(code, loop));
 }
 
 // WHILE expression DO statement
-std::string TCompiler::WhileStatement() {
+void TCompiler::WhileStatement(std::string& code) {
     NextToken();
-    TExpression condition = Expression();
-    if (condition.type != C.BooleanType) Error("Boolean expected");
+    const std::size_t loop = code.size();
+    if (Expression(code) != C.BooleanType) Error("Boolean expected");
     DropToken(Token::DO);
-    std::string body = Statement();
-    std::string loop = condition.code + Action::Not + swf::JumpIf(Length(body) + 5) + body;
-    return loop + swf::Jump(-Length(loop) - 5);
+    code += Action::Not;
+    const std::size_t exit = swf::ForwardJumpIf(code);
+    Statement(code);
+    swf::PatchBranch(code, exit, swf::OffsetToEnd(code, exit) + 5);
+    swf::Jump(code, Back(code, loop));
 }
 
 // EXIT: leaves the routine, first dropping the selector of every CASE it stands in.
-std::string TCompiler::ExitStatement() {
+void TCompiler::ExitStatement(std::string& code) {
     if (ExitSequence.empty()) Error("Exit!");
     NextToken();
-    return std::string(static_cast<size_t>(CaseDepth), static_cast<char>(Action::Pop)) +
-           ExitSequence;
+    code.append(static_cast<size_t>(CaseDepth), static_cast<char>(Action::Pop));
+    code += ExitSequence;
 }
 
 // SORT ( variable [, field] ): the Array's sort, or sortOn of the field's name. Numbers are
 // sorted with the NUMERIC option, since the player's default order compares them as text.
-std::string TCompiler::SortStatement() {
+void TCompiler::SortStatement(std::string& code) {
     constexpr int32_t Numeric = 16; // Array.NUMERIC
     NextToken();
     DropToken(Token::LParen);
@@ -211,57 +239,69 @@ std::string TCompiler::SortStatement() {
         else if (auto property = As<TProperty>(field))
             type = property->Type;
         bool numeric = C.IsNumeric(type);
-        if (numeric) arguments = swf::PushIntegerValue(Numeric);
-        arguments += PushName(field->FlashName);
-        arguments += swf::PushIntegerValue(numeric ? 2 : 1);
+        if (numeric) swf::PushIntegerValue(arguments, Numeric);
+        PushName(arguments, field->FlashName);
+        swf::PushIntegerValue(arguments, numeric ? 2 : 1);
         method = "sortOn";
     } else if (C.IsNumeric(array->ElementType)) {
-        arguments = swf::PushIntegerValue(Numeric) + swf::PushIntegerValue(1);
+        swf::PushIntegerValue(arguments, Numeric);
+        swf::PushIntegerValue(arguments, 1);
     } else {
-        arguments = swf::PushIntegerValue(0);
+        swf::PushIntegerValue(arguments, 0);
     }
     DropToken(Token::RParen);
-    std::string code = arguments + PushVariable(variable);
-    code += PushName(method);
-    return MergePushes(code) + Action::CallMethod + Action::Pop;
+    const std::size_t start = code.size();
+    code += arguments;
+    PushVariable(code, variable);
+    PushName(code, method);
+    MergePushes(code, start);
+    code += Action::CallMethod;
+    code += Action::Pop;
 }
 
 // INC ( instance [, amount] ) and DEC
-std::string TCompiler::IncDecStatement() {
+void TCompiler::IncDecStatement(std::string& code) {
     bool inc = Current == Token::INC;
     NextToken();
     DropToken(Token::LParen);
     TInstance target;
     GetInstance(target);
-    std::string code;
-    std::string read = target.objectCode + target.objectCode + target.readCode;
-    if (SkipToken(Token::Comma))
-        code =
-            MergePushes(read + IntegerExpression().code) + (inc ? Action::Add2 : Action::Subtract);
-    else
-        code = MergePushes(read) + (inc ? Action::Increment : Action::Decrement);
+    const std::size_t start = code.size();
+    code += target.objectCode;
+    code += target.objectCode;
+    code += target.readCode;
+    if (SkipToken(Token::Comma)) {
+        IntegerExpression(code);
+        MergePushes(code, start);
+        code += inc ? Action::Add2 : Action::Subtract;
+    } else {
+        MergePushes(code, start);
+        code += inc ? Action::Increment : Action::Decrement;
+    }
     DropToken(Token::RParen);
-    return code + target.writeCode;
+    code += target.writeCode;
 }
 
 // TRACE ( string )
-std::string TCompiler::TraceStatement() {
+void TCompiler::TraceStatement(std::string& code) {
     NextToken();
     DropToken(Token::LParen);
-    std::string code = StringExpressionCode() + Action::Trace;
+    StringExpression(code);
+    code += Action::Trace;
     DropToken(Token::RParen);
-    return code;
 }
 
 // A routine called as a statement; its result is dropped.
-std::string TCompiler::CallStatement() {
+void TCompiler::CallStatement(std::string& code) {
     auto* routine = As<TMethod>(C.LastSymbol);
     NextToken();
-    return CallRoutine(RoutineObjectCode(routine), routine) + Action::Pop;
+    const std::string object = RoutineObjectCode(routine);
+    CallRoutine(code, object, routine);
+    code += Action::Pop;
 }
 
 // Class ( instance ) ... as a typecast, or Class.Constructor(...) as a construction.
-std::string TCompiler::ClassStatement() {
+void TCompiler::ClassStatement(std::string& code) {
     TClass* cls = GetClass();
     if (SkipToken(Token::LParen)) {
         TInstance instance;
@@ -270,9 +310,10 @@ std::string TCompiler::ClassStatement() {
         DropToken(Token::RParen);
         instance.type = cls;
         InstanceSuffix(instance);
-        return ResolveInstance(instance);
+        return ResolveInstance(code, instance);
     }
-    return ConstructClass(cls) + Action::Pop;
+    ConstructClass(code, cls);
+    code += Action::Pop;
 }
 
 } // namespace velkaro

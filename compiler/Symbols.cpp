@@ -2,30 +2,22 @@
 
 namespace velkaro {
 
-TSymbol* FindName(TSymbol* list, const std::string& name) {
+TSymbol* FindName(TSymbol* list, std::string_view name) {
     for (TSymbol* s = list; s; s = s->Next)
-        if (s->Name == name) return s;
+        if (SameName(s->Name, name)) return s;
     return nullptr;
 }
 
-size_t TNameIndex::Hash(std::string_view name) {
-    uint64_t h = 14695981039346656037u; // FNV-1a
-    for (char c : name)
-        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211u;
-    return static_cast<size_t>(h ^ (h >> 29));
+TSymbol* TNameIndex::Walk(TSymbol* head, std::string_view name) {
+    return FindName(head, name);
 }
 
-TSymbol* TNameIndex::Find(TSymbol* head, std::string_view name) {
-    if (head != head_) Sync(head);
-    if (slots_.empty()) {
-        for (TSymbol* s = head; s; s = s->Next)
-            if (s->Name == name) return s;
-        return nullptr;
-    }
+TSymbol* TNameIndex::Probe(std::string_view name, size_t hash) const {
     const size_t mask = slots_.size() - 1;
-    for (size_t i = Hash(name) & mask;; i = (i + 1) & mask) {
-        TSymbol* s = slots_[i];
-        if (!s || s->Name == name) return s;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (!slot.Symbol || (slot.Hash == hash && SameName(slot.Symbol->Name, name)))
+            return slot.Symbol;
     }
 }
 
@@ -65,7 +57,7 @@ void TNameIndex::Rebuild(TSymbol* head) {
     size_t capacity = 16;
     while (capacity < all.size() * 2)
         capacity *= 2;
-    slots_.assign(capacity, nullptr);
+    slots_.assign(capacity, Slot{});
     used_ = 0;
     for (auto it = all.rbegin(); it != all.rend(); ++it)
         Insert(*it);
@@ -74,29 +66,30 @@ void TNameIndex::Rebuild(TSymbol* head) {
 
 void TNameIndex::Insert(TSymbol* symbol) {
     if ((used_ + 1) * 2 > slots_.size()) Grow();
+    const size_t hash = NameHash(symbol->Name);
     const size_t mask = slots_.size() - 1;
-    for (size_t i = Hash(symbol->Name) & mask;; i = (i + 1) & mask) {
-        TSymbol*& slot = slots_[i];
-        if (!slot) {
-            slot = symbol;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        Slot& slot = slots_[i];
+        if (!slot.Symbol) {
+            slot = {hash, symbol};
             ++used_;
             return;
         }
-        if (slot->Name == symbol->Name) {
-            slot = symbol;
+        if (slot.Hash == hash && slot.Symbol->Name == symbol->Name) {
+            slot.Symbol = symbol;
             return;
         }
     }
 }
 
 void TNameIndex::Grow() {
-    std::vector<TSymbol*> old(slots_.size() * 2, nullptr);
+    std::vector<Slot> old(slots_.size() * 2);
     old.swap(slots_);
     const size_t mask = slots_.size() - 1;
-    for (TSymbol* s : old) {
-        if (!s) continue;
-        size_t i = Hash(s->Name) & mask;
-        while (slots_[i])
+    for (const Slot& s : old) {
+        if (!s.Symbol) continue;
+        size_t i = s.Hash & mask;
+        while (slots_[i].Symbol)
             i = (i + 1) & mask;
         slots_[i] = s;
     }
@@ -106,14 +99,19 @@ TSymbol* FindOwnMember(TClass* cls, std::string_view name) {
     return cls->MemberIndex.Find(cls->Members, name);
 }
 
+TSymbol* FindOwnMember(TClass* cls, std::string_view name, size_t hash) {
+    return cls->MemberIndex.Find(cls->Members, name, hash);
+}
+
 TSymbol* FindMember(TClass* cls, const std::string& name) {
+    const size_t hash = NameHash(name);
     for (TClass* c = cls; c; c = c->Parent)
-        if (TSymbol* s = FindOwnMember(c, name)) return s;
+        if (TSymbol* s = FindOwnMember(c, name, hash)) return s;
     return nullptr;
 }
 
-TSymbol* FindLocal(TMethod* routine, std::string_view name) {
-    return routine->LocalIndex.Find(routine->Locals, name);
+TSymbol* FindLocal(TMethod* routine, std::string_view name, size_t hash) {
+    return routine->LocalIndex.Find(routine->Locals, name, hash);
 }
 
 TParameter* LastParameter(const TFunction* routine) {
@@ -124,10 +122,13 @@ TParameter* LastParameter(const TFunction* routine) {
 }
 
 std::vector<TParameter*> DeclarationOrder(TParameter* list) {
-    std::vector<TParameter*> ordered;
+    size_t count = 0;
     for (TParameter* p = list; p; p = p->NextParameter)
-        ordered.push_back(p);
-    return {ordered.rbegin(), ordered.rend()};
+        ++count;
+    std::vector<TParameter*> ordered(count);
+    for (TParameter* p = list; p; p = p->NextParameter)
+        ordered[--count] = p;
+    return ordered;
 }
 
 const char* SymbolClassName(const TSymbol* s) {

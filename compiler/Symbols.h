@@ -59,6 +59,30 @@ class TSymbol {
                                                                                                    \
   public:
 
+// The hash by which the name indexes file an upper-case name (FNV-1a). The lexer computes it
+// while it reads a word: NameHashStep for each character from NameHashSeed, then NameHashEnd.
+constexpr uint64_t NameHashSeed = 14695981039346656037u;
+constexpr uint64_t NameHashStep(uint64_t h, char c) {
+    return (h ^ static_cast<unsigned char>(c)) * 1099511628211u;
+}
+constexpr size_t NameHashEnd(uint64_t h) {
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+constexpr size_t NameHash(std::string_view name) {
+    uint64_t h = NameHashSeed;
+    for (char c : name)
+        h = NameHashStep(h, c);
+    return NameHashEnd(h);
+}
+
+// Whether a symbol's name is this one. Names are short: compared in place, not by a call.
+inline bool SameName(const std::string& a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < b.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // Finds, by name, the newest symbol of a list that grows at its head: exactly what a walk of
 // the list from its head answers. It follows the list lazily: a lookup first takes in the
 // symbols put in front of the head it saw last, so it works for whatever code links symbols
@@ -66,18 +90,28 @@ class TSymbol {
 // anew. Short lists are walked.
 class TNameIndex {
   public:
-    TSymbol* Find(TSymbol* head, std::string_view name);
+    TSymbol* Find(TSymbol* head, std::string_view name) { return Find(head, name, NameHash(name)); }
+    // The same, for a name whose NameHash the caller has already.
+    TSymbol* Find(TSymbol* head, std::string_view name, size_t hash) {
+        if (head != head_) Sync(head);
+        return slots_.empty() ? Walk(head, name) : Probe(name, hash);
+    }
 
   private:
     static constexpr size_t WalkLimit = 8; // lists up to this length are walked
+    struct Slot {
+        size_t Hash = 0; // NameHash of the symbol's name: most probes end here
+        TSymbol* Symbol = nullptr;
+    };
+    static TSymbol* Walk(TSymbol* head, std::string_view name);
+    TSymbol* Probe(std::string_view name, size_t hash) const;
     void Sync(TSymbol* head);
     void Rebuild(TSymbol* head);
     void Insert(TSymbol* symbol); // the newest one of its name so far
     void Grow();
-    static size_t Hash(std::string_view name);
 
-    TSymbol* head_ = nullptr;     // the head when the index last looked at the list
-    std::vector<TSymbol*> slots_; // open addressing; empty while the list is walked
+    TSymbol* head_ = nullptr; // the head when the index last looked at the list
+    std::vector<Slot> slots_; // open addressing; empty while the list is walked
     size_t used_ = 0;
 };
 
@@ -125,7 +159,7 @@ class TMethod : public TFunction {
     VELKARO_SYMBOL_KIND(TMethod, TFunction, Method, Method)
     std::string AliasName;
     TParameter* AliasParameter = nullptr;
-    std::string BodyCode; // empty while the routine has no implementation
+    bool Defined = false; // its implementation has been compiled
     TClass* OwnerClass = nullptr;
     TSymbol* Locals = nullptr; // local variables (RESULT included), newest first
     std::string ExternalPath;
@@ -189,13 +223,14 @@ template <class T> const T* As(const TSymbol* s) {
 }
 
 // Name lookups: the first match in list order, which is the newest declaration.
-TSymbol* FindName(TSymbol* list, const std::string& name);
+TSymbol* FindName(TSymbol* list, std::string_view name);
 // The newest of the class's own members named so (its ancestors are not searched).
 TSymbol* FindOwnMember(TClass* cls, std::string_view name);
+TSymbol* FindOwnMember(TClass* cls, std::string_view name, size_t hash); // hash: NameHash(name)
 // The class's own members, then each ancestor's, parent first.
 TSymbol* FindMember(TClass* cls, const std::string& name);
 // The newest local variable of a routine named so.
-TSymbol* FindLocal(TMethod* routine, std::string_view name);
+TSymbol* FindLocal(TMethod* routine, std::string_view name, size_t hash);
 TParameter* LastParameter(const TFunction* routine);
 // Parameters in the order they were declared (the list holds them newest first).
 std::vector<TParameter*> DeclarationOrder(TParameter* list);

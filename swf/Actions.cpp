@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <utility>
 
 namespace velkaro::swf {
@@ -12,19 +13,51 @@ namespace {
 constexpr std::uint8_t PushCode = static_cast<std::uint8_t>(Action::Push);
 constexpr std::size_t MaxPayloadLength = 0xFFFF;
 
-std::string ActionHeader(Action action, std::size_t payloadLength) {
-    std::string out(1, static_cast<char>(action));
-    out += EncodeU16(static_cast<std::int64_t>(payloadLength));
-    return out;
+void AppendU16(std::string& code, std::size_t value) {
+    const char bytes[2] = {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
+    code.append(bytes, 2);
 }
 
-std::string Branch(Action action, int offset) {
+void AppendU32(std::string& code, std::uint32_t value) {
+    const char bytes[4] = {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
+                           static_cast<char>((value >> 16) & 0xFF),
+                           static_cast<char>((value >> 24) & 0xFF)};
+    code.append(bytes, 4);
+}
+
+void ActionHeader(std::string& code, Action action, std::size_t payloadLength) {
+    const char bytes[3] = {static_cast<char>(action), static_cast<char>(payloadLength & 0xFF),
+                           static_cast<char>((payloadLength >> 8) & 0xFF)};
+    code.append(bytes, 3);
+}
+
+// A Push of a type byte and one more byte (a boolean, a register, a pool index).
+void PushTwoBytes(std::string& code, PushType type, std::uint8_t value) {
+    const char bytes[5] = {static_cast<char>(Action::Push), 2, 0, static_cast<char>(type),
+                           static_cast<char>(value)};
+    code.append(bytes, 5);
+}
+
+void CheckOffset(int offset) {
     if (offset < -32768 || offset > 32767) throw EncodeError("Code too large");
-    return ActionHeader(action, 2) + EncodeU16(offset);
 }
 
-std::string Named(ConstantPool& pool, std::string_view name, Action action) {
-    return PushStringValue(pool, name) + action;
+void Branch(std::string& code, Action action, int offset) {
+    CheckOffset(offset);
+    ActionHeader(code, action, 2);
+    AppendU16(code, static_cast<std::uint16_t>(offset));
+}
+
+void Named(std::string& code, ConstantPool& pool, std::string_view name, Action action) {
+    PushStringValue(code, pool, name);
+    code += action;
+}
+
+// The byte string one appending encoder makes.
+template <class F> std::string Encode(F&& append) {
+    std::string code;
+    append(code);
+    return code;
 }
 
 std::uint8_t ByteAt(std::string_view s, std::size_t i) {
@@ -188,9 +221,10 @@ int ConstantPool::PoolIndex(std::string_view s) {
 
 std::string ConstantPool::ConstantPoolAction() {
     if (entries_.empty()) return {};
-    std::string out = ActionHeader(Action::ConstantPool, byteTotal_ + 2);
-    out += EncodeU16(static_cast<std::int64_t>(entries_.size()));
-    out.reserve(out.size() + byteTotal_);
+    std::string out;
+    out.reserve(5 + byteTotal_);
+    ActionHeader(out, Action::ConstantPool, byteTotal_ + 2);
+    AppendU16(out, entries_.size());
     for (const std::string& entry : entries_) {
         out += entry;
         out += '\0';
@@ -205,93 +239,178 @@ void ConstantPool::Clear() {
     index_.fill(0);
 }
 
+void PushBooleanValue(std::string& code, bool value) {
+    PushTwoBytes(code, PushType::Boolean, value ? 1 : 0);
+}
+
+void PushIntegerValue(std::string& code, std::int32_t value) {
+    const auto v = static_cast<std::uint32_t>(value);
+    const char bytes[8] = {static_cast<char>(Action::Push),    5, 0,
+                           static_cast<char>(PushType::Integer), static_cast<char>(v & 0xFF),
+                           static_cast<char>((v >> 8) & 0xFF),  static_cast<char>((v >> 16) & 0xFF),
+                           static_cast<char>((v >> 24) & 0xFF)};
+    code.append(bytes, 8);
+}
+
+void PushDoubleValue(std::string& code, double value) {
+    // AVM1 stores a double as its high 32-bit word first, each word little-endian.
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    ActionHeader(code, Action::Push, 9);
+    code += static_cast<char>(PushType::Double);
+    AppendU32(code, static_cast<std::uint32_t>(bits >> 32));
+    AppendU32(code, static_cast<std::uint32_t>(bits & 0xFFFFFFFFu));
+}
+
+void PushStringValue(std::string& code, ConstantPool& pool, std::string_view s) {
+    const int index = pool.PoolIndex(s);
+    if (index >= 0) return PushTwoBytes(code, PushType::Constant8, static_cast<std::uint8_t>(index));
+    if (s.size() + 2 > MaxPayloadLength) throw EncodeError("String too long");
+    ActionHeader(code, Action::Push, s.size() + 2);
+    code += static_cast<char>(PushType::String);
+    code += s;
+    code += '\0';
+}
+
+void PushRegister(std::string& code, std::uint8_t reg) {
+    PushTwoBytes(code, PushType::Register, reg);
+}
+
+void PushNullValue(std::string& code) {
+    ActionHeader(code, Action::Push, 1);
+    code += static_cast<char>(PushType::Null);
+}
+
+void PushUndefinedValue(std::string& code) {
+    ActionHeader(code, Action::Push, 1);
+    code += static_cast<char>(PushType::Undefined);
+}
+
+void StoreRegister(std::string& code, std::uint8_t reg) {
+    ActionHeader(code, Action::StoreRegister, 1);
+    code += static_cast<char>(reg);
+}
+
+void Jump(std::string& code, int offset) {
+    Branch(code, Action::Jump, offset);
+}
+
+void JumpIf(std::string& code, int offset) {
+    Branch(code, Action::If, offset);
+}
+
+std::size_t ForwardJump(std::string& code) {
+    const std::size_t branch = code.size();
+    Branch(code, Action::Jump, 0);
+    return branch;
+}
+
+std::size_t ForwardJumpIf(std::string& code) {
+    const std::size_t branch = code.size();
+    Branch(code, Action::If, 0);
+    return branch;
+}
+
+void PatchBranch(std::string& code, std::size_t branch, int offset) {
+    CheckOffset(offset);
+    code[branch + 3] = static_cast<char>(offset & 0xFF);
+    code[branch + 4] = static_cast<char>((offset >> 8) & 0xFF);
+}
+
+int OffsetToEnd(const std::string& code, std::size_t branch) {
+    return static_cast<int>(code.size() - branch - 5);
+}
+
 std::string PushBooleanValue(bool value) {
-    return ActionHeader(Action::Push, 2) + static_cast<char>(PushType::Boolean) +
-           static_cast<char>(value ? 1 : 0);
+    return Encode([&](std::string& code) { PushBooleanValue(code, value); });
 }
 
 std::string PushIntegerValue(std::int32_t value) {
-    return ActionHeader(Action::Push, 5) + static_cast<char>(PushType::Integer) + EncodeU32(value);
+    return Encode([&](std::string& code) { PushIntegerValue(code, value); });
 }
 
 std::string PushDoubleValue(double value) {
-    // AVM1 stores a double as its high 32-bit word first, each word little-endian.
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    return ActionHeader(Action::Push, 9) + static_cast<char>(PushType::Double) +
-           EncodeU32(static_cast<std::int64_t>(bits >> 32)) +
-           EncodeU32(static_cast<std::int64_t>(bits & 0xFFFFFFFFu));
+    return Encode([&](std::string& code) { PushDoubleValue(code, value); });
 }
 
 std::string PushStringValue(ConstantPool& pool, std::string_view s) {
-    const int index = pool.PoolIndex(s);
-    if (index >= 0) {
-        return ActionHeader(Action::Push, 2) + static_cast<char>(PushType::Constant8) +
-               static_cast<char>(index);
-    }
-    if (s.size() + 2 > MaxPayloadLength) throw EncodeError("String too long");
-    std::string out = ActionHeader(Action::Push, s.size() + 2);
-    out += static_cast<char>(PushType::String);
-    out += s;
-    out += '\0';
-    return out;
+    return Encode([&](std::string& code) { PushStringValue(code, pool, s); });
 }
 
 std::string PushRegister(std::uint8_t reg) {
-    return ActionHeader(Action::Push, 2) + static_cast<char>(PushType::Register) +
-           static_cast<char>(reg);
+    return Encode([&](std::string& code) { PushRegister(code, reg); });
 }
 
 std::string PushNullValue() {
-    return ActionHeader(Action::Push, 1) + static_cast<char>(PushType::Null);
+    return Encode([](std::string& code) { PushNullValue(code); });
 }
 
 std::string PushUndefinedValue() {
-    return ActionHeader(Action::Push, 1) + static_cast<char>(PushType::Undefined);
+    return Encode([](std::string& code) { PushUndefinedValue(code); });
 }
 
 std::string StoreRegister(std::uint8_t reg) {
-    return ActionHeader(Action::StoreRegister, 1) + static_cast<char>(reg);
+    return Encode([&](std::string& code) { StoreRegister(code, reg); });
 }
 
 std::string Jump(int offset) {
-    return Branch(Action::Jump, offset);
+    return Encode([&](std::string& code) { Jump(code, offset); });
 }
+
 std::string JumpIf(int offset) {
-    return Branch(Action::If, offset);
+    return Encode([&](std::string& code) { JumpIf(code, offset); });
+}
+
+void DefineFunction2(std::string& code, std::string_view name,
+                     const std::vector<FunctionParameter>& parameters, std::uint8_t registers,
+                     std::uint16_t flags, std::string_view body) {
+    if (body.size() > MaxPayloadLength) throw EncodeError("Routine too large");
+    std::size_t headerSize = name.size() + 1 + 2 + 1 + 2 + 2;
+    for (const FunctionParameter& p : parameters)
+        headerSize += 1 + p.Name.size() + 1;
+    if (headerSize > MaxPayloadLength) throw EncodeError("Routine too large");
+    code.reserve(code.size() + 3 + headerSize + body.size());
+    ActionHeader(code, Action::DefineFunction2, headerSize);
+    code += name;
+    code += '\0';
+    AppendU16(code, parameters.size());
+    code += static_cast<char>(registers);
+    AppendU16(code, flags);
+    for (const FunctionParameter& p : parameters) {
+        code += static_cast<char>(p.Register);
+        code += p.Name;
+        code += '\0';
+    }
+    AppendU16(code, body.size());
+    code += body;
 }
 
 std::string DefineFunction2(std::string_view name, const std::vector<FunctionParameter>& parameters,
                             std::uint8_t registers, std::uint16_t flags, std::string_view body) {
-    if (body.size() > MaxPayloadLength) throw EncodeError("Routine too large");
-    std::string header(name);
-    header += '\0';
-    header += EncodeU16(static_cast<std::int64_t>(parameters.size()));
-    header += static_cast<char>(registers);
-    header += EncodeU16(flags);
-    for (const FunctionParameter& p : parameters) {
-        header += static_cast<char>(p.Register);
-        header += p.Name;
-        header += '\0';
-    }
-    header += EncodeU16(static_cast<std::int64_t>(body.size()));
-    if (header.size() > MaxPayloadLength) throw EncodeError("Routine too large");
-    return ActionHeader(Action::DefineFunction2, header.size()) + header + std::string(body);
+    return Encode([&](std::string& code) {
+        DefineFunction2(code, name, parameters, registers, flags, body);
+    });
 }
 
 std::string GetVariableNamed(ConstantPool& pool, std::string_view name) {
-    return Named(pool, name, Action::GetVariable);
+    return Encode([&](std::string& code) { Named(code, pool, name, Action::GetVariable); });
 }
 std::string GetMemberNamed(ConstantPool& pool, std::string_view name) {
-    return Named(pool, name, Action::GetMember);
+    return Encode([&](std::string& code) { Named(code, pool, name, Action::GetMember); });
 }
 std::string CallMethodNamed(ConstantPool& pool, std::string_view name) {
-    return Named(pool, name, Action::CallMethod);
+    return Encode([&](std::string& code) { Named(code, pool, name, Action::CallMethod); });
 }
 std::string CallFunctionNamed(ConstantPool& pool, std::string_view name) {
-    return Named(pool, name, Action::CallFunction);
+    return Encode([&](std::string& code) { Named(code, pool, name, Action::CallFunction); });
 }
 std::string NewObjectNamed(ConstantPool& pool, std::string_view name) {
-    return Named(pool, name, Action::NewObject);
+    return Encode([&](std::string& code) { Named(code, pool, name, Action::NewObject); });
+}
+void GetVariableNamed(std::string& code, ConstantPool& pool, std::string_view name) {
+    Named(code, pool, name, Action::GetVariable);
+}
+void GetMemberNamed(std::string& code, ConstantPool& pool, std::string_view name) {
+    Named(code, pool, name, Action::GetMember);
 }
 
 bool IsPushInteger(std::string_view code, std::int32_t* value) {
@@ -307,38 +426,52 @@ bool IsPushInteger(std::string_view code, std::int32_t* value) {
 }
 
 std::string MergePushes(std::string_view code) {
-    // One forward pass: every Push is either appended whole or, when the output ends with a Push
-    // whose payload can take it, only its payload is appended and that Push's length updated.
-    std::string out;
-    out.reserve(code.size());
-    std::size_t openPush = std::string::npos; // offset in `out` of a Push that ends `out`
+    std::string out(code);
+    MergePushes(out, 0);
+    return out;
+}
+
+void MergePushes(std::string& code, std::size_t from) {
+    // One forward pass: every Push is either kept whole or, when the code kept so far ends with a
+    // Push whose payload can take it, only its payload is kept and that Push's length updated.
+    // Joining only removes bytes, so the kept code is written over the code already read; up to
+    // the first join nothing moves.
+    char* s = code.data();
+    const std::size_t size = code.size();
+    std::size_t openPush = std::string::npos; // offset of a Push that ends the kept code
     std::size_t openLength = 0;
-    std::size_t p = 0;
-    while (p < code.size()) {
-        const std::uint8_t c = ByteAt(code, p);
+    std::size_t p = from; // next byte to read
+    std::size_t w = from; // end of the kept code
+    while (p < size) {
+        const auto c = static_cast<std::uint8_t>(s[p]);
         if (c < 0x80) {
-            out += code[p++];
+            s[w++] = s[p++];
             openPush = std::string::npos;
             continue;
         }
-        if (p + 3 > code.size() || p + 3 + U16At(code, p + 1) > code.size()) {
-            out.append(code.substr(p)); // a cut action: left as it is
+        const std::string_view rest(s + p, size - p);
+        if (rest.size() < 3 || 3 + U16At(rest, 1) > rest.size()) {
+            // a cut action: left as it is
+            std::memmove(s + w, s + p, rest.size());
+            w += rest.size();
             break;
         }
-        const std::size_t n = U16At(code, p + 1);
-        const std::string_view payload = code.substr(p + 3, n);
+        const std::size_t n = U16At(rest, 1);
         if (c == PushCode && openPush != std::string::npos && openLength + n < MaxPayloadLength) {
             openLength += n;
-            out.replace(openPush + 1, 2, EncodeU16(static_cast<std::int64_t>(openLength)));
-            out.append(payload);
+            s[openPush + 1] = static_cast<char>(openLength & 0xFF);
+            s[openPush + 2] = static_cast<char>((openLength >> 8) & 0xFF);
+            std::memmove(s + w, s + p + 3, n);
+            w += n;
         } else {
-            out.append(code.substr(p, 3 + n));
-            openPush = c == PushCode ? out.size() - 3 - n : std::string::npos;
+            if (w != p) std::memmove(s + w, s + p, 3 + n);
+            openPush = c == PushCode ? w : std::string::npos;
             openLength = n;
+            w += 3 + n;
         }
         p += 3 + n;
     }
-    return out;
+    code.resize(w);
 }
 
 } // namespace velkaro::swf

@@ -1,8 +1,10 @@
 // AVM1 action encoders: the little-endian number encoders, the constant pool, the single-action
 // encoders every code generator uses, and the pass that joins adjacent Push actions.
 //
-// Every encoder answers a new byte string (std::string used as bytes). Numbers inside AVM1 code
-// and SWF records are little-endian.
+// Each encoder comes in two forms: one appends its action to the end of a code buffer
+// (std::string used as bytes), for code generators that build a routine's code in one buffer;
+// the other answers a new byte string. Numbers inside AVM1 code and SWF records are
+// little-endian.
 //
 // Encoding limits: an action's payload length is 16 bits and a branch offset is a signed 16-bit
 // byte count. Two encoders can be asked for something those fields cannot hold:
@@ -216,6 +218,27 @@ std::string StoreRegister(std::uint8_t reg);
 std::string Jump(int offset);
 std::string JumpIf(int offset);
 
+// The same actions appended to `code`.
+void PushBooleanValue(std::string& code, bool value);
+void PushIntegerValue(std::string& code, std::int32_t value);
+void PushDoubleValue(std::string& code, double value);
+void PushStringValue(std::string& code, ConstantPool& pool, std::string_view s);
+void PushRegister(std::string& code, std::uint8_t reg);
+void PushNullValue(std::string& code);
+void PushUndefinedValue(std::string& code);
+void StoreRegister(std::string& code, std::uint8_t reg);
+void Jump(std::string& code, int offset);
+void JumpIf(std::string& code, int offset);
+
+// A forward branch whose offset is not known yet: appends the branch with offset 0 and answers
+// where it starts; PatchBranch writes the offset once the code it jumps over is appended.
+std::size_t ForwardJump(std::string& code);
+std::size_t ForwardJumpIf(std::string& code);
+// Sets the offset of the branch at `branch`; throws EncodeError("Code too large") as Jump does.
+void PatchBranch(std::string& code, std::size_t branch, int offset);
+// The offset from the end of the branch at `branch` to the end of `code`.
+int OffsetToEnd(const std::string& code, std::size_t branch);
+
 // DefineFunction2 flags.
 namespace function_flag {
 inline constexpr std::uint16_t PreloadThis = 0x0001;
@@ -235,6 +258,9 @@ struct FunctionParameter {
 // EncodeError("Routine too large") when the header or the body does not fit its u16 length.
 std::string DefineFunction2(std::string_view name, const std::vector<FunctionParameter>& parameters,
                             std::uint8_t registers, std::uint16_t flags, std::string_view body);
+void DefineFunction2(std::string& code, std::string_view name,
+                     const std::vector<FunctionParameter>& parameters, std::uint8_t registers,
+                     std::uint16_t flags, std::string_view body);
 
 // Push of the name followed by the action that takes it; the operands below the name are
 // already on the stack.
@@ -243,6 +269,8 @@ std::string GetMemberNamed(ConstantPool& pool, std::string_view name);
 std::string CallMethodNamed(ConstantPool& pool, std::string_view name);
 std::string CallFunctionNamed(ConstantPool& pool, std::string_view name);
 std::string NewObjectNamed(ConstantPool& pool, std::string_view name);
+void GetVariableNamed(std::string& code, ConstantPool& pool, std::string_view name);
+void GetMemberNamed(std::string& code, ConstantPool& pool, std::string_view name);
 
 // True when `code` is exactly one Push of one integer; the integer goes to *value when given.
 bool IsPushInteger(std::string_view code, std::int32_t* value = nullptr);
@@ -251,5 +279,8 @@ bool IsPushInteger(std::string_view code, std::int32_t* value = nullptr);
 // joined payload stays below 0xFFFF bytes. Branch offsets are not adjusted, so it is applied only
 // to code that no computed branch spans. Runs in time linear in the code's length.
 std::string MergePushes(std::string_view code);
+// The same in place on the code from offset `from` to the end (what comes before `from` is left
+// as it is and joins nothing): code.substr(from) becomes MergePushes(code.substr(from)).
+void MergePushes(std::string& code, std::size_t from);
 
 } // namespace velkaro::swf

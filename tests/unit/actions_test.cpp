@@ -309,5 +309,35 @@ TEST(MergePushes, AgreesWithTheReferenceOnRandomCode) {
     }
 }
 
+// In place from an offset: the code before it is kept as it is, even when it ends with a Push
+// and the rest starts with one, and the rest is joined as on its own.
+TEST(MergePushes, InPlaceFromAnOffsetLeavesTheCodeBeforeIt) {
+    std::mt19937 random(54321);
+    for (int round = 0; round < 200; ++round) {
+        const std::string before = RandomCode(random) + PushRegister(1);
+        const std::string rest = PushIntegerValue(round) + RandomCode(random);
+        std::string code = before + rest;
+        MergePushes(code, before.size());
+        ASSERT_EQ(Hex(code), Hex(before + ReferenceMergePushes(rest))) << "round " << round;
+    }
+    std::string cut = PushRegister(1) + PushRegister(2) + Bytes("96 09 00 07");
+    MergePushes(cut, 0);
+    EXPECT_BYTES(cut, "96 04 00 04 01 04 02 96 09 00 07");
+}
+
+TEST(Branches, ForwardBranchesArePatchedWithTheOffsetToTheirTarget) {
+    std::string code = PushRegister(1);
+    const std::size_t branch = ForwardJumpIf(code);
+    code += Action::Add2;
+    code += Action::Pop;
+    PatchBranch(code, branch, OffsetToEnd(code, branch));
+    EXPECT_BYTES(code, "96 02 00 04 01 9D 02 00 02 00 47 17");
+    const std::size_t back = ForwardJump(code);
+    PatchBranch(code, back, -300);
+    EXPECT_BYTES(code.substr(back), "99 02 00 D4 FE");
+    EXPECT_THROW(PatchBranch(code, back, 32768), EncodeError);
+    EXPECT_THROW(PatchBranch(code, back, -32769), EncodeError);
+}
+
 } // namespace
 } // namespace velkaro::swf

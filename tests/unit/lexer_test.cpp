@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <unistd.h>
+
 using namespace velkaro;
 using T = Token;
 
@@ -198,6 +204,97 @@ TEST(Lexer, DropAndSkip) {
     } catch (const CompilerException& e) {
         EXPECT_STREQ(e.what(), "Unexpected token");
     }
+}
+
+// Gives its text a few characters at a time, each block in a buffer of its own, so that words,
+// runs of blanks and line ends fall across block boundaries.
+class TChunkProvider : public TSourceProvider {
+  public:
+    TChunkProvider(std::string text, size_t size)
+        : TSourceProvider("t.pas"), text_(std::move(text)), size_(size) {}
+    bool EndOfText() override { return position_ >= text_.size(); }
+    char NextChar() override { return text_[position_++]; }
+    std::string_view ReadBlock() override {
+        const size_t n = std::min(size_, text_.size() - position_);
+        block_ = std::make_unique<std::string>(text_.substr(position_, n));
+        position_ += n;
+        return *block_;
+    }
+
+  private:
+    std::string text_;
+    size_t size_;
+    size_t position_ = 0;
+    std::unique_ptr<std::string> block_;
+};
+
+struct Read {
+    Token token;
+    std::string value, raw;
+    int line, column;
+    bool operator==(const Read&) const = default;
+};
+
+std::vector<Read> ReadAll(std::unique_ptr<TSourceProvider> provider) {
+    Compilation c({});
+    auto* v = c.New<TVariable>();
+    v->Name = "WORLD_12";
+    v->Next = c.Symbols;
+    c.Symbols = v;
+    TParser p(c, std::move(provider));
+    p.Context = 6;
+    std::vector<Read> out;
+    for (p.NextToken(); p.Current != T::Semicolon; p.NextToken())
+        out.push_back({p.Current, p.Value, p.RawText, p.TokenLine, p.TokenColumn});
+    return out;
+}
+
+// Words and blanks read across block boundaries come out as from one block: the same tokens,
+// texts and positions.
+TEST(Lexer, BlockBoundariesChangeNothing) {
+    const std::string text = "Hello  world_12 x\r\n   abc{c}d \n\r\tLongerWord12345 'st' 12 $1F"
+                             " :=\r\r  y" +
+                             std::string(70, 'w') + " end ;";
+    const auto whole = ReadAll(std::make_unique<TStringProvider>("t.pas", text));
+    ASSERT_EQ(whole.size(), 12u);
+    EXPECT_EQ(whole[1].token, T::VariableName);
+    EXPECT_EQ(whole[1].raw, "world_12");
+    EXPECT_EQ(whole[3].line, 2);
+    EXPECT_EQ(whole[3].column, 4);
+    EXPECT_EQ(whole[5].value, "LONGERWORD12345");
+    EXPECT_EQ(whole[5].line, 4);
+    EXPECT_EQ(whole[5].column, 2);
+    EXPECT_EQ(whole[10].value, "Y" + std::string(70, 'W'));
+    EXPECT_EQ(whole[10].line, 6);
+    EXPECT_EQ(whole[10].column, 3);
+    EXPECT_EQ(whole[11].token, T::END);
+    for (size_t size = 1; size <= 9; ++size)
+        EXPECT_EQ(ReadAll(std::make_unique<TChunkProvider>(text, size)), whole)
+            << "blocks of " << size;
+}
+
+// A file is read in blocks of 64 KiB: a word across the first boundary, text in a third block
+// and a Ctrl-Z there that ends it all come out as from the whole text.
+TEST(Lexer, FileBlocksChangeNothing) {
+    std::string head = "alpha beta" + std::string(65536 - 10 - 3, ' ');
+    std::string text = head + "Across_The_Boundary  x\r\n" + std::string(70000, ' ') + "y z;";
+    char path[] = "/tmp/velkaro-lexer-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    std::ofstream(path, std::ios::binary) << text + "\x1A ignored ;";
+    const auto fromFile = ReadAll(std::make_unique<TFileProvider>(path));
+    TFileProvider file(path);
+    std::string joined;
+    for (auto block = file.ReadBlock(); !block.empty(); block = file.ReadBlock())
+        joined += block;
+    std::remove(path);
+    EXPECT_EQ(joined, text);
+    const auto whole = ReadAll(std::make_unique<TStringProvider>("t.pas", text));
+    ASSERT_EQ(whole.size(), 6u);
+    EXPECT_EQ(whole[2].raw, "Across_The_Boundary");
+    EXPECT_EQ(whole[5].value, "Z");
+    EXPECT_EQ(fromFile, whole);
 }
 
 } // namespace
