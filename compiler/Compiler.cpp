@@ -306,12 +306,15 @@ std::string FolderOf(const std::string& fileName) {
     return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
 }
 
+// The program's code is about as long as its source text (sourceSize): reserving that much at
+// the start spares copying the code, and touching the pages of the copies, as it grows.
 template <class MakeProvider>
 CompileResult Run(const std::string& fileName, bool write, const CompileOptions& options,
-                  MakeProvider makeProvider) {
+                  std::size_t sourceSize, MakeProvider makeProvider) {
     Compilation compilation(options);
     compilation.SourcePath = FolderOf(fileName);
     auto main = std::make_unique<TIDECompiler>(compilation, makeProvider());
+    main->ProgramCode.reserve(sourceSize);
     main->Compile();
     if (write) {
         // A movie the verifier rejects is never written: it would fail in the player. The
@@ -336,18 +339,25 @@ CompileResult Run(const std::string& fileName, bool write, const CompileOptions&
 
 CompileResult CompileMovie(const std::string& fileName, const std::vector<std::string>& lines,
                            bool write, const CompileOptions& options) {
-    return Run(fileName, write, options,
+    std::size_t size = 0;
+    for (const std::string& line : lines)
+        size += line.size() + 2;
+    return Run(fileName, write, options, size,
                [&] { return std::make_unique<TStringsProvider>(fileName, lines); });
 }
 
 CompileResult CompileText(const std::string& fileName, std::string text, bool write,
                           const CompileOptions& options) {
-    return Run(fileName, write, options,
+    const std::size_t size = text.size();
+    return Run(fileName, write, options, size,
                [&] { return std::make_unique<TStringProvider>(fileName, std::move(text)); });
 }
 
 CompileResult CompileFile(const std::string& fileName, bool write, const CompileOptions& options) {
-    return Run(fileName, write, options, [&] { return std::make_unique<TFileProvider>(fileName); });
+    std::error_code failed; // a file that cannot be read fails when it is opened, just after
+    const std::uintmax_t size = fs::file_size(fileName, failed);
+    return Run(fileName, write, options, failed ? 0 : static_cast<std::size_t>(size),
+               [&] { return std::make_unique<TFileProvider>(fileName); });
 }
 
 } // namespace velkaro

@@ -184,7 +184,7 @@ class TCompiler : public TParser {
     void IfStatement(std::string& code);
     void ForStatement(std::string& code);
     void CaseStatement(std::string& code);
-    std::string CaseArms(TSymbol* selectorType);
+    void CaseArms(std::string& code, TSymbol* selectorType);
     void RepeatStatement(std::string& code);
     void WhileStatement(std::string& code);
     void ExitStatement(std::string& code);

@@ -353,15 +353,12 @@ void TCompiler::PushArray(std::string& code, TArray* array) {
 std::string TCompiler::ArrayLiteral(TArray* array, Token close,
                                     void (TCompiler::*element)(std::string&, TSymbol*),
                                     bool fixOpenBounds) {
-    std::string elements;
-    int32_t count = 0;
+    std::vector<std::string> values;
     while (!SkipToken(close)) {
-        std::string value;
-        (this->*element)(value, array->ElementType);
-        elements.insert(0, value);
-        ++count;
+        (this->*element)(values.emplace_back(), array->ElementType);
         if (Current != close) DropToken(Token::Comma);
     }
+    const auto count = static_cast<int32_t>(values.size());
     if (array->Open && fixOpenBounds) {
         array->Open = 0;
         array->LowBound = 0;
@@ -371,6 +368,9 @@ std::string TCompiler::ArrayLiteral(TArray* array, Token close,
         if (count < n) Error("Not enough items");
         if (count > n) Error("Too many items");
     }
+    std::string elements;
+    for (auto it = values.rbegin(); it != values.rend(); ++it)
+        elements += *it;
     swf::PushIntegerValue(elements, count);
     elements += Action::InitArray;
     return elements;

@@ -129,24 +129,25 @@ void TCompiler::CaseStatement(std::string& code) {
     TSymbol* selectorType = Expression(code);
     DropToken(Token::OF);
     ++CaseDepth;
-    std::string arms = CaseArms(selectorType);
+    CaseArms(code, selectorType);
     --CaseDepth;
-    code += arms;
     code += Action::Pop;
 }
 
-// Each arm tests the selector (duplicated on the stack) and jumps past the arms after it when
-// it ran. The arms are read first and laid out from the last one back.
-std::string TCompiler::CaseArms(TSymbol* selectorType) {
+// Each arm tests the selector (duplicated on the stack) and, when it ran, jumps past the arms
+// after it and the ELSE statement. The arms are read first; then the length of what follows each
+// one is known and they are laid out in order.
+void TCompiler::CaseArms(std::string& code, TSymbol* selectorType) {
     struct Arm {
         std::string label, statement;
+        std::size_t following = 0; // bytes after the arm: the later arms and the ELSE statement
     };
     std::vector<Arm> arms;
-    std::string rest;
+    std::string otherwise;
     for (;;) {
         if (SkipToken(Token::END)) break;
         if (SkipToken(Token::ELSE)) {
-            Statement(rest);
+            Statement(otherwise);
             SkipToken(Token::Semicolon);
             DropToken(Token::END);
             break;
@@ -158,23 +159,29 @@ std::string TCompiler::CaseArms(TSymbol* selectorType) {
         DropToken(Token::Semicolon);
         arms.push_back(std::move(arm));
     }
+    std::size_t following = otherwise.size();
     for (auto it = arms.rbegin(); it != arms.rend(); ++it) {
-        const int length = static_cast<int>(it->statement.size());
-        std::string code = ActionCode(Action::PushDuplicate);
-        code += it->label;
+        it->following = following;
+        // PushDuplicate, the label, Equals2, Not, If, the statement and, when anything follows,
+        // a Jump past it
+        following += 1 + it->label.size() + 2 + 5 + it->statement.size() + (following ? 5 : 0);
+    }
+    for (const Arm& arm : arms) {
+        const int length = static_cast<int>(arm.statement.size());
+        code += Action::PushDuplicate;
+        code += arm.label;
         code += Action::Equals2;
         code += Action::Not;
-        if (rest.empty()) {
+        if (arm.following == 0) {
             swf::JumpIf(code, length);
-            code += it->statement;
+            code += arm.statement;
         } else {
             swf::JumpIf(code, length + 5);
-            code += it->statement;
-            swf::Jump(code, static_cast<int>(rest.size()));
+            code += arm.statement;
+            swf::Jump(code, static_cast<int>(arm.following));
         }
-        rest.insert(0, code);
     }
-    return rest;
+    code += otherwise;
 }
 
 // REPEAT statements UNTIL expression

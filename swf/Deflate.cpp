@@ -142,6 +142,16 @@ std::uint16_t Load16(const std::uint8_t* p) {
     return v;
 }
 
+// Stores `v` at `p`, least significant byte first.
+void StoreWord64(std::uint8_t* p, std::uint64_t v) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &v, sizeof v);
+    } else {
+        for (int i = 0; i < 8; ++i, v >>= 8)
+            p[i] = static_cast<std::uint8_t>(v);
+    }
+}
+
 std::uint64_t Load64(const std::uint8_t* p) {
     std::uint64_t v;
     std::memcpy(&v, p, sizeof v);
@@ -400,25 +410,45 @@ void THuffmanTrees::SendTreeDescription(int literalCodes, int distanceCodes, int
 }
 
 void THuffmanTrees::SendSymbols(const TTreeNode* literalTree, const TTreeNode* distanceTree) {
+    // The symbols' bits gather in a local word that goes out, 8 bytes at a time, after each
+    // symbol, and keeps fewer than 8 bits: a match's up to 48 bits always fit. The bytes past
+    // the whole ones written are written again by the next store.
+    std::uint64_t bits = bitBuffer_;
+    unsigned count = static_cast<unsigned>(bitCount_);
+    std::uint8_t* out = &pending_[pendingCount_];
+    for (; count >= 8; count -= 8, bits >>= 8)
+        *out++ = static_cast<std::uint8_t>(bits);
     for (int i = 0; i < symbolCount_; ++i) {
         const unsigned distance = symbols_[i].Distance;
         const unsigned value = symbols_[i].Value;
         if (distance == 0) {
-            SendCode(static_cast<int>(value), literalTree);
-            continue;
+            bits |= std::uint64_t{literalTree[value].FreqOrCode} << count;
+            count += literalTree[value].DadOrLen;
+        } else {
+            // Each code goes out together with its extra bits.
+            const unsigned lengthCode = kLengthCode[value];
+            const TTreeNode& lengthNode = literalTree[kLiteralCodes + 1 + lengthCode];
+            bits |= std::uint64_t{lengthNode.FreqOrCode |
+                                  ((value - kLengthBase[lengthCode]) << lengthNode.DadOrLen)}
+                    << count;
+            count += lengthNode.DadOrLen + kLengthExtraBits[lengthCode];
+            const unsigned distanceValue = distance - 1;
+            const unsigned distanceCode = DistanceCode(distanceValue);
+            const TTreeNode& distanceNode = distanceTree[distanceCode];
+            bits |= std::uint64_t{distanceNode.FreqOrCode |
+                                  ((distanceValue - kDistanceBase[distanceCode])
+                                   << distanceNode.DadOrLen)}
+                    << count;
+            count += distanceNode.DadOrLen + kDistanceExtraBits[distanceCode];
         }
-        // Each code goes out together with its extra bits.
-        const unsigned lengthCode = kLengthCode[value];
-        const TTreeNode& lengthNode = literalTree[kLiteralCodes + 1 + lengthCode];
-        SendBits(lengthNode.FreqOrCode | ((value - kLengthBase[lengthCode]) << lengthNode.DadOrLen),
-                 lengthNode.DadOrLen + kLengthExtraBits[lengthCode]);
-        const unsigned distanceValue = distance - 1;
-        const unsigned distanceCode = DistanceCode(distanceValue);
-        const TTreeNode& distanceNode = distanceTree[distanceCode];
-        SendBits(distanceNode.FreqOrCode |
-                     ((distanceValue - kDistanceBase[distanceCode]) << distanceNode.DadOrLen),
-                 distanceNode.DadOrLen + kDistanceExtraBits[distanceCode]);
+        StoreWord64(out, bits);
+        out += count >> 3;
+        bits >>= count & ~7u;
+        count &= 7;
     }
+    pendingCount_ = static_cast<std::size_t>(out - pending_.get());
+    bitBuffer_ = bits;
+    bitCount_ = static_cast<int>(count);
     SendCode(kEndBlock, literalTree);
 }
 
@@ -535,31 +565,6 @@ void TDeflateState::FillWindow() {
     } while (lookahead_ < kMinLookahead);
 }
 
-bool TDeflateState::MayMatch(const TInsertion& insertion) const {
-    // A candidate in the same chain with the same first two bytes has the same third byte too.
-    // The lanes whose tag equals the position's: the top bit of each such lane is set (the sum
-    // of the low 15 bits and 0x7FFF stays within the lane).
-    constexpr std::uint64_t kLow = 0x7FFF7FFF7FFF7FFF;
-    const std::uint64_t spread = insertion.Tag * 0x0001000100010001;
-    auto equal = [&](std::uint64_t tags) {
-        const std::uint64_t x = tags ^ spread;
-        return ~(((x & kLow) + kLow) | x | kLow);
-    };
-    const std::uint64_t low = equal(insertion.Tags.Word[0]);
-    const std::uint64_t high = equal(insertion.Tags.Word[1]);
-    const unsigned limit = position_ > kMaxDistance ? position_ - kMaxDistance : 0;
-    // Positions go down along the chain, so those within reach come first: whether any
-    // candidate with the same bytes is within reach is whether the first one is. The head
-    // (entry 0) is a candidate even at the longest distance.
-    if ((low | high) != 0) {
-        const unsigned first = low != 0 ? static_cast<unsigned>(std::countr_zero(low)) / 16
-                                        : 4 + static_cast<unsigned>(std::countr_zero(high)) / 16;
-        return first == 0 || insertion.Positions.Entry(first) > limit;
-    }
-    // Beyond the head's last entry the chain may go on within reach.
-    return insertion.Positions.Entry(kLinksPerPosition - 1) > limit;
-}
-
 unsigned TDeflateState::LongestMatch(unsigned chainHead) {
     unsigned chain = previousLength_ >= kGoodLength ? kMaxChain / 4 : kMaxChain;
     const std::uint8_t* window = window_.get();
@@ -646,12 +651,14 @@ void TDeflateState::Run(TCustomDeflateStream& stream) {
         if (lookahead_ < kMinLookahead) {
             FillWindow();
             if (lookahead_ == 0) break;
+            // The hashes computed ahead may have taken bytes that had not come yet.
+            PrimeHashes();
         }
         // With fewer than 3 bytes left nothing is inserted and no match can start here, so
         // there is no chain to search.
         TInsertion insertion{};
         if (lookahead_ >= kMinMatch) insertion = Insert(position_);
-        const unsigned hashHead = insertion.Positions.Entry(0);
+        const unsigned hashHead = insertion.Positions.First();
 
         previousLength_ = matchLength;
         previousMatch = matchStart_;

@@ -11,6 +11,9 @@
 #pragma once
 
 #include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -182,6 +185,85 @@ class THuffmanTrees {
     std::uint64_t staticLength_ = 0;
 };
 
+// Eight 16-bit entries handled at once (with SSE2 where there is, else one by one). Masks of
+// lanes have two bits per lane: bits 2i and 2i + 1 for entry i.
+class TLanes {
+  public:
+    static constexpr unsigned kFirstLane = 0x0003;
+    static constexpr unsigned kLastLane = 0xC000;
+
+    static TLanes Load(const std::uint16_t* entries) {
+        TLanes lanes;
+#if defined(__SSE2__)
+        lanes.v_ = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries));
+#else
+        std::memcpy(lanes.v_, entries, sizeof lanes.v_);
+#endif
+        return lanes;
+    }
+    void Store(std::uint16_t* entries) const {
+#if defined(__SSE2__)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(entries), v_);
+#else
+        std::memcpy(entries, v_, sizeof v_);
+#endif
+    }
+    // The entries moved one place up, the last dropped, `first` put in front.
+    TLanes Pushed(unsigned first) const {
+        TLanes lanes;
+#if defined(__SSE2__)
+        lanes.v_ = _mm_insert_epi16(_mm_slli_si128(v_, 2), static_cast<int>(first), 0);
+#else
+        lanes.v_[0] = static_cast<std::uint16_t>(first);
+        for (unsigned i = 1; i < 8; ++i)
+            lanes.v_[i] = v_[i - 1];
+#endif
+        return lanes;
+    }
+    unsigned First() const {
+#if defined(__SSE2__)
+        return static_cast<unsigned>(_mm_extract_epi16(v_, 0));
+#else
+        return v_[0];
+#endif
+    }
+    // The lanes whose entry is `value`.
+    unsigned Equal(unsigned value) const {
+#if defined(__SSE2__)
+        const __m128i spread = _mm_set1_epi16(static_cast<short>(value));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v_, spread)));
+#else
+        unsigned mask = 0;
+        for (unsigned i = 0; i < 8; ++i)
+            if (v_[i] == value) mask |= 3u << (2 * i);
+        return mask;
+#endif
+    }
+    // The lanes whose entry is above `limit` (below 65536).
+    unsigned Above(unsigned limit) const {
+#if defined(__SSE2__)
+        // Saturated at zero, what is left above the limit.
+        const __m128i spread = _mm_set1_epi16(static_cast<short>(limit));
+        const __m128i left = _mm_subs_epu16(v_, spread);
+        return ~static_cast<unsigned>(
+                   _mm_movemask_epi8(_mm_cmpeq_epi16(left, _mm_setzero_si128()))) &
+               0xFFFF;
+#else
+        unsigned mask = 0;
+        for (unsigned i = 0; i < 8; ++i)
+            if (v_[i] > limit) mask |= 3u << (2 * i);
+        return mask;
+#endif
+    }
+
+  private:
+#if defined(__SSE2__)
+    __m128i v_;
+#else
+    std::uint16_t v_[8];
+#endif
+};
+
 // The sliding window, the hash chains and the lazy match finder.
 class TDeflateState final : public THuffmanTrees {
   public:
@@ -250,35 +332,6 @@ class TDeflateState final : public THuffmanTrees {
         return ((unsigned{p[0]} << 2 * kHashShift) ^ (unsigned{p[1]} << kHashShift) ^ p[2]) &
                kHashMask;
     }
-    // Eight 16-bit entries as two words, entry 0 in the low bits of the first.
-    struct TLanes {
-        std::uint64_t Word[2];
-        unsigned Entry(unsigned i) const {
-            return static_cast<unsigned>(Word[i / 4] >> (16 * (i % 4))) & 0xFFFF;
-        }
-    };
-    static TLanes LoadLanes(const std::uint16_t* entries) {
-        TLanes lanes{};
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(lanes.Word, entries, sizeof lanes.Word);
-        } else {
-            for (unsigned i = 0; i < 8; ++i)
-                lanes.Word[i / 4] |= std::uint64_t{entries[i]} << (16 * (i % 4));
-        }
-        return lanes;
-    }
-    static void StoreLanes(const TLanes& lanes, std::uint16_t* entries) {
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(entries, lanes.Word, sizeof lanes.Word);
-        } else {
-            for (unsigned i = 0; i < 8; ++i)
-                entries[i] = static_cast<std::uint16_t>(lanes.Entry(i));
-        }
-    }
-    // The entries moved one place up, the last dropped, `first` put in front.
-    static TLanes PushLanes(const TLanes& lanes, unsigned first) {
-        return {{(lanes.Word[0] << 16) | first, (lanes.Word[1] << 16) | (lanes.Word[0] >> 48)}};
-    }
     // What an insertion found in the chain head before it: the newest positions (the first is
     // the previous head) and their tags, and the new position's tag.
     struct TInsertion {
@@ -293,12 +346,12 @@ class TDeflateState final : public THuffmanTrees {
     TInsertion Insert(unsigned position) {
         static_assert(kLinksPerPosition == 8);
         TChainHead& chain = heads_[hashes_[position & kHashesMask]];
-        const TInsertion found{LoadLanes(chain.Position), LoadLanes(chain.Tag),
+        const TInsertion found{TLanes::Load(chain.Position), TLanes::Load(chain.Tag),
                                TagAt(&window_[position])};
         // The chain's newest positions become this position's links; it goes in front.
-        StoreLanes(found.Positions, Links(position & kWindowMask));
-        StoreLanes(PushLanes(found.Positions, position), chain.Position);
-        StoreLanes(PushLanes(found.Tags, found.Tag), chain.Tag);
+        found.Positions.Store(Links(position & kWindowMask));
+        found.Positions.Pushed(position).Store(chain.Position);
+        found.Tags.Pushed(found.Tag).Store(chain.Tag);
         // Start fetching the chain head that the insertion a few positions on will read.
         const unsigned ahead = HashAt(&window_[position + kPrefetchHeads]);
         hashes_[(position + kPrefetchHeads) & kHashesMask] = static_cast<std::uint16_t>(ahead);
@@ -307,13 +360,21 @@ class TDeflateState final : public THuffmanTrees {
     }
     // Inserts `position` and answers the previous head of its chain.
     unsigned InsertString(unsigned position) {
-        return Insert(position).Positions.Entry(0);
+        return Insert(position).Positions.First();
     }
     // With no match pending, whether a search from the current position can find one: false
     // when the chain ends within the position's own links before any candidate that starts
     // with the same three bytes (by what the insertion found). It spares the search where
     // matches are rare. The head must be one a search takes (within the longest distance).
-    bool MayMatch(const TInsertion& insertion) const;
+    bool MayMatch(const TInsertion& insertion) const {
+        // A candidate in the same chain with the same first two bytes has the same third byte too.
+        const unsigned same = insertion.Tags.Equal(insertion.Tag);
+        const unsigned limit = position_ > kMaxDistance ? position_ - kMaxDistance : 0;
+        const unsigned reach = insertion.Positions.Above(limit);
+        // The head is a candidate even at the longest distance, those after it only within reach;
+        // beyond the head's last entry the chain may go on within reach.
+        return ((same & (reach | TLanes::kFirstLane)) | (reach & TLanes::kLastLane)) != 0;
+    }
     void FlushBlock(bool final);
     void UpdateAdler(const std::uint8_t* bytes, std::size_t count);
 

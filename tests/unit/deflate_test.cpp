@@ -185,6 +185,17 @@ std::string FarRepeatsBehindCollisions() {
     return out;
 }
 
+// A random prefix, then a period of 253 bytes repeated: the 258-byte matches fall so that one
+// ends a few bytes before the end of the data the window holds, just before it slides; the
+// repeat 253 bytes on must still find the positions inserted then.
+std::string PeriodicAcrossTheSlide() {
+    std::string out = RandomBytes(2, 14);
+    const std::string period = RandomBytes(253, 15);
+    while (out.size() < 90000)
+        out += period;
+    return out;
+}
+
 // ---- Tests ------------------------------------------------------------------------------------
 
 struct ExactCase {
@@ -239,6 +250,7 @@ const OracleCase kOracleCases[] = {
     {"Random200K", [] { return RandomBytes(200000); }},
     {"FarRepeats", [] { return FarRepeats(); }},
     {"FarRepeatsBehindCollisions", [] { return FarRepeatsBehindCollisions(); }},
+    {"PeriodicAcrossTheSlide", [] { return PeriodicAcrossTheSlide(); }},
     {"TwoLetters", [] { return SmallAlphabet(150000, 2); }},
     {"FourLetters", [] { return SmallAlphabet(150000, 4); }},
     {"MovieSmall", [] { return MovieLike(3000); }},
