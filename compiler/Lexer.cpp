@@ -245,13 +245,19 @@ void TParser::NextToken() {
     PreviousToken = Current;
     PreviousLine = TokenLine;
     PreviousColumn = TokenColumn;
-    if (Current == Token::Identifier) PreviousValue.swap(Value);
+    if (Current == Token::Identifier) KeepPreviousValue();
     const int gapLine = Line;
     const int gapColumn = Column;
     ReadToken();
     if (Current == Token::LineComment || Current == Token::LBrace || Current == Token::LParenStar)
         SkipComments();
     Touching = TokenLine == gapLine && TokenColumn == gapColumn;
+}
+
+// The value of a word that names nothing, for the notes about the token after it. Apart from
+// NextToken's common path, which then keeps its registers free.
+[[gnu::noinline]] void TParser::KeepPreviousValue() {
+    PreviousValue.swap(Value);
 }
 
 // The current token opens a comment: skips it and those that follow, up to the next token.

@@ -65,6 +65,7 @@ class TParser : public TSource {
 
   private:
     void SkipComments();
+    void KeepPreviousValue();
     void WordToken();
     void NumberToken();
     void HexaToken();
