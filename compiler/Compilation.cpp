@@ -1,5 +1,6 @@
 #include "compiler/Compilation.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace velkaro {
@@ -62,6 +63,35 @@ TParameter* Compilation::CopyParameter(const TParameter& parameter) {
     copy->DefaultCode = parameter.DefaultCode;
     copy->Register = parameter.Register;
     return copy;
+}
+
+void Compilation::RoutineDone(TMethod* routine, size_t mark) {
+    ReleaseDoneRoutine();
+    done_ = routine;
+    doneMark_ = mark;
+}
+
+void Compilation::ReleaseDoneRoutine() {
+    TMethod* routine = done_;
+    if (!routine) return;
+    done_ = nullptr;
+    auto local = [routine](const TSymbol* s) {
+        auto* variable = As<TVariable>(s);
+        return variable && variable->Owner == routine && variable != routine->ResultVariable;
+    };
+    TSymbol** link = &routine->Locals;
+    while (*link)
+        if (local(*link))
+            *link = (*link)->Next;
+        else
+            link = &(*link)->Next;
+    routine->LocalIndex = TNameIndex();
+    if (local(LastSymbol)) LastSymbol = nullptr;
+    const auto from =
+        owned_.begin() + static_cast<std::ptrdiff_t>(std::min(doneMark_, owned_.size()));
+    owned_.erase(std::remove_if(from, owned_.end(),
+                                [&](const std::unique_ptr<TSymbol>& s) { return local(s.get()); }),
+                 owned_.end());
 }
 
 bool Compilation::IsNumeric(const TSymbol* type) const {

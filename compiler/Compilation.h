@@ -110,20 +110,35 @@ class Compilation {
     // finished; the movie runs it before the program's own code.
     std::string UnitCode;
 
+    // A routine's local variables are freed once its body is done (no later step reads them,
+    // and in a large program they are most of the symbols): when its scope closes the routine
+    // waits, and it is released when the next scope opens or closes, so that no current token
+    // or LastSymbol can still name one of them. The result variable stays.
+    void RoutineDone(TMethod* routine, size_t mark);
+    void ReleaseDoneRoutine();
+    size_t OwnedCount() const { return owned_.size(); }
+
   private:
     std::vector<std::unique_ptr<TSymbol>> owned_;
+    TMethod* done_ = nullptr; // the routine whose locals wait to be freed
+    size_t doneMark_ = 0;     // its locals are among the symbols owned from this index on
 };
 
 // Opens the lists of a class or a routine to the lookup while it lives.
 class ScopeGuard {
   public:
     ScopeGuard(Compilation& c, TSymbol* owner) : c_(c), saved_(c.Scope) {
+        c.ReleaseDoneRoutine();
+        mark_ = c.OwnedCount();
         node_.Owner = owner;
         node_.Outer = c.Scope;
         node_.Level = c.Scope->Level + 1;
         c.Scope = &node_;
     }
-    ~ScopeGuard() { c_.Scope = saved_; }
+    ~ScopeGuard() {
+        c_.Scope = saved_;
+        if (auto* routine = As<TMethod>(node_.Owner)) c_.RoutineDone(routine, mark_);
+    }
     ScopeGuard(const ScopeGuard&) = delete;
     ScopeGuard& operator=(const ScopeGuard&) = delete;
 
@@ -131,6 +146,7 @@ class ScopeGuard {
     Compilation& c_;
     TScopeNode* saved_;
     TScopeNode node_;
+    size_t mark_ = 0; // symbols owned when the scope opened: the routine's locals come after
 };
 
 } // namespace velkaro

@@ -168,6 +168,42 @@ TEST(Symbols, NameIndexAnswersAsTheNewestFirstWalk) {
     }
 }
 
+// A routine's locals are freed once its scope has closed and the next one opens; its result
+// variable and parameters stay, and lookups after it see the globals again.
+TEST(Symbols, LocalsAreFreedAfterTheirRoutine) {
+    Compilation c({});
+    auto* global = Declare<TVariable>(c, c.Symbols, "I");
+    auto* routine = Declare<TMethod>(c, c.Symbols, "F");
+    auto* result = Declare<TVariable>(c, routine->Locals, "RESULT");
+    result->Owner = routine;
+    routine->ResultVariable = result;
+    auto* parameter = c.New<TParameter>();
+    parameter->Name = "A";
+    routine->Parameters = parameter;
+    const size_t before = c.OwnedCount();
+    {
+        ScopeGuard scope(c, routine);
+        for (const char* name : {"I", "J", "K", "L", "M", "N", "O", "P", "Q", "R"})
+            Declare<TVariable>(c, routine->Locals, name)->Owner = routine;
+        auto* local = As<TVariable>(Resolve(c, "i"));
+        ASSERT_NE(local, nullptr);
+        EXPECT_EQ(local->Owner, routine);
+    }
+    EXPECT_EQ(c.OwnedCount(), before + 10); // waiting: the token after the routine may name one
+    {
+        ScopeGuard next(c, nullptr);
+        EXPECT_EQ(c.OwnedCount(), before);
+        EXPECT_EQ(routine->Locals, result);
+        EXPECT_EQ(result->Next, nullptr);
+        EXPECT_EQ(c.LastSymbol, nullptr); // it named a local
+        EXPECT_EQ(Resolve(c, "i"), global);
+    }
+    ScopeGuard again(c, routine);
+    EXPECT_EQ(Resolve(c, "result"), result);
+    EXPECT_EQ(Resolve(c, "a"), parameter);
+    EXPECT_EQ(Resolve(c, "j"), nullptr);
+}
+
 // A name of up to 7 characters is its own key: no two such names share one, nor one with a
 // longer name, whatever their bytes.
 TEST(Symbols, ShortNamesAreTheirOwnKeys) {
