@@ -254,7 +254,10 @@ void THuffmanTrees::SinkHeap(int position) {
     const THeapEntry v = heap_[position];
     const int length = heapLength_;
     for (int child = position * 2; child <= length; child *= 2) {
-        if (child < length && Smaller(heap_[child + 1], heap_[child])) ++child;
+        // The smaller child, chosen without a branch (the entry after the last is not one, and
+        // the array has room for it).
+        const bool right = Smaller(heap_[child + 1], heap_[child]);
+        child += static_cast<int>(child < length) & static_cast<int>(right);
         if (Smaller(v, heap_[child])) break;
         heap_[position] = heap_[child];
         position = child;
