@@ -63,8 +63,8 @@ class Compilation {
 
     // The newest global symbol of the name: what a walk of Symbols from its head answers.
     TSymbol* FindGlobal(std::string_view name) { return SymbolIndex.Find(Symbols, name); }
-    TSymbol* FindGlobal(std::string_view name, size_t hash) {
-        return SymbolIndex.Find(Symbols, name, hash);
+    TSymbol* FindGlobal(std::string_view name, uint64_t key) {
+        return SymbolIndex.Find(Symbols, name, key);
     }
 
     // The six base types.

@@ -88,10 +88,9 @@ void TParser::ReadToken() {
 }
 
 // A word is taken in sweeps over the block (a word at the end of a block goes on in the next),
-// upper-cased and hashed on the way for the symbol lookups.
+// upper-cased on the way.
 void TParser::WordToken() {
     Current = Token::Identifier;
-    uint64_t hash = NameHashSeed;
     do {
         const std::string_view pending = Pending();
         char upper[64];
@@ -99,7 +98,6 @@ void TParser::WordToken() {
         do {
             const char c = Upper(pending[length]);
             upper[length] = c;
-            hash = NameHashStep(hash, c);
             ++length;
         } while (length < pending.size() && length < sizeof upper && IsWordChar(pending[length]));
         RawText.append(pending.data(), length);
@@ -110,14 +108,14 @@ void TParser::WordToken() {
         Current = k;
         return;
     }
-    ResolveWord(NameHashEnd(hash));
+    ResolveWord(NameKey(Value));
 }
 
 // A word that is not a keyword: the scope chain from the innermost node, then the globals.
-void TParser::ResolveWord(size_t hash) {
+void TParser::ResolveWord(uint64_t key) {
     for (TScopeNode* node = C.Scope; node; node = node->Outer)
-        if (CheckScope(node->Owner, hash)) return;
-    Found(C.FindGlobal(Value, hash));
+        if (CheckScope(node->Owner, key)) return;
+    Found(C.FindGlobal(Value, key));
 }
 
 void TParser::SetSymbolKind(TSymbol* s) {
@@ -146,18 +144,18 @@ bool TParser::FindSymbol(TSymbol* list) {
 }
 
 bool TParser::CheckScope(TSymbol* owner) {
-    return CheckScope(owner, NameHash(Value));
+    return CheckScope(owner, NameKey(Value));
 }
 
-bool TParser::CheckScope(TSymbol* owner, size_t hash) {
+bool TParser::CheckScope(TSymbol* owner, uint64_t key) {
     if (!owner) return false;
     if (auto cls = As<TClass>(owner)) {
         for (TClass* c = cls; c; c = c->Parent)
-            if (Found(FindOwnMember(c, Value, hash))) return true;
+            if (Found(FindOwnMember(c, Value, key))) return true;
         return false;
     }
     if (auto routine = As<TMethod>(owner))
-        return Found(FindLocal(routine, Value, hash)) || FindSymbol(routine->Parameters);
+        return Found(FindLocal(routine, Value, key)) || FindSymbol(routine->Parameters);
     return false;
 }
 

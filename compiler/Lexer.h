@@ -72,8 +72,8 @@ class TParser : public TSource {
     void UTF8Token();
     void RefuseNullCharacter();
     void SymbolToken();
-    void ResolveWord(size_t hash); // hash: NameHash(Value)
-    bool CheckScope(TSymbol* owner, size_t hash);
+    void ResolveWord(uint64_t key); // key: NameKey(Value)
+    bool CheckScope(TSymbol* owner, uint64_t key);
     void SetSymbolKind(TSymbol* symbol);
     bool Found(TSymbol* symbol);
     TSymbol* SkipOwnMember(TClass* cls);

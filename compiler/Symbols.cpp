@@ -12,11 +12,12 @@ TSymbol* TNameIndex::Walk(TSymbol* head, std::string_view name) {
     return FindName(head, name);
 }
 
-TSymbol* TNameIndex::Probe(std::string_view name, size_t hash) const {
+TSymbol* TNameIndex::Probe(std::string_view name, uint64_t key) const {
     const size_t mask = slots_.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    for (size_t i = Spread(key) & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
-        if (!slot.Symbol || (slot.Hash == hash && SameName(slot.Symbol->Name, name)))
+        if (!slot.Symbol) return nullptr;
+        if (slot.Key == key && (KeyIsName(key) || SameName(slot.Symbol->Name, name)))
             return slot.Symbol;
     }
 }
@@ -66,16 +67,16 @@ void TNameIndex::Rebuild(TSymbol* head) {
 
 void TNameIndex::Insert(TSymbol* symbol) {
     if ((used_ + 1) * 2 > slots_.size()) Grow();
-    const size_t hash = NameHash(symbol->Name);
+    const uint64_t key = NameKey(symbol->Name);
     const size_t mask = slots_.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    for (size_t i = Spread(key) & mask;; i = (i + 1) & mask) {
         Slot& slot = slots_[i];
         if (!slot.Symbol) {
-            slot = {hash, symbol};
+            slot = {key, symbol};
             ++used_;
             return;
         }
-        if (slot.Hash == hash && slot.Symbol->Name == symbol->Name) {
+        if (slot.Key == key && slot.Symbol->Name == symbol->Name) {
             slot.Symbol = symbol;
             return;
         }
@@ -88,7 +89,7 @@ void TNameIndex::Grow() {
     const size_t mask = slots_.size() - 1;
     for (const Slot& s : old) {
         if (!s.Symbol) continue;
-        size_t i = s.Hash & mask;
+        size_t i = Spread(s.Key) & mask;
         while (slots_[i].Symbol)
             i = (i + 1) & mask;
         slots_[i] = s;
@@ -99,19 +100,19 @@ TSymbol* FindOwnMember(TClass* cls, std::string_view name) {
     return cls->MemberIndex.Find(cls->Members, name);
 }
 
-TSymbol* FindOwnMember(TClass* cls, std::string_view name, size_t hash) {
-    return cls->MemberIndex.Find(cls->Members, name, hash);
+TSymbol* FindOwnMember(TClass* cls, std::string_view name, uint64_t key) {
+    return cls->MemberIndex.Find(cls->Members, name, key);
 }
 
 TSymbol* FindMember(TClass* cls, const std::string& name) {
-    const size_t hash = NameHash(name);
+    const uint64_t key = NameKey(name);
     for (TClass* c = cls; c; c = c->Parent)
-        if (TSymbol* s = FindOwnMember(c, name, hash)) return s;
+        if (TSymbol* s = FindOwnMember(c, name, key)) return s;
     return nullptr;
 }
 
-TSymbol* FindLocal(TMethod* routine, std::string_view name, size_t hash) {
-    return routine->LocalIndex.Find(routine->Locals, name, hash);
+TSymbol* FindLocal(TMethod* routine, std::string_view name, uint64_t key) {
+    return routine->LocalIndex.Find(routine->Locals, name, key);
 }
 
 TParameter* LastParameter(const TFunction* routine) {

@@ -37,11 +37,14 @@ class TSymbol {
     static constexpr SymbolKind First = SymbolKind::Symbol, Last = SymbolKind::BaseTypeAlias;
     TSymbol() = default;
     virtual ~TSymbol() = default;
-    std::string Name;      // identifier upper-cased: the lookup key
-    std::string FlashName; // identifier as written, or a composed name used by generated code
-    std::string Spelling;  // the name as written, where the Flash name is another one (messages)
+    // The members a use of the symbol reads (its kind, the Flash name, then the fields of the
+    // subclass) come last, together: so a use touches few cache lines of a large program's
+    // symbol table.
+    std::string Name;     // identifier upper-cased: the lookup key
+    std::string Spelling; // the name as written, where the Flash name is another one (messages)
     TSymbol* Next = nullptr;
     const SymbolKind Kind = SymbolKind::Symbol;
+    std::string FlashName; // identifier as written, or a composed name used by generated code
 
   protected:
     explicit TSymbol(SymbolKind kind) : Kind(kind) {}
@@ -59,20 +62,24 @@ class TSymbol {
                                                                                                    \
   public:
 
-// The hash by which the name indexes file an upper-case name (FNV-1a). The lexer computes it
-// while it reads a word: NameHashStep for each character from NameHashSeed, then NameHashEnd.
-constexpr uint64_t NameHashSeed = 14695981039346656037u;
-constexpr uint64_t NameHashStep(uint64_t h, char c) {
-    return (h ^ static_cast<unsigned char>(c)) * 1099511628211u;
-}
-constexpr size_t NameHashEnd(uint64_t h) {
-    return static_cast<size_t>(h ^ (h >> 29));
-}
-constexpr size_t NameHash(std::string_view name) {
-    uint64_t h = NameHashSeed;
+// The key by which the name indexes file an upper-case name. A name of up to 7 characters is
+// its own key (its bytes, and its length in the top byte), so that equal keys are equal names
+// and a probe need not read the symbol; a longer name's key is a hash of it (FNV-1a) marked by
+// a top byte of 128, and a probe compares the names when the keys are equal.
+constexpr uint64_t NameKey(std::string_view name) {
+    if (name.size() < 8) {
+        uint64_t key = static_cast<uint64_t>(name.size()) << 56;
+        for (size_t i = 0; i < name.size(); ++i)
+            key |= static_cast<uint64_t>(static_cast<unsigned char>(name[i])) << (8 * i);
+        return key;
+    }
+    uint64_t h = 14695981039346656037u;
     for (char c : name)
-        h = NameHashStep(h, c);
-    return NameHashEnd(h);
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211u;
+    return (h >> 8) | (uint64_t{128} << 56);
+}
+constexpr bool KeyIsName(uint64_t key) {
+    return key >> 56 < 8;
 }
 
 // Whether a symbol's name is this one. Names are short: compared in place, not by a call.
@@ -90,21 +97,25 @@ inline bool SameName(const std::string& a, std::string_view b) {
 // anew. Short lists are walked.
 class TNameIndex {
   public:
-    TSymbol* Find(TSymbol* head, std::string_view name) { return Find(head, name, NameHash(name)); }
-    // The same, for a name whose NameHash the caller has already.
-    TSymbol* Find(TSymbol* head, std::string_view name, size_t hash) {
+    TSymbol* Find(TSymbol* head, std::string_view name) { return Find(head, name, NameKey(name)); }
+    // The same, for a name whose NameKey the caller has already.
+    TSymbol* Find(TSymbol* head, std::string_view name, uint64_t key) {
         if (head != head_) Sync(head);
-        return slots_.empty() ? Walk(head, name) : Probe(name, hash);
+        return slots_.empty() ? Walk(head, name) : Probe(name, key);
     }
 
   private:
     static constexpr size_t WalkLimit = 8; // lists up to this length are walked
     struct Slot {
-        size_t Hash = 0; // NameHash of the symbol's name: most probes end here
+        uint64_t Key = 0; // NameKey of the symbol's name: most probes end here
         TSymbol* Symbol = nullptr;
     };
+    static size_t Spread(uint64_t key) { // the key's first slot, before masking
+        const uint64_t h = key * 0x9E3779B97F4A7C15u;
+        return static_cast<size_t>(h ^ (h >> 32));
+    }
     static TSymbol* Walk(TSymbol* head, std::string_view name);
-    TSymbol* Probe(std::string_view name, size_t hash) const;
+    TSymbol* Probe(std::string_view name, uint64_t key) const;
     void Sync(TSymbol* head);
     void Rebuild(TSymbol* head);
     void Insert(TSymbol* symbol); // the newest one of its name so far
@@ -130,12 +141,12 @@ class TConstant : public TSymbol {
 
 class TParameter : public TSymbol {
     VELKARO_SYMBOL_KIND(TParameter, TSymbol, Parameter, Parameter)
+    TParameter* NextParameter = nullptr; // a call reads these two of each parameter
+    TSymbol* Type = nullptr;
     uint8_t ConstFlag = 0;
     uint8_t VarFlag = 0;
-    TSymbol* Type = nullptr;
-    std::string DefaultCode; // empty without a default
     uint8_t Register = 0;
-    TParameter* NextParameter = nullptr;
+    std::string DefaultCode; // empty without a default
 };
 
 class TClass;
@@ -226,11 +237,11 @@ template <class T> const T* As(const TSymbol* s) {
 TSymbol* FindName(TSymbol* list, std::string_view name);
 // The newest of the class's own members named so (its ancestors are not searched).
 TSymbol* FindOwnMember(TClass* cls, std::string_view name);
-TSymbol* FindOwnMember(TClass* cls, std::string_view name, size_t hash); // hash: NameHash(name)
+TSymbol* FindOwnMember(TClass* cls, std::string_view name, uint64_t key); // key: NameKey(name)
 // The class's own members, then each ancestor's, parent first.
 TSymbol* FindMember(TClass* cls, const std::string& name);
 // The newest local variable of a routine named so.
-TSymbol* FindLocal(TMethod* routine, std::string_view name, size_t hash);
+TSymbol* FindLocal(TMethod* routine, std::string_view name, uint64_t key);
 TParameter* LastParameter(const TFunction* routine);
 // Parameters in the order they were declared (the list holds them newest first).
 std::vector<TParameter*> DeclarationOrder(TParameter* list);

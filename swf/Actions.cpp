@@ -207,15 +207,18 @@ std::size_t ConstantPool::Hash(std::string_view s) {
 }
 
 int ConstantPool::PoolIndex(std::string_view s) {
-    // The index beside the list: a slot holds an entry's position + 1, 0 when empty.
-    std::size_t slot = Hash(s) & (IndexSlots - 1);
-    for (; index_[slot] != 0; slot = (slot + 1) & (IndexSlots - 1))
-        if (entries_[index_[slot] - 1u] == s) return index_[slot] - 1;
+    const std::size_t hash = Hash(s);
+    const auto tag = static_cast<std::uint16_t>(hash >> 16);
+    std::size_t slot = hash & (IndexSlots - 1);
+    for (; index_[slot].entry != 0; slot = (slot + 1) & (IndexSlots - 1)) {
+        if (index_[slot].tag != tag) continue;
+        if (entries_[index_[slot].entry - 1u] == s) return index_[slot].entry - 1;
+    }
     if (entries_.size() >= MaxEntries) return -1;
     if (2 + byteTotal_ + s.size() + 1 > MaxPayload) return -1;
     entries_.emplace_back(s);
     byteTotal_ += s.size() + 1;
-    index_[slot] = static_cast<std::uint16_t>(entries_.size());
+    index_[slot] = {static_cast<std::uint16_t>(entries_.size()), tag};
     return static_cast<int>(entries_.size() - 1);
 }
 
@@ -236,7 +239,7 @@ std::string ConstantPool::ConstantPoolAction() {
 void ConstantPool::Clear() {
     entries_.clear();
     byteTotal_ = 0;
-    index_.fill(0);
+    index_.fill(Slot{});
 }
 
 void PushBooleanValue(std::string& code, bool value) {
@@ -265,8 +268,11 @@ void PushStringValue(std::string& code, ConstantPool& pool, std::string_view s) 
     const int index = pool.PoolIndex(s);
     if (index >= 0) return PushTwoBytes(code, PushType::Constant8, static_cast<std::uint8_t>(index));
     if (s.size() + 2 > MaxPayloadLength) throw EncodeError("String too long");
-    ActionHeader(code, Action::Push, s.size() + 2);
-    code += static_cast<char>(PushType::String);
+    const std::size_t length = s.size() + 2;
+    const char head[4] = {static_cast<char>(Action::Push), static_cast<char>(length & 0xFF),
+                          static_cast<char>((length >> 8) & 0xFF),
+                          static_cast<char>(PushType::String)};
+    code.append(head, 4);
     code += s;
     code += '\0';
 }
@@ -434,44 +440,43 @@ std::string MergePushes(std::string_view code) {
 void MergePushes(std::string& code, std::size_t from) {
     // One forward pass: every Push is either kept whole or, when the code kept so far ends with a
     // Push whose payload can take it, only its payload is kept and that Push's length updated.
-    // Joining only removes bytes, so the kept code is written over the code already read; up to
-    // the first join nothing moves.
+    // Joining only removes bytes, so the kept code is moved down over the code already read: the
+    // bytes kept since the last join wait in [pending, p) and move in one piece at the next join
+    // or at the end (with no join, nothing moves).
     char* s = code.data();
     const std::size_t size = code.size();
-    std::size_t openPush = std::string::npos; // offset of a Push that ends the kept code
+    std::size_t openPush = std::string::npos; // where the Push that ends the kept code ends up
     std::size_t openLength = 0;
-    std::size_t p = from; // next byte to read
-    std::size_t w = from; // end of the kept code
+    std::size_t p = from;       // next byte to read
+    std::size_t w = from;       // end of the kept code already in place
+    std::size_t pending = from; // start of the kept code not moved yet
     while (p < size) {
         const auto c = static_cast<std::uint8_t>(s[p]);
         if (c < 0x80) {
-            s[w++] = s[p++];
+            ++p;
             openPush = std::string::npos;
             continue;
         }
-        const std::string_view rest(s + p, size - p);
-        if (rest.size() < 3 || 3 + U16At(rest, 1) > rest.size()) {
-            // a cut action: left as it is
-            std::memmove(s + w, s + p, rest.size());
-            w += rest.size();
-            break;
-        }
-        const std::size_t n = U16At(rest, 1);
+        if (size - p < 3) break; // a cut action: left as it is
+        const std::size_t n = static_cast<std::uint8_t>(s[p + 1]) |
+                              static_cast<std::size_t>(static_cast<std::uint8_t>(s[p + 2])) << 8;
+        if (n > size - p - 3) break;
         if (c == PushCode && openPush != std::string::npos && openLength + n < MaxPayloadLength) {
+            if (w != pending) std::memmove(s + w, s + pending, p - pending);
+            w += p - pending;
+            pending = p + 3; // the payload is kept, the header dropped
             openLength += n;
             s[openPush + 1] = static_cast<char>(openLength & 0xFF);
             s[openPush + 2] = static_cast<char>((openLength >> 8) & 0xFF);
-            std::memmove(s + w, s + p + 3, n);
-            w += n;
         } else {
-            if (w != p) std::memmove(s + w, s + p, 3 + n);
-            openPush = c == PushCode ? w : std::string::npos;
+            openPush = c == PushCode ? w + (p - pending) : std::string::npos;
             openLength = n;
-            w += 3 + n;
         }
         p += 3 + n;
     }
-    code.resize(w);
+    if (w == pending) return; // nothing joined
+    std::memmove(s + w, s + pending, size - pending);
+    code.resize(w + (size - pending));
 }
 
 } // namespace velkaro::swf

@@ -196,9 +196,15 @@ class ConstantPool {
   private:
     static constexpr std::size_t IndexSlots = 2 * MaxEntries; // a power of two
     static std::size_t Hash(std::string_view s);
+    // A slot of the index: position + 1 of an entry (0 for none) and 16 more bits of its hash,
+    // so that most slots of other strings are passed without comparing the strings.
+    struct Slot {
+        std::uint16_t entry = 0;
+        std::uint16_t tag = 0;
+    };
     std::vector<std::string> entries_;
     std::size_t byteTotal_ = 0;
-    std::array<std::uint16_t, IndexSlots> index_{}; // position + 1 of an entry, 0 for none
+    std::array<Slot, IndexSlots> index_{};
 };
 
 // One Push action of one value each.

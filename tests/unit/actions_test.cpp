@@ -71,6 +71,8 @@ TEST(ConstantPool, The257thStringIsPushedInline) {
     EXPECT_EQ(pool.PoolIndex("new"), -1); // refused strings are not remembered
     EXPECT_BYTES(PushStringValue(pool, "s0"), "96 02 00 08 00");
     EXPECT_BYTES(PushStringValue(pool, "s255"), "96 02 00 08 FF");
+    for (int i = 0; i < 256; ++i) // found again in a full index
+        ASSERT_EQ(pool.PoolIndex("s" + std::to_string(i)), i);
     EXPECT_EQ(pool.Count(), 256u);
 }
 

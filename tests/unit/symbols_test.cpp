@@ -141,9 +141,13 @@ namespace {
 // length at which walking stops.
 TEST(Symbols, NameIndexAnswersAsTheNewestFirstWalk) {
     Compilation c({});
-    std::vector<std::string> names;
-    for (int i = 0; i < 300; ++i)
-        names.push_back("N" + std::to_string(i * 7919 % 1000));
+    std::vector<std::string> names; // short names are their own keys, longer ones are hashed
+    for (int i = 0; i < 300; ++i) {
+        const std::string number = std::to_string(i * 7919 % 1000);
+        names.push_back(i % 3 == 0   ? "N" + number
+                        : i % 3 == 1 ? "ABCD" + number
+                                     : "A_LONGER_NAME_" + number);
+    }
     unsigned state = 1;
     auto random = [&](unsigned n) {
         state = state * 1103515245u + 12345u;
@@ -161,6 +165,27 @@ TEST(Symbols, NameIndexAnswersAsTheNewestFirstWalk) {
         const std::string& name = names[random(static_cast<unsigned>(names.size()))];
         ASSERT_EQ(index.Find(list, name), FindName(list, name)) << "step " << step << " " << name;
         ASSERT_EQ(index.Find(list, "MISSING"), nullptr);
+    }
+}
+
+// A name of up to 7 characters is its own key: no two such names share one, nor one with a
+// longer name, whatever their bytes.
+TEST(Symbols, ShortNamesAreTheirOwnKeys) {
+    const std::vector<std::string> names = {"",
+                                            "A",
+                                            std::string("A\0", 2),
+                                            "AB",
+                                            "BA",
+                                            "ABCDEFG",
+                                            "ABCDEFGH",
+                                            "ABCDEFGI",
+                                            std::string(7, '\xFF'),
+                                            std::string(8, '\xFF'),
+                                            std::string(6, '\xFF') + "\x7F"};
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(KeyIsName(NameKey(names[i])), names[i].size() < 8) << i;
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_NE(NameKey(names[i]), NameKey(names[j])) << i << " " << j;
     }
 }
 
