@@ -666,8 +666,10 @@ void TDeflateState::Run(TCustomDeflateStream& stream) {
         previousLength_ = matchLength;
         previousMatch = matchStart_;
         matchLength = kMinMatch - 1;
+        // With a match pending, a search that cannot find one leaves it to be taken, as one that
+        // finds none better does.
         if (hashHead != 0 && previousLength_ < kMaxLazy && position_ - hashHead <= kMaxDistance &&
-            (previousLength_ >= kMinMatch || MayMatch(insertion))) {
+            MayMatch(insertion)) {
             matchLength = LongestMatch(hashHead);
             // A 3-byte match far away costs more than three literals.
             if (matchLength == kMinMatch && position_ - matchStart_ > kTooFar)
