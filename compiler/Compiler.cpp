@@ -206,7 +206,8 @@ void TCompiler::UnitHeader(const std::string& unitName, std::unique_ptr<TCompile
     DropIdent(unitName);
     DropToken(Token::Semicolon);
     UnitInterface();
-    C.UnitCode += ProgramCode + GlobalSetupCode;
+    C.UnitCode += ProgramCode;
+    C.UnitCode += GlobalSetupCode;
 }
 
 // interface [uses ...;] declarations implementation   (the implementation is not read)
@@ -245,6 +246,7 @@ void TCompiler::AssembleMovie() {
     const std::array<std::string_view, 2> code{C.UnitCode, ProgramCode};
     MovieBody =
         swf::MovieBody(C.Settings, C.DefinitionTags, C.ExportCount, C.ExportEntries, C.Pool, code);
+    std::string().swap(ProgramCode); // in the body now: its memory is given back before deflate
     Movie = swf::CompressMovieBody(C.Settings, MovieBody);
 }
 
@@ -323,7 +325,7 @@ CompileResult Run(const std::string& fileName, bool write, const CompileOptions&
         // body is checked as built: the encoder's stream is zlib's own for it, so decoding it
         // again would only repeat what the deflate tests show.
         const std::vector<std::string> faults = swf::VerifyMovie(main->Movie, main->MovieBody);
-        main->MovieBody = std::string();
+        std::string().swap(main->MovieBody); // (assigning an empty string would keep its memory)
         if (!faults.empty())
             throw GeneralError("Internal error: the movie of " + fileName +
                                    " fails its check and was not written",
