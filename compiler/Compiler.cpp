@@ -5,6 +5,7 @@
 #include "swf/Dump.h"
 #include "swf/Movie.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -307,14 +308,15 @@ std::string FolderOf(const std::string& fileName) {
 }
 
 // The program's code is about as long as its source text (sourceSize): reserving that much at
-// the start spares copying the code, and touching the pages of the copies, as it grows.
+// the start spares copying the code, and touching the pages of the copies, as it grows. No more
+// is reserved than a movie body may hold.
 template <class MakeProvider>
 CompileResult Run(const std::string& fileName, bool write, const CompileOptions& options,
                   std::size_t sourceSize, MakeProvider makeProvider) {
     Compilation compilation(options);
     compilation.SourcePath = FolderOf(fileName);
     auto main = std::make_unique<TIDECompiler>(compilation, makeProvider());
-    main->ProgramCode.reserve(sourceSize);
+    main->ProgramCode.reserve(std::min(sourceSize, swf::MaxBodyBytes));
     main->Compile();
     if (write) {
         // A movie the verifier rejects is never written: it would fail in the player. The
