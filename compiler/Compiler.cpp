@@ -5,6 +5,7 @@
 #include "swf/Dump.h"
 #include "swf/Movie.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -205,7 +206,8 @@ void TCompiler::UnitHeader(const std::string& unitName, std::unique_ptr<TCompile
     DropIdent(unitName);
     DropToken(Token::Semicolon);
     UnitInterface();
-    C.UnitCode += ProgramCode + GlobalSetupCode;
+    C.UnitCode += ProgramCode;
+    C.UnitCode += GlobalSetupCode;
 }
 
 // interface [uses ...;] declarations implementation   (the implementation is not read)
@@ -244,6 +246,7 @@ void TCompiler::AssembleMovie() {
     const std::array<std::string_view, 2> code{C.UnitCode, ProgramCode};
     MovieBody =
         swf::MovieBody(C.Settings, C.DefinitionTags, C.ExportCount, C.ExportEntries, C.Pool, code);
+    std::string().swap(ProgramCode); // in the body now: its memory is given back before deflate
     Movie = swf::CompressMovieBody(C.Settings, MovieBody);
 }
 
@@ -307,21 +310,22 @@ std::string FolderOf(const std::string& fileName) {
 }
 
 // The program's code is about as long as its source text (sourceSize): reserving that much at
-// the start spares copying the code, and touching the pages of the copies, as it grows.
+// the start spares copying the code, and touching the pages of the copies, as it grows. No more
+// is reserved than a movie body may hold.
 template <class MakeProvider>
 CompileResult Run(const std::string& fileName, bool write, const CompileOptions& options,
                   std::size_t sourceSize, MakeProvider makeProvider) {
     Compilation compilation(options);
     compilation.SourcePath = FolderOf(fileName);
     auto main = std::make_unique<TIDECompiler>(compilation, makeProvider());
-    main->ProgramCode.reserve(sourceSize);
+    main->ProgramCode.reserve(std::min(sourceSize, swf::MaxBodyBytes));
     main->Compile();
     if (write) {
         // A movie the verifier rejects is never written: it would fail in the player. The
         // body is checked as built: the encoder's stream is zlib's own for it, so decoding it
         // again would only repeat what the deflate tests show.
         const std::vector<std::string> faults = swf::VerifyMovie(main->Movie, main->MovieBody);
-        main->MovieBody = std::string();
+        std::string().swap(main->MovieBody); // (assigning an empty string would keep its memory)
         if (!faults.empty())
             throw GeneralError("Internal error: the movie of " + fileName +
                                    " fails its check and was not written",

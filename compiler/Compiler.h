@@ -63,6 +63,14 @@ class TCompiler : public TParser {
     std::string Movie;     // the finished movie file after assembly
     std::string MovieBody; // its body before compression, kept for the check before writing
     TUserClass* CurrentClass = nullptr;
+    // The buffer the last routine body was compiled in, emptied and reused by the next, so that
+    // a body does not grow its buffer from nothing each time.
+    std::string BodyBuffer;
+    std::string TakeBodyBuffer() {
+        std::string buffer = std::move(BodyBuffer);
+        buffer.clear();
+        return buffer;
+    }
 
     // ---- types, constants and variables ----
     TSymbol* GetType();

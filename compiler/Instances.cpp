@@ -249,7 +249,8 @@ void TCompiler::AssignStatement(std::string& code, TSymbol* type) {
         if (Current == Token::ClassName) {
             TClass* cls = GetClass();
             if (Current == Token::LParen)
-                Error("Unexpected token", {NoteAt(*this, NoteKind::CastAfterAssign, {DisplayName(cls)})});
+                Error("Unexpected token",
+                      {NoteAt(*this, NoteKind::CastAfterAssign, {DisplayName(cls)})});
             return ConstructClass(code, cls);
         }
         TSymbol* given = Expression(code);
@@ -275,8 +276,7 @@ void TCompiler::AssignStatement(std::string& code, TSymbol* type) {
 }
 
 // obj.property := value, with the wrapper that binds an event handler to the current object.
-void TCompiler::SetProperty(std::string& code, const std::string& objectCode,
-                            TProperty* property) {
+void TCompiler::SetProperty(std::string& code, const std::string& objectCode, TProperty* property) {
     DropToken(Token::Assign);
     auto* prototype = As<TPrototype>(property->Type);
     const std::size_t start = code.size();

@@ -173,7 +173,7 @@ void TCompiler::RoutineDefinition(std::string& code, bool isProcedure) {
     if (!separated) DropToken(Token::Semicolon);
 
     ScopeGuard scope(C, routine);
-    std::string body;
+    std::string body = TakeBodyBuffer();
     LocalVariables(body, routine);
     {
         BodyGuard exit(*this, ExitCode(routine));
@@ -184,6 +184,7 @@ void TCompiler::RoutineDefinition(std::string& code, bool isProcedure) {
     if (routine->ResultVariable) body += ExitCode(routine);
     DropToken(Token::Semicolon);
     FunctionDefinition(code, routine, routine->FlashName, body);
+    BodyBuffer = std::move(body);
 }
 
 // PROCEDURE Class.Method [( parameters )] [: Type]; [VAR ...] BEGIN ... END;
@@ -203,7 +204,7 @@ void TCompiler::DefineMethod(std::string& code) {
         DropIdent(method->ResultType->Name);
     }
     DropToken(Token::Semicolon);
-    std::string body;
+    std::string body = TakeBodyBuffer();
     LocalVariables(body, method);
     {
         BodyGuard exit(*this, ExitCode(method));
@@ -223,6 +224,7 @@ void TCompiler::DefineMethod(std::string& code) {
     if (body.empty()) body = ActionCode(Action::Return);
     DropToken(Token::Semicolon);
     FunctionDefinition(code, method, cls->FlashName + "$" + method->FlashName, body);
+    BodyBuffer = std::move(body);
 }
 
 // Re-reads a declared parameter list in a definition heading.

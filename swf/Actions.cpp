@@ -247,12 +247,10 @@ void PushBooleanValue(std::string& code, bool value) {
 }
 
 void PushIntegerValue(std::string& code, std::int32_t value) {
-    const auto v = static_cast<std::uint32_t>(value);
-    const char bytes[8] = {static_cast<char>(Action::Push),    5, 0,
-                           static_cast<char>(PushType::Integer), static_cast<char>(v & 0xFF),
-                           static_cast<char>((v >> 8) & 0xFF),  static_cast<char>((v >> 16) & 0xFF),
-                           static_cast<char>((v >> 24) & 0xFF)};
-    code.append(bytes, 8);
+    const char head[4] = {static_cast<char>(Action::Push), 5, 0,
+                          static_cast<char>(PushType::Integer)};
+    code.append(head, 4);
+    AppendU32(code, static_cast<std::uint32_t>(value));
 }
 
 void PushDoubleValue(std::string& code, double value) {
@@ -266,7 +264,8 @@ void PushDoubleValue(std::string& code, double value) {
 
 void PushStringValue(std::string& code, ConstantPool& pool, std::string_view s) {
     const int index = pool.PoolIndex(s);
-    if (index >= 0) return PushTwoBytes(code, PushType::Constant8, static_cast<std::uint8_t>(index));
+    if (index >= 0)
+        return PushTwoBytes(code, PushType::Constant8, static_cast<std::uint8_t>(index));
     if (s.size() + 2 > MaxPayloadLength) throw EncodeError("String too long");
     const std::size_t length = s.size() + 2;
     const char head[4] = {static_cast<char>(Action::Push), static_cast<char>(length & 0xFF),

@@ -254,7 +254,10 @@ void THuffmanTrees::SinkHeap(int position) {
     const THeapEntry v = heap_[position];
     const int length = heapLength_;
     for (int child = position * 2; child <= length; child *= 2) {
-        if (child < length && Smaller(heap_[child + 1], heap_[child])) ++child;
+        // The smaller child, chosen without a branch (the entry after the last is not one, and
+        // the array has room for it).
+        const bool right = Smaller(heap_[child + 1], heap_[child]);
+        child += static_cast<int>(child < length) & static_cast<int>(right);
         if (Smaller(v, heap_[child])) break;
         heap_[position] = heap_[child];
         position = child;
@@ -663,8 +666,10 @@ void TDeflateState::Run(TCustomDeflateStream& stream) {
         previousLength_ = matchLength;
         previousMatch = matchStart_;
         matchLength = kMinMatch - 1;
+        // With a match pending, a search that cannot find one leaves it to be taken, as one that
+        // finds none better does.
         if (hashHead != 0 && previousLength_ < kMaxLazy && position_ - hashHead <= kMaxDistance &&
-            (previousLength_ >= kMinMatch || MayMatch(insertion))) {
+            MayMatch(insertion)) {
             matchLength = LongestMatch(hashHead);
             // A 3-byte match far away costs more than three literals.
             if (matchLength == kMinMatch && position_ - matchStart_ > kTooFar)
