@@ -184,8 +184,8 @@ class TSource {
     // leaves RawText to the caller. None of them may end a line or be the end marker: the
     // lexer takes words this way.
     void Skip(size_t n) {
-        Previous = next_[n - 2];
         next_ += n - 1;
+        Previous = next_[-1];
         Column += static_cast<int>(n - 1);
         LoadNext();
     }
