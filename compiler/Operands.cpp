@@ -15,31 +15,31 @@ using swf::Action;
 TSymbol* TCompiler::Expression1(std::string& code) {
     NestingGuard guard(*this);
     const std::size_t start = code.size();
-    if (SkipToken(Token::NIL)) {
-        swf::PushNullValue(code);
-        return C.ObjectType;
-    }
-    if (SkipToken(Token::SELF)) {
-        swf::PushRegister(code, 1);
-        return C.ObjectType;
-    }
-    if (SkipToken(Token::NOT)) {
-        TSymbol* type = Expression(code);
-        _Not(code, start, type);
-        return type;
-    }
-    if (SkipToken(Token::Plus)) {
-        TSymbol* type = Expression(code);
-        if (!C.IsNumeric(type)) Error("Integer or Double expected");
-        return type;
-    }
-    if (SkipToken(Token::LParen)) {
-        TSymbol* type = Expression(code);
-        DropToken(Token::RParen);
-        return type;
-    }
     TSymbol* type = nullptr;
     switch (Current) {
+    case Token::NIL:
+        NextToken();
+        swf::PushNullValue(code);
+        return C.ObjectType;
+    case Token::SELF:
+        NextToken();
+        swf::PushRegister(code, 1);
+        return C.ObjectType;
+    case Token::NOT:
+        NextToken();
+        type = Expression(code);
+        _Not(code, start, type);
+        return type;
+    case Token::Plus:
+        NextToken();
+        type = Expression(code);
+        if (!C.IsNumeric(type)) Error("Integer or Double expected");
+        return type;
+    case Token::LParen:
+        NextToken();
+        type = Expression(code);
+        DropToken(Token::RParen);
+        return type;
     case Token::Minus:
         NextToken();
         type = Expression1(code);
