@@ -39,11 +39,14 @@ bool ReadingFile::Open(const std::string& path, std::string& why) {
         return false;
     }
     struct stat info {};
-    if (fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+    const bool known = fstat(fd_, &info) == 0;
+    if (known && S_ISDIR(info.st_mode)) {
         Close();
         why = FileProblem(EISDIR);
         return false;
     }
+    size_ =
+        known && S_ISREG(info.st_mode) && info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
     return true;
 }
 
@@ -60,12 +63,14 @@ long ReadingFile::Read(char* data, size_t size, std::string& why) {
 void ReadingFile::Close() {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
+    size_ = 0;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& text, std::string& why) {
     text.clear();
     ReadingFile file;
     if (!file.Open(path, why)) return false;
+    text.reserve(file.Size());
     char buffer[65536];
     for (;;) {
         const long n = file.Read(buffer, sizeof buffer, why);

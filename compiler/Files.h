@@ -22,9 +22,11 @@ class ReadingFile {
     // Reads up to size bytes into data: how many (0 at the end of the file), or -1 and why.
     long Read(char* data, size_t size, std::string& why);
     void Close();
+    size_t Size() const { return size_; } // of a regular file when it was opened, else 0
 
   private:
     int fd_ = -1;
+    size_t size_ = 0;
 };
 
 // Reads the whole file into text; on failure answers false and says why in `why`
