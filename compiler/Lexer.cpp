@@ -114,7 +114,7 @@ void TParser::WordToken() {
 // A word that is not a keyword: the scope chain from the innermost node, then the globals.
 void TParser::ResolveWord(uint64_t key) {
     for (TScopeNode* node = C.Scope; node; node = node->Outer)
-        if (CheckScope(node->Owner, key)) return;
+        if (node->Owner && CheckScope(node->Owner, key)) return;
     Found(C.FindGlobal(Value, key));
 }
 

@@ -111,10 +111,6 @@ TSymbol* FindMember(TClass* cls, const std::string& name) {
     return nullptr;
 }
 
-TSymbol* FindLocal(TMethod* routine, std::string_view name, uint64_t key) {
-    return routine->LocalIndex.Find(routine->Locals, name, key);
-}
-
 TParameter* LastParameter(const TFunction* routine) {
     TParameter* last = routine->Parameters;
     while (last && last->NextParameter)

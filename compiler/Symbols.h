@@ -241,7 +241,9 @@ TSymbol* FindOwnMember(TClass* cls, std::string_view name, uint64_t key); // key
 // The class's own members, then each ancestor's, parent first.
 TSymbol* FindMember(TClass* cls, const std::string& name);
 // The newest local variable of a routine named so.
-TSymbol* FindLocal(TMethod* routine, std::string_view name, uint64_t key);
+inline TSymbol* FindLocal(TMethod* routine, std::string_view name, uint64_t key) {
+    return routine->LocalIndex.Find(routine->Locals, name, key);
+}
 TParameter* LastParameter(const TFunction* routine);
 // Parameters in the order they were declared (the list holds them newest first).
 std::vector<TParameter*> DeclarationOrder(TParameter* list);
