@@ -254,8 +254,8 @@ void TParser::NextToken() {
     Touching = TokenLine == gapLine && TokenColumn == gapColumn;
 }
 
-// The value of a word that names nothing, for the notes about the token after it. Apart from
-// NextToken's common path, which then keeps its registers free.
+// The value of a word that names nothing, for the notes about the token after it. Not inlined:
+// NextToken's common path then needs fewer registers.
 [[gnu::noinline]] void TParser::KeepPreviousValue() {
     PreviousValue.swap(Value);
 }

@@ -52,10 +52,10 @@ class TParser : public TSource {
     Compilation& C;
 
     // The token before the current one and whether the current one follows it without a gap,
-    // for the notes that explain an error by what was written just before it.
+    // for the notes that explain an error by what was written just before it. PreviousValue is
+    // kept only when that token was a word naming nothing (Identifier): the notes read no other.
     Token PreviousToken = Token::Identifier;
-    std::string PreviousValue; // kept when the token before was a word naming nothing
-    // (Identifier): the notes look at no other
+    std::string PreviousValue;
     int PreviousLine = 0;
     int PreviousColumn = 0;
     bool Touching = false;

@@ -164,8 +164,8 @@ class TSource {
         TokenLine = Line;
         TokenColumn = Column;
     }
-    // Consumes the characters up to the space before a token as ReadChar would, without
-    // keeping them in RawText (the token that follows clears it anyway).
+    // Consumes the blanks (the characters up to the space) before a token as ReadChar would,
+    // without keeping them in RawText (the token that follows clears it anyway).
     void SkipBlanks() {
         while (static_cast<unsigned char>(LookAhead) <= 32) {
             if (LookAhead == EndMarker) EndOfTextError();
