@@ -631,10 +631,14 @@ void TDeflateState::FlushBlock(bool final) {
     FlushPending(*stream_);
 }
 
-void TDeflateState::PrimeHashes() {
+unsigned TDeflateState::PrimeHashes() {
     static_assert(kDictionarySize % kHashesAhead == 0 && kPrefetchHeads < kHashesAhead);
-    for (unsigned p = position_; p < position_ + kPrefetchHeads; ++p)
-        hashes_[p & kHashesMask] = static_cast<std::uint16_t>(HashAt(&window_[p]));
+    unsigned hash = 0;
+    for (unsigned p = position_; p < position_ + kPrefetchHeads; ++p) {
+        hash = HashAt(&window_[p]);
+        hashes_[p & kHashesMask] = static_cast<std::uint16_t>(hash);
+    }
+    return hash;
 }
 
 void TDeflateState::Run(TCustomDeflateStream& stream) {
@@ -646,7 +650,7 @@ void TDeflateState::Run(TCustomDeflateStream& stream) {
     FlushPending(stream);
 
     FillWindow();
-    PrimeHashes();
+    unsigned ahead = PrimeHashes();
     unsigned matchLength = kMinMatch - 1;
     unsigned previousMatch = 0;
     bool matchAvailable = false;
@@ -655,12 +659,12 @@ void TDeflateState::Run(TCustomDeflateStream& stream) {
             FillWindow();
             if (lookahead_ == 0) break;
             // The hashes computed ahead may have taken bytes that had not come yet.
-            PrimeHashes();
+            ahead = PrimeHashes();
         }
         // With fewer than 3 bytes left nothing is inserted and no match can start here, so
         // there is no chain to search.
         TInsertion insertion{};
-        if (lookahead_ >= kMinMatch) insertion = Insert(position_);
+        if (lookahead_ >= kMinMatch) insertion = Insert(position_, ahead);
         const unsigned hashHead = insertion.Positions.First();
 
         previousLength_ = matchLength;
@@ -682,7 +686,7 @@ void TDeflateState::Run(TCustomDeflateStream& stream) {
             const bool full = RecordMatch(position_ - 1 - previousMatch, previousLength_);
             lookahead_ -= previousLength_ - 1;
             for (unsigned n = previousLength_ - 2; n != 0; --n)
-                if (++position_ <= maxInsert) InsertString(position_);
+                if (++position_ <= maxInsert) InsertString(position_, ahead);
             matchAvailable = false;
             matchLength = kMinMatch - 1;
             ++position_;

@@ -203,7 +203,10 @@ class TLanes {
     }
     void Store(std::uint16_t* entries) const {
 #if defined(__SSE2__)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(entries), v_);
+        // Stored as eight 16-bit entries rather than through __m128i, which may alias anything:
+        // the compiler then keeps the encoder's other state in registers across a push.
+        typedef std::uint16_t TEntries __attribute__((vector_size(16), aligned(2)));
+        *reinterpret_cast<TEntries*>(entries) = reinterpret_cast<TEntries>(v_);
 #else
         std::memcpy(entries, v_, sizeof v_);
 #endif
@@ -316,18 +319,20 @@ class TDeflateState final : public THuffmanTrees {
 #endif
     }
     void FillWindow();
-    // The hashes of the first positions, before the first insertion.
-    void PrimeHashes();
+    // The hashes of the first positions, before the first insertion; answers the last of them,
+    // from which the insertions go on (see Insert).
+    unsigned PrimeHashes();
     void SlideWindow();
     unsigned LongestMatch(unsigned chainHead);
-    // The hash of the three bytes at `p`: each byte in turn shifted in by kHashShift bits, so
-    // the bytes before them have left the kHashMask bits.
     // The first two bytes at `p`, as a chain head keeps them.
     static unsigned TagAt(const std::uint8_t* p) {
         std::uint16_t v;
         std::memcpy(&v, p, sizeof v);
         return v;
     }
+    // The hash of the three bytes at `p`: each byte in turn shifted in by kHashShift bits, so
+    // the bytes before them have left the kHashMask bits (and the next position's hash is this
+    // one shifted once more with the next byte).
     static unsigned HashAt(const std::uint8_t* p) {
         return ((unsigned{p[0]} << 2 * kHashShift) ^ (unsigned{p[1]} << kHashShift) ^ p[2]) &
                kHashMask;
@@ -342,8 +347,9 @@ class TDeflateState final : public THuffmanTrees {
     // Puts `position` at the head of its hash chain. Every position is inserted, in order, from
     // 0 until 3 bytes before the end of the data; so the hash of each was computed when the
     // position kPrefetchHeads before it was inserted (or when the first were, by PrimeHashes),
-    // at a time the data already held its three bytes.
-    TInsertion Insert(unsigned position) {
+    // at a time the data already held its three bytes. `ahead` holds the hash of the position
+    // kPrefetchHeads - 1 after this one and moves on by one.
+    TInsertion Insert(unsigned position, unsigned& ahead) {
         static_assert(kLinksPerPosition == 8);
         TChainHead& chain = heads_[hashes_[position & kHashesMask]];
         const TInsertion found{TLanes::Load(chain.Position), TLanes::Load(chain.Tag),
@@ -353,14 +359,15 @@ class TDeflateState final : public THuffmanTrees {
         found.Positions.Pushed(position).Store(chain.Position);
         found.Tags.Pushed(found.Tag).Store(chain.Tag);
         // Start fetching the chain head that the insertion a few positions on will read.
-        const unsigned ahead = HashAt(&window_[position + kPrefetchHeads]);
+        ahead = ((ahead << kHashShift) ^ window_[position + kPrefetchHeads + kMinMatch - 1]) &
+                kHashMask;
         hashes_[(position + kPrefetchHeads) & kHashesMask] = static_cast<std::uint16_t>(ahead);
         Prefetch(&heads_[ahead]);
         return found;
     }
     // Inserts `position` and answers the previous head of its chain.
-    unsigned InsertString(unsigned position) {
-        return Insert(position).Positions.First();
+    unsigned InsertString(unsigned position, unsigned& ahead) {
+        return Insert(position, ahead).Positions.First();
     }
     // With no match pending, whether a search from the current position can find one: false
     // when the chain ends within the position's own links before any candidate that starts
