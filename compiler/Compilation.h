@@ -66,6 +66,9 @@ class Compilation {
     TSymbol* FindGlobal(std::string_view name, uint64_t key) {
         return SymbolIndex.Find(Symbols, name, key);
     }
+    TNameHit LookupGlobal(std::string_view name, uint64_t key) {
+        return SymbolIndex.Lookup(Symbols, name, key);
+    }
 
     // The six base types.
     TBaseType* CharType = nullptr;

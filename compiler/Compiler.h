@@ -159,6 +159,10 @@ class TCompiler : public TParser {
     void ArgumentList(std::string& code, const TFunction* routine, int& count);
     void CallRoutine(std::string& code, std::string_view objectCode, TMethod* routine);
     std::string RoutineObjectCode(TMethod* routine);
+    // The routine a MethodName token names. The token's kind says it is a method, so the
+    // symbol is not read here: in a large program it is still on its way from memory, and the
+    // next token is read meanwhile.
+    TMethod* NamedRoutine() const { return static_cast<TMethod*>(C.LastSymbol); }
     void ConstructClass(std::string& code, TClass* cls);
     void CallConstructor(std::string& code, TMethod* constructor);
     void NewFlashObject(std::string& code, const std::string& flashName);

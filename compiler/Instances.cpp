@@ -131,7 +131,7 @@ void TCompiler::GetInstance(TInstance& instance) {
         return;
     }
     case Token::MethodName: {
-        auto* routine = As<TMethod>(C.LastSymbol);
+        auto* routine = NamedRoutine();
         NextToken();
         const std::string object = RoutineObjectCode(routine);
         std::string call;

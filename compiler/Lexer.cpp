@@ -112,14 +112,26 @@ void TParser::WordToken() {
 }
 
 // A word that is not a keyword: the scope chain from the innermost node, then the globals.
+// A global's kind comes from the index; its symbol, which the parser reads next, is fetched
+// meanwhile (in a large program it is rarely in the cache).
 void TParser::ResolveWord(uint64_t key) {
     for (TScopeNode* node = C.Scope; node; node = node->Outer)
         if (node->Owner && CheckScope(node->Owner, key)) return;
-    Found(C.FindGlobal(Value, key));
+    const TNameHit global = C.LookupGlobal(Value, key);
+    C.LastSymbol = global.Symbol;
+    if (!global.Symbol) return;
+    const char* used = reinterpret_cast<const char*>(&global.Symbol->Kind);
+    __builtin_prefetch(used);
+    __builtin_prefetch(used + 56); // the members read on a use may reach into the next line
+    SetSymbolKind(global.Kind);
 }
 
 void TParser::SetSymbolKind(TSymbol* s) {
-    switch (s->Kind) {
+    SetSymbolKind(s->Kind);
+}
+
+void TParser::SetSymbolKind(SymbolKind kind) {
+    switch (kind) {
     case SymbolKind::Variable: Current = Token::VariableName; break;
     case SymbolKind::Constant: Current = Token::ConstantName; break;
     case SymbolKind::Parameter: Current = Token::ParameterName; break;

@@ -12,6 +12,7 @@ namespace velkaro {
 class Compilation;
 class TSymbol;
 class TClass;
+enum class SymbolKind : uint8_t;
 
 class TParser : public TSource {
   public:
@@ -76,6 +77,7 @@ class TParser : public TSource {
     void ResolveWord(uint64_t key); // key: NameKey(Value)
     bool CheckScope(TSymbol* owner, uint64_t key);
     void SetSymbolKind(TSymbol* symbol);
+    void SetSymbolKind(SymbolKind kind);
     bool Found(TSymbol* symbol);
     TSymbol* SkipOwnMember(TClass* cls);
     TSymbol* AncestorMember(TClass* cls, TClass* lacking);

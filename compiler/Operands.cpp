@@ -119,7 +119,7 @@ TSymbol* TCompiler::Expression1(std::string& code) {
         break;
     }
     case Token::MethodName: {
-        auto* routine = As<TMethod>(C.LastSymbol);
+        auto* routine = NamedRoutine();
         NextToken();
         const std::string object = RoutineObjectCode(routine);
         CallRoutine(code, object, routine);

@@ -293,7 +293,7 @@ void TCompiler::TraceStatement(std::string& code) {
 
 // A routine called as a statement; its result is dropped.
 void TCompiler::CallStatement(std::string& code) {
-    auto* routine = As<TMethod>(C.LastSymbol);
+    auto* routine = NamedRoutine();
     NextToken();
     const std::string object = RoutineObjectCode(routine);
     CallRoutine(code, object, routine);

@@ -12,13 +12,13 @@ TSymbol* TNameIndex::Walk(TSymbol* head, std::string_view name) {
     return FindName(head, name);
 }
 
-TSymbol* TNameIndex::Probe(std::string_view name, uint64_t key) const {
+TNameHit TNameIndex::Probe(std::string_view name, uint64_t key) const {
     const size_t mask = slots_.size() - 1;
     for (size_t i = Spread(key) & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
-        if (!slot.Symbol) return nullptr;
-        if (slot.Key == key && (KeyIsName(key) || SameName(slot.Symbol->Name, name)))
-            return slot.Symbol;
+        if (!slot.Entry) return {};
+        if (slot.Key == key && (KeyIsName(key) || SameName(slot.Symbol()->Name, name)))
+            return {slot.Symbol(), slot.Kind()};
     }
 }
 
@@ -71,13 +71,13 @@ void TNameIndex::Insert(TSymbol* symbol) {
     const size_t mask = slots_.size() - 1;
     for (size_t i = Spread(key) & mask;; i = (i + 1) & mask) {
         Slot& slot = slots_[i];
-        if (!slot.Symbol) {
-            slot = {key, symbol};
+        if (!slot.Entry) {
+            slot = {key, EntryOf(symbol)};
             ++used_;
             return;
         }
-        if (slot.Key == key && slot.Symbol->Name == symbol->Name) {
-            slot.Symbol = symbol;
+        if (slot.Key == key && slot.Symbol()->Name == symbol->Name) {
+            slot.Entry = EntryOf(symbol);
             return;
         }
     }
@@ -88,9 +88,9 @@ void TNameIndex::Grow() {
     old.swap(slots_);
     const size_t mask = slots_.size() - 1;
     for (const Slot& s : old) {
-        if (!s.Symbol) continue;
+        if (!s.Entry) continue;
         size_t i = Spread(s.Key) & mask;
-        while (slots_[i].Symbol)
+        while (slots_[i].Entry)
             i = (i + 1) & mask;
         slots_[i] = s;
     }

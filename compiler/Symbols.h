@@ -32,7 +32,8 @@ enum class SymbolKind : uint8_t {
     BaseTypeAlias,
 };
 
-class TSymbol {
+// Aligned to 16 bytes, so that a name index can keep the kind in the low bits of an address.
+class alignas(16) TSymbol {
   public:
     static constexpr SymbolKind First = SymbolKind::Symbol, Last = SymbolKind::BaseTypeAlias;
     TSymbol() = default;
@@ -90,6 +91,12 @@ inline bool SameName(const std::string& a, std::string_view b) {
     return true;
 }
 
+// A symbol found by name, with its kind as the index keeps it.
+struct TNameHit {
+    TSymbol* Symbol = nullptr;
+    SymbolKind Kind = SymbolKind::Symbol;
+};
+
 // Finds, by name, the newest symbol of a list that grows at its head: exactly what a walk of
 // the list from its head answers. It follows the list lazily: a lookup first takes in the
 // symbols put in front of the head it saw last, so it works for whatever code links symbols
@@ -100,22 +107,38 @@ class TNameIndex {
     TSymbol* Find(TSymbol* head, std::string_view name) { return Find(head, name, NameKey(name)); }
     // The same, for a name whose NameKey the caller has already.
     TSymbol* Find(TSymbol* head, std::string_view name, uint64_t key) {
+        return Lookup(head, name, key).Symbol;
+    }
+    // The same with the symbol's kind, which a probe answers without reading the symbol: in a
+    // large program the symbol is far from the cache, and the caller can go on while it comes.
+    TNameHit Lookup(TSymbol* head, std::string_view name, uint64_t key) {
         if (head != head_) Sync(head);
-        return slots_.empty() ? Walk(head, name) : Probe(name, key);
+        if (!slots_.empty()) return Probe(name, key);
+        TSymbol* s = Walk(head, name);
+        return s ? TNameHit{s, s->Kind} : TNameHit{};
     }
 
   private:
     static constexpr size_t WalkLimit = 8; // lists up to this length are walked
+    // A symbol's address has its low bits clear (see TSymbol): a slot keeps its kind there.
+    static constexpr uintptr_t KindBits = 15;
+    static_assert(static_cast<uintptr_t>(SymbolKind::BaseTypeAlias) <= KindBits);
+    static_assert(alignof(TSymbol) > KindBits);
     struct Slot {
-        uint64_t Key = 0; // NameKey of the symbol's name: most probes end here
-        TSymbol* Symbol = nullptr;
+        uint64_t Key = 0;    // NameKey of the symbol's name: most probes end here
+        uintptr_t Entry = 0; // the symbol's address and its kind; 0: free
+        TSymbol* Symbol() const { return reinterpret_cast<TSymbol*>(Entry & ~KindBits); }
+        SymbolKind Kind() const { return static_cast<SymbolKind>(Entry & KindBits); }
     };
+    static uintptr_t EntryOf(TSymbol* symbol) {
+        return reinterpret_cast<uintptr_t>(symbol) | static_cast<uintptr_t>(symbol->Kind);
+    }
     static size_t Spread(uint64_t key) { // the key's first slot, before masking
         const uint64_t h = key * 0x9E3779B97F4A7C15u;
         return static_cast<size_t>(h ^ (h >> 32));
     }
     static TSymbol* Walk(TSymbol* head, std::string_view name);
-    TSymbol* Probe(std::string_view name, uint64_t key) const;
+    TNameHit Probe(std::string_view name, uint64_t key) const;
     void Sync(TSymbol* head);
     void Rebuild(TSymbol* head);
     void Insert(TSymbol* symbol); // the newest one of its name so far
@@ -168,14 +191,14 @@ class TFunction : public TSymbol {
 
 class TMethod : public TFunction {
     VELKARO_SYMBOL_KIND(TMethod, TFunction, Method, Method)
+    TClass* OwnerClass = nullptr; // a call reads these two, after its function's fields
+    std::string ExternalPath;
+    bool Defined = false; // its implementation has been compiled
     std::string AliasName;
     TParameter* AliasParameter = nullptr;
-    bool Defined = false; // its implementation has been compiled
-    TClass* OwnerClass = nullptr;
     TSymbol* Locals = nullptr; // local variables (RESULT included), newest first
-    std::string ExternalPath;
-    std::string DeclaredName; // the name as written in the declaration, for function names
-    TNameIndex LocalIndex;    // over Locals
+    std::string DeclaredName;  // the name as written in the declaration, for function names
+    TNameIndex LocalIndex;     // over Locals
 };
 
 class TPrototype : public TFunction {
