@@ -682,11 +682,13 @@ void TDeflateState::Run(TCustomDeflateStream& stream) {
             const unsigned maxInsert = position_ + lookahead_ - kMinMatch;
             const bool full = RecordMatch(position_ - 1 - previousMatch, previousLength_);
             lookahead_ -= previousLength_ - 1;
-            for (unsigned n = previousLength_ - 2; n != 0; --n)
-                if (++position_ <= maxInsert) InsertString(position_, ahead);
+            // The match's other positions go into the chains (its first one and this one are in).
+            const unsigned end = position_ + previousLength_ - 1;
+            for (unsigned p = position_ + 1; p < end && p <= maxInsert; ++p)
+                InsertString(p, ahead);
             matchAvailable = false;
             matchLength = kMinMatch - 1;
-            ++position_;
+            position_ = end;
             if (full) FlushBlock(false);
         } else if (matchAvailable) {
             // No better match here: the byte before goes out as a literal.
