@@ -540,17 +540,14 @@ void TDeflateState::SlideWindow() {
     matchStart_ -= kDictionarySize;
     position_ -= kDictionarySize;
     blockStart_ -= static_cast<long>(kDictionarySize);
-    // An entry e becomes e - 32768, or 0 when that is below 0: its low 15 bits where its top bit
-    // is set. Written without a branch, so that the loops go by vectors.
-    static_assert(kDictionarySize == 0x8000);
-    auto slide = [](std::uint16_t& e) {
-        e = static_cast<std::uint16_t>(e & 0x7FFF & (0 - (e >> 15)));
-    };
+    // Eight entries at a time, two groups per step over the links.
+    static_assert(kDictionarySize == 0x8000 && kLinksPerPosition == 8);
     for (unsigned i = 0; i < kHashSize; ++i)
-        for (std::uint16_t& e : heads_[i].Position)
-            slide(e);
-    for (unsigned i = 0; i < kDictionarySize * kLinksPerPosition; ++i)
-        slide(links_[i]);
+        TLanes::Load(heads_[i].Position).Slid().Store(heads_[i].Position);
+    for (unsigned i = 0; i < kDictionarySize * kLinksPerPosition; i += 2 * kLinksPerPosition) {
+        TLanes::Load(&links_[i]).Slid().Store(&links_[i]);
+        TLanes::Load(&links_[i + kLinksPerPosition]).Slid().Store(&links_[i + kLinksPerPosition]);
+    }
 }
 
 void TDeflateState::FillWindow() {

@@ -223,6 +223,17 @@ class TLanes {
 #endif
         return lanes;
     }
+    // The entries less 32768, or 0 where they are below it (positions after the window slides).
+    TLanes Slid() const {
+        TLanes lanes;
+#if defined(__SSE2__)
+        lanes.v_ = _mm_subs_epu16(v_, _mm_set1_epi16(static_cast<short>(0x8000)));
+#else
+        for (unsigned i = 0; i < 8; ++i)
+            lanes.v_[i] = static_cast<std::uint16_t>(v_[i] & 0x7FFF & (0 - (v_[i] >> 15)));
+#endif
+        return lanes;
+    }
     unsigned First() const {
 #if defined(__SSE2__)
         return static_cast<unsigned>(_mm_extract_epi16(v_, 0));
