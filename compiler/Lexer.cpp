@@ -104,11 +104,13 @@ void TParser::WordToken() {
         Value.append(upper, length);
         Skip(length);
     } while (IsWordChar(LookAhead));
+    const uint64_t key = NameKey(Value);
+    C.SymbolIndex.Prefetch(key); // in a large program the global slot is far from the cache
     if (Token k = MatchKeyword(Value, Context); k != Token::Identifier) {
         Current = k;
         return;
     }
-    ResolveWord(NameKey(Value));
+    ResolveWord(key);
 }
 
 // A word that is not a keyword: the scope chain from the innermost node, then the globals.

@@ -118,6 +118,11 @@ class TNameIndex {
         return s ? TNameHit{s, s->Kind} : TNameHit{};
     }
 
+    // Starts fetching the slot where a probe for the key begins (the list is not looked at).
+    void Prefetch(uint64_t key) const {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[Spread(key) & (slots_.size() - 1)]);
+    }
+
   private:
     static constexpr size_t WalkLimit = 8; // lists up to this length are walked
     // A symbol's address has its low bits clear (see TSymbol): a slot keeps its kind there.
