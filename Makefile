@@ -17,7 +17,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 all: build
 
 # What `make bench` needs beside: Google Benchmark, and the compilers it is measured against.
-BENCH_PACKAGES = libbenchmark-dev lua5.4 tcc
+BENCH_PACKAGES = libbenchmark-dev lua5.4 tcc time
 
 # Installs the packages of $(1) that are missing.
 define install_missing

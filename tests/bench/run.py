@@ -4,8 +4,8 @@ in-process benchmarks (front end, whole compile, deflate against zlib); prints t
 
   run.py BUILD_DIR [--quick]
 
-Whole-process figures are the best wall time of several runs of each command (and its peak
-resident memory, from the kernel's accounting of the finished process). --quick leaves out the
+Whole-process figures are the best wall time of several runs of each command, and its peak
+resident memory in one more run started by GNU time (Debian's time package). --quick leaves out the
 1 000 000-line program.
 """
 
@@ -30,22 +30,36 @@ def generate(folder, name, args):
 
 
 def run_once(command):
-    """Wall seconds and peak resident kilobytes of one run; fails on a non-zero status."""
+    """Wall seconds of one run; fails on a non-zero status."""
     start = time.perf_counter()
     process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    _pid, status, usage = os.wait4(process.pid, 0)
+    _pid, status, _usage = os.wait4(process.pid, 0)
     elapsed = time.perf_counter() - start
     code = os.waitstatus_to_exitcode(status)
     if code != 0:
         raise RuntimeError("%s exited %d: %s" % (" ".join(command), code,
                                                 process.stderr.read().decode()[:2000]))
     process.stderr.close()
-    return elapsed, usage.ru_maxrss
+    return elapsed
+
+
+TIME = "/usr/bin/time"
+
+
+def peak_kilobytes(command):
+    """Peak resident kilobytes of one run. A process started by this script inherits the
+    script's own high-water mark (the kernel counts the memory it had before exec), so the
+    command is started by GNU time, whose small process it is forked from."""
+    if not os.access(TIME, os.X_OK):
+        raise RuntimeError("%s is missing: install Debian's time package" % TIME)
+    with open(os.devnull, "wb") as null:
+        result = subprocess.run([TIME, "-f", "%M"] + command, stdout=null,
+                                stderr=subprocess.PIPE, check=True)
+    return int(result.stderr.decode().strip().splitlines()[-1])
 
 
 def best(command, runs):
-    results = [run_once(command) for _ in range(runs)]
-    return min(r[0] for r in results), max(r[1] for r in results)
+    return min(run_once(command) for _ in range(runs)), peak_kilobytes(command)
 
 
 def lines_of(path):
@@ -86,7 +100,7 @@ def main():
     figures = {}
     for n in sizes:
         p = programs[n]
-        runs = 3 if n >= 1000000 else 7
+        runs = 5 if n >= 1000000 else 7
         movie = os.path.join(tmp, "routines-%d.swf" % n)
         check = best([velkaro, "check", p["pas"]], runs)
         compile_ = best([velkaro, "compile", p["pas"], "-o", movie], runs)
@@ -95,7 +109,7 @@ def main():
         figures[n] = (check, compile_, luac, tcc)
         lines = {k: lines_of(v) for k, v in p.items()}
         print("| %d | %.3f s | %.3f s | %.3f s | %.3f s | %.2f | %.2f | %.2f | %.0f | %.0f | %.0f |"
-              " %.0f / %.0f / %.0f / %.0f |" % (
+              " %.1f / %.1f / %.1f / %.1f |" % (
                   lines["pas"], check[0], compile_[0], luac[0], tcc[0], check[0] / luac[0],
                   check[0] / tcc[0], compile_[0] / luac[0], lines["pas"] / check[0],
                   lines["lua"] / luac[0], lines["c"] / tcc[0], check[1] / 1024,
@@ -111,7 +125,7 @@ def main():
         path = os.path.join(folder, name + ".pas")
         check = best([velkaro, "check", path], 5)
         compile_ = best([velkaro, "compile", path, "-o", os.path.join(tmp, name + ".swf")], 5)
-        print("| %s (%d lines) | %.3f s | %.3f s | %.0f / %.0f |" % (
+        print("| %s (%d lines) | %.3f s | %.3f s | %.1f / %.1f |" % (
             name, lines_of(path), check[0], compile_[0], check[1] / 1024, compile_[1] / 1024),
             flush=True)
 
