@@ -628,14 +628,88 @@ void TDeflateState::FlushBlock(bool final) {
     FlushPending(*stream_);
 }
 
-unsigned TDeflateState::PrimeHashes() {
+unsigned TDeflateState::PrimeHashes(unsigned from) {
     static_assert(kDictionarySize % kHashesAhead == 0 && kPrefetchHeads < kHashesAhead);
     unsigned hash = 0;
-    for (unsigned p = position_; p < position_ + kPrefetchHeads; ++p) {
+    for (unsigned p = from; p < from + kPrefetchHeads; ++p) {
         hash = HashAt(&window_[p]);
         hashes_[p & kHashesMask] = static_cast<std::uint16_t>(hash);
     }
     return hash;
+}
+
+namespace {
+
+// The smallest period, up to TDeflateState::kMaxRunPeriod, of the `length` bytes at `p` (at
+// least 16): the least e with p[i] = p[i + e] for every i; 0 when there is none that small.
+unsigned SmallPeriod(const std::uint8_t* p, unsigned length) {
+    const std::uint64_t head = Load64(p);
+    for (unsigned e = 1; e <= TDeflateState::kMaxRunPeriod; ++e)
+        if (Load64(p + e) == head && std::memcmp(p, p + e, length - e) == 0) return e;
+    return 0;
+}
+
+} // namespace
+
+// Inside a taken match, the positions up to 3 bytes before its end hash like the position one
+// period earlier. When the match's bytes repeat with a small period whose chains have distinct
+// hashes, each such position's chain predecessor is therefore the position one period before it,
+// and its links are that one's pushed by one: no chain head has to be read or written until the
+// stretch ends. The last two positions depend on the bytes after the match and go in as usual.
+void TDeflateState::InsertMatch(unsigned start, unsigned length, unsigned maxInsert,
+                                unsigned& ahead) {
+    unsigned q = start + 2;
+    const unsigned last = std::min(start + length - 1, maxInsert);
+    if (length >= kMinRunLength) {
+        if (const unsigned period = SmallPeriod(&window_[start], length); period != 0) {
+            const unsigned first = start + std::max(2u, period);
+            unsigned hashes[kMaxRunPeriod];
+            bool distinct = true;
+            for (unsigned r = 0; r < period; ++r) {
+                hashes[r] = HashAt(&window_[first + r]);
+                for (unsigned k = 0; k < r; ++k)
+                    distinct = distinct && hashes[k] != hashes[r];
+            }
+            if (distinct) {
+                for (; q < first; ++q)
+                    InsertString(q, ahead);
+                const unsigned stretchEnd = start + length - 3;
+                InsertPeriodic(start, first, stretchEnd, period, hashes);
+                q = stretchEnd + 1;
+                ahead = PrimeHashes(q);
+            }
+        }
+    }
+    for (; q <= last; ++q)
+        InsertString(q, ahead);
+}
+
+void TDeflateState::InsertPeriodic(unsigned start, unsigned first, unsigned last, unsigned period,
+                                   const unsigned* hashes) {
+    // Until the links reach back before the stretch, each is its predecessor's pushed.
+    const unsigned ramp = std::min(last + 1, start + kLinksPerPosition * period);
+    unsigned q = first;
+    for (; q < ramp; ++q)
+        TLanes::Load(Links((q - period) & kWindowMask))
+            .Pushed(q - period)
+            .Store(Links(q & kWindowMask));
+    // From there on the links of q are q - period, q - 2 period, ...: one more than those of
+    // the position before.
+    if (q <= last) {
+        std::uint16_t back[kLinksPerPosition];
+        for (unsigned i = 0; i < kLinksPerPosition; ++i)
+            back[i] = static_cast<std::uint16_t>(q - (i + 1) * period);
+        TLanes links = TLanes::Load(back);
+        for (; q <= last; ++q, links = links.Plus(1))
+            links.Store(Links(q & kWindowMask));
+    }
+    // Each chain's head: its last position in front of that one's links, with their tags.
+    for (unsigned x = last + 1 - period; x <= last; ++x) {
+        TChainHead& chain = heads_[hashes[(x - first) % period]];
+        TLanes::Load(Links(x & kWindowMask)).Pushed(x).Store(chain.Position);
+        for (unsigned i = 0; i < kLinksPerPosition; ++i)
+            chain.Tag[i] = static_cast<std::uint16_t>(TagAt(&window_[chain.Position[i]]));
+    }
 }
 
 void TDeflateState::Run(TCustomDeflateStream& stream) {
@@ -647,7 +721,7 @@ void TDeflateState::Run(TCustomDeflateStream& stream) {
     FlushPending(stream);
 
     FillWindow();
-    unsigned ahead = PrimeHashes();
+    unsigned ahead = PrimeHashes(position_);
     unsigned matchLength = kMinMatch - 1;
     unsigned previousMatch = 0;
     bool matchAvailable = false;
@@ -656,7 +730,7 @@ void TDeflateState::Run(TCustomDeflateStream& stream) {
             FillWindow();
             if (lookahead_ == 0) break;
             // The hashes computed ahead may have taken bytes that had not come yet.
-            ahead = PrimeHashes();
+            ahead = PrimeHashes(position_);
         }
         // With fewer than 3 bytes left nothing is inserted and no match can start here, so
         // there is no chain to search.
@@ -684,8 +758,7 @@ void TDeflateState::Run(TCustomDeflateStream& stream) {
             lookahead_ -= previousLength_ - 1;
             // The match's other positions go into the chains (its first one and this one are in).
             const unsigned end = position_ + previousLength_ - 1;
-            for (unsigned p = position_ + 1; p < end && p <= maxInsert; ++p)
-                InsertString(p, ahead);
+            InsertMatch(position_ - 1, previousLength_, maxInsert, ahead);
             matchAvailable = false;
             matchLength = kMinMatch - 1;
             position_ = end;

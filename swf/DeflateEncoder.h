@@ -253,6 +253,17 @@ class TLanes {
 #endif
         return lanes;
     }
+    // Each entry plus `n` (modulo 65536).
+    TLanes Plus(unsigned n) const {
+        TLanes lanes;
+#if defined(__SSE2__)
+        lanes.v_ = _mm_add_epi16(v_, _mm_set1_epi16(static_cast<short>(n)));
+#else
+        for (unsigned i = 0; i < 8; ++i)
+            lanes.v_[i] = static_cast<std::uint16_t>(v_[i] + n);
+#endif
+        return lanes;
+    }
     // The entries less 32768, or 0 where they are below it (positions after the window slides).
     TLanes Slid() const {
         TLanes lanes;
@@ -341,6 +352,10 @@ class TDeflateState final : public THuffmanTrees {
     // Hashes are computed kPrefetchHeads positions ahead and kept for the insertions to come.
     static constexpr unsigned kHashesAhead = 8;
     static constexpr unsigned kHashesMask = kHashesAhead - 1;
+    // A taken match at least this long whose bytes repeat with a period of at most
+    // kMaxRunPeriod has its positions inserted by InsertPeriodic.
+    static constexpr unsigned kMinRunLength = 32;
+    static constexpr unsigned kMaxRunPeriod = 8;
     // The links of a position, as searches take them.
     struct TChainLinks {
         std::uint16_t Back[kLinksPerPosition]; // Back[0]: previous in chain; Back[i]: i + 1 back
@@ -362,7 +377,15 @@ class TDeflateState final : public THuffmanTrees {
     void FillWindow();
     // The hashes of the first positions, before the first insertion; answers the last of them,
     // from which the insertions go on (see Insert).
-    unsigned PrimeHashes();
+    unsigned PrimeHashes(unsigned from);
+    // Inserts the positions of a match of `length` bytes that starts at `start` and has just
+    // been taken, from start + 2 (the first two are in) to its last, but none past `maxInsert`.
+    void InsertMatch(unsigned start, unsigned length, unsigned maxInsert, unsigned& ahead);
+    // Inserts the positions `first` to `last` of a stretch of bytes with period `period` that
+    // starts at `start` (first >= start + period), whose `period` chains are told apart by their
+    // hashes `hashes`; see InsertMatch.
+    void InsertPeriodic(unsigned start, unsigned first, unsigned last, unsigned period,
+                        const unsigned* hashes);
     void SlideWindow();
     unsigned LongestMatch(unsigned chainHead);
     // The first two bytes at `p`, as a chain head keeps them.
