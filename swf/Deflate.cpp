@@ -598,6 +598,8 @@ unsigned TDeflateState::LongestMatch(unsigned chainHead) {
     unsigned candidate = chainHead;
     for (;;) {
         const TChainLinks next = LinksOf(candidate & kWindowMask);
+        // The group after this one, fetched while this one's candidates are tried.
+        Prefetch(Links(next.Back[kLinksPerPosition - 1] & kWindowMask));
         if (tryCandidate(candidate)) break;
         // Positions go down along a chain, so when the group's last one is within reach all
         // are; when the budget outlasts the group too, its candidates need no checks between.
