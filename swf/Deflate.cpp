@@ -215,9 +215,10 @@ THuffmanTrees::THuffmanTrees()
 }
 
 void THuffmanTrees::InitBlock() {
-    literalTree_.fill({});
-    distanceTree_.fill({});
-    bitLengthTree_.fill({});
+    // The codes' frequencies; a tree build writes everything else before reading it.
+    std::fill_n(literalTree_.begin(), kLitLenCodes, TTreeNode{});
+    std::fill_n(distanceTree_.begin(), kDistanceCodes, TTreeNode{});
+    std::fill_n(bitLengthTree_.begin(), kBitLengthCodes, TTreeNode{});
     literalTree_[kEndBlock].FreqOrCode = 1;
     optimalLength_ = 0;
     staticLength_ = 0;
@@ -256,10 +257,13 @@ void THuffmanTrees::SinkHeap(int position) {
     for (int child = position * 2; child <= length; child *= 2) {
         // The smaller child, chosen without a branch (the entry after the last is not one, and
         // the array has room for it).
-        const bool right = Smaller(heap_[child + 1], heap_[child]);
-        child += static_cast<int>(child < length) & static_cast<int>(right);
-        if (Smaller(v, heap_[child])) break;
-        heap_[position] = heap_[child];
+        const THeapEntry left = heap_[child];
+        const THeapEntry right = heap_[child + 1];
+        const bool takeRight = (child < length) & Smaller(right, left);
+        const THeapEntry smaller = takeRight ? right : left;
+        child += static_cast<int>(takeRight);
+        if (Smaller(v, smaller)) break;
+        heap_[position] = smaller;
         position = child;
     }
     heap_[position] = v;
@@ -496,10 +500,41 @@ void THuffmanTrees::WriteBlock(const std::uint8_t* storedBytes, std::size_t stor
 
 // ---- Window, hash chains and match finder ---------------------------------------------------
 
+// Only the window's slack is cleared here, and the chain heads once the first input is in
+// (PrepareHeads). The links of a slot are written before anything reads them: a search reads
+// those of positions inserted, and the first slide comes after every slot has had a position.
 TDeflateState::TDeflateState()
-    : window_(std::make_unique<std::uint8_t[]>(kWindowSize + kWindowSlack)),
-      heads_(std::make_unique<TChainHead[]>(kHashSize)),
-      links_(std::make_unique<std::uint16_t[]>(kDictionarySize * kLinksPerPosition)) {}
+    : window_(std::make_unique_for_overwrite<std::uint8_t[]>(kWindowSize + kWindowSlack)),
+      heads_(std::make_unique_for_overwrite<TChainHead[]>(kHashSize)),
+      links_(std::make_unique_for_overwrite<std::uint16_t[]>(kDictionarySize * kLinksPerPosition)) {
+    std::memset(&window_[kWindowSize], 0, kWindowSlack);
+}
+
+bool TDeflateState::FillFirst() {
+    while (lookahead_ < kWindowSize) {
+        std::uint8_t* end = &window_[lookahead_];
+        const std::size_t count = stream_->Read(end, kWindowSize - lookahead_);
+        if (count == 0) {
+            // What the reads past the data see.
+            std::memset(end, 0, std::min<std::size_t>(kWindowSlack, kWindowSize - lookahead_));
+            inputEnded_ = true;
+            return true;
+        }
+        UpdateAdler(end, count);
+        lookahead_ += static_cast<unsigned>(count);
+    }
+    return false;
+}
+
+void TDeflateState::PrepareHeads(bool wholeInput) {
+    if (wholeInput && lookahead_ < kClearHeadsOneByOne) {
+        // Only the chains of the positions there are can be read.
+        for (unsigned p = 0; p + kMinMatch <= lookahead_; ++p)
+            heads_[HashAt(&window_[p])] = TChainHead{};
+    } else {
+        std::fill_n(heads_.get(), kHashSize, TChainHead{});
+    }
+}
 
 void TDeflateState::UpdateAdler(const std::uint8_t* bytes, std::size_t count) {
     // Both sums stay below 2^32 over 5552 bytes, so they are reduced once per piece. Within a
@@ -550,19 +585,28 @@ void TDeflateState::SlideWindow() {
     }
 }
 
-void TDeflateState::FillWindow() {
+bool TDeflateState::FillWindow() {
+    bool more = false;
     do {
         unsigned room = kWindowSize - lookahead_ - position_;
+        // The window slides when it is far enough on, whether input is left or not: where the
+        // current block's bytes are then decides whether it can be stored.
         if (position_ >= kDictionarySize + kMaxDistance) {
             SlideWindow();
             room += kDictionarySize;
         }
+        if (inputEnded_) break;
         std::uint8_t* end = &window_[position_ + lookahead_];
         const std::size_t count = stream_->Read(end, room);
-        if (count == 0) break;
+        if (count == 0) {
+            inputEnded_ = true;
+            break;
+        }
         UpdateAdler(end, count);
         lookahead_ += static_cast<unsigned>(count);
+        more = true;
     } while (lookahead_ < kMinLookahead);
+    return more;
 }
 
 unsigned TDeflateState::LongestMatch(unsigned chainHead) {
@@ -722,17 +766,16 @@ void TDeflateState::Run(TCustomDeflateStream& stream) {
     adler_ = 1;
     FlushPending(stream);
 
-    FillWindow();
+    PrepareHeads(FillFirst());
     unsigned ahead = PrimeHashes(position_);
     unsigned matchLength = kMinMatch - 1;
     unsigned previousMatch = 0;
     bool matchAvailable = false;
     for (;;) {
         if (lookahead_ < kMinLookahead) {
-            FillWindow();
-            if (lookahead_ == 0) break;
             // The hashes computed ahead may have taken bytes that had not come yet.
-            ahead = PrimeHashes(position_);
+            if (FillWindow()) ahead = PrimeHashes(position_);
+            if (lookahead_ == 0) break;
         }
         // With fewer than 3 bytes left nothing is inserted and no match can start here, so
         // there is no chain to search.

@@ -193,7 +193,7 @@ class THuffmanTrees {
         std::uint16_t Value;    // literal, or match length - 3
         std::uint16_t Distance; // 0 marks a literal
     };
-    std::array<TSymbol, kSymbolBufferSize> symbols_{};
+    std::array<TSymbol, kSymbolBufferSize> symbols_; // the first symbolCount_ are the block's
     int symbolCount_ = 0;
 
     std::uint64_t bitBuffer_ = 0;
@@ -356,6 +356,9 @@ class TDeflateState final : public THuffmanTrees {
     // kMaxRunPeriod has its positions inserted by InsertPeriodic.
     static constexpr unsigned kMinRunLength = 32;
     static constexpr unsigned kMaxRunPeriod = 8;
+    // Below this many bytes of input the chain heads of its positions are cleared one by one,
+    // not all of them.
+    static constexpr unsigned kClearHeadsOneByOne = 16384;
     // The links of a position, as searches take them.
     struct TChainLinks {
         std::uint16_t Back[kLinksPerPosition]; // Back[0]: previous in chain; Back[i]: i + 1 back
@@ -374,7 +377,15 @@ class TDeflateState final : public THuffmanTrees {
         (void)address;
 #endif
     }
-    void FillWindow();
+    // Reads more input once the lookahead is short, sliding the window first when it is far
+    // enough on; answers whether bytes came.
+    bool FillWindow();
+    // Reads the first input, until the window is full or the input ends; answers whether it
+    // ended.
+    bool FillFirst();
+    // Clears the chain heads that the input can reach: those of its positions' hashes when
+    // `wholeInput` says the window holds all of a short input, else all.
+    void PrepareHeads(bool wholeInput);
     // The hashes of the first positions, before the first insertion; answers the last of them,
     // from which the insertions go on (see Insert).
     unsigned PrimeHashes(unsigned from);
@@ -479,6 +490,7 @@ class TDeflateState final : public THuffmanTrees {
     unsigned matchStart_ = 0;
     unsigned lookahead_ = 0;
     unsigned previousLength_ = 0;
+    bool inputEnded_ = false; // the read slot has answered 0
     long blockStart_ = 0; // negative once the block's first bytes have left the window
 };
 
