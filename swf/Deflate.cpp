@@ -37,6 +37,20 @@ constexpr unsigned ReverseBits(unsigned code, int length) {
     return result;
 }
 
+// Every byte with its bits in reverse order.
+constexpr auto kReversedBytes = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b)
+        table[b] = static_cast<std::uint8_t>(ReverseBits(b, 8));
+    return table;
+}();
+
+// ReverseBits for codes of up to 16 bits, by bytes.
+unsigned ReverseCode(unsigned code, int length) {
+    const unsigned reversed = unsigned{kReversedBytes[code & 0xFF]} << 8 | kReversedBytes[code >> 8];
+    return reversed >> (16 - length);
+}
+
 // Length code (0..28) of every match length - 3.
 constexpr auto kLengthCode = [] {
     std::array<std::uint8_t, 256> table{};
@@ -376,7 +390,7 @@ void THuffmanTrees::GiveCodes(TTreeNode* tree, int maxCode) const {
     for (int n = 0; n <= maxCode; ++n) {
         const int length = tree[n].DadOrLen;
         if (length == 0) continue;
-        tree[n].FreqOrCode = static_cast<std::uint16_t>(ReverseBits(nextCode[length]++, length));
+        tree[n].FreqOrCode = static_cast<std::uint16_t>(ReverseCode(nextCode[length]++, length));
     }
 }
 
@@ -772,11 +786,13 @@ void TDeflateState::Run(TCustomDeflateStream& stream) {
     unsigned previousMatch = 0;
     bool matchAvailable = false;
     for (;;) {
-        if (lookahead_ < kMinLookahead) {
+        // Once the input has ended, filling the window only slides it, when it is due.
+        if (lookahead_ < kMinLookahead &&
+            (!inputEnded_ || position_ >= kDictionarySize + kMaxDistance)) {
             // The hashes computed ahead may have taken bytes that had not come yet.
             if (FillWindow()) ahead = PrimeHashes(position_);
-            if (lookahead_ == 0) break;
         }
+        if (lookahead_ == 0) break;
         // With fewer than 3 bytes left nothing is inserted and no match can start here, so
         // there is no chain to search.
         TInsertion insertion{};
