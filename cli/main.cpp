@@ -15,12 +15,12 @@ using namespace velkaro;
 namespace {
 
 constexpr const char* Usage =
-    "usage: velkaro compile FILE.pas [-o OUT.swf] [--units DIR]...\n"
+    "usage: velkaro compile FILE.pas [-o OUT.swf] [--units DIR]... [--threads N]\n"
     "       velkaro check FILE.pas [--units DIR]...\n"
     "       velkaro run FILE.pas|FILE.swf [--ms N] [--screenshot OUT.png] [-o OUT.swf]\n"
-    "                   [--units DIR]...\n"
+    "                   [--units DIR]... [--threads N]\n"
     "       velkaro dump FILE.swf\n"
-    "       velkaro html FILE.pas [-o DIR] [--units DIR]...\n"
+    "       velkaro html FILE.pas [-o DIR] [--units DIR]... [--threads N]\n"
     "       velkaro --help | --version\n";
 
 constexpr const char* Help =
@@ -38,6 +38,8 @@ constexpr const char* Help =
     "            traced nothing for half a second.\n"
     "  -o OUT.swf    write the movie there instead of beside the source\n"
     "  --units DIR   look for units in DIR too (after the program's own folder)\n"
+    "  --threads N   compress the movie on at most N threads (by default as many as the\n"
+    "                machine runs at once); the movie is the same whatever N is\n"
     "\n"
     "A compile error is printed as FILE:LINE:COL: error: MESSAGE, then the source line with a\n"
     "caret, then any FILE:LINE:COL: note: lines; the exit status is 1.\n";
@@ -50,6 +52,7 @@ struct Arguments {
     std::vector<std::string> units;
     int milliseconds = 2000;
     bool millisecondsGiven = false;
+    unsigned threads = 0; // 0: as many as the machine runs at once
 };
 
 int BadUsage(const std::string& why) {
@@ -85,6 +88,15 @@ bool ParseOptions(int argc, char** argv, Arguments& args, std::string& why) {
                 return false;
             }
             args.millisecondsGiven = true;
+        } else if (a == "--threads" &&
+                   (args.command == "compile" || args.command == "run" || args.command == "html")) {
+            std::string n;
+            if (!value(n)) return false;
+            auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), args.threads);
+            if (ec != std::errc() || end != n.data() + n.size() || args.threads == 0) {
+                why = "--threads needs a positive number of threads";
+                return false;
+            }
         } else if (a == "--screenshot" && args.command == "run") {
             if (!value(args.screenshot)) return false;
         } else if (!a.empty() && a[0] == '-') {
@@ -150,6 +162,7 @@ int Build(const Arguments& args, bool write, std::string* movieFile) {
     options.UnitFolders = args.units;
     options.OutputPath = args.output;
     options.CheckOnly = !write;
+    options.DeflateThreads = args.threads;
     try {
         CompileResult result = CompileFile(args.file, write, options);
         if (movieFile) *movieFile = result.OutputFile;

@@ -106,7 +106,7 @@ std::string TCompiler::ColorMap(int32_t id, const std::string& fileName) {
     }
     C.SourceFiles.push_back(path); // the movie is never written over it
     try {
-        return BitmapDefinitionTag(static_cast<std::uint16_t>(id), bytes);
+        return BitmapDefinitionTag(static_cast<std::uint16_t>(id), bytes, C.DeflateThreads);
     } catch (const BitmapError& e) {
         Error(e.what() + fileName);
     }

@@ -22,7 +22,7 @@ static std::string ExecutableFolder(const std::string& executablePath) {
 
 Compilation::Compilation(const CompileOptions& options)
     : UnitFolders(options.UnitFolders), Sources(options.Sources), OutputPath(options.OutputPath),
-      CheckOnly(options.CheckOnly) {
+      CheckOnly(options.CheckOnly), DeflateThreads(options.DeflateThreads) {
     for (auto& folder : UnitFolders)
         folder = WithSlash(folder);
     UnitsPath = ExecutableFolder(options.ExecutablePath) + "units/";

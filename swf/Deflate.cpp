@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <thread>
 
 namespace velkaro::swf {
 
@@ -47,7 +48,8 @@ constexpr auto kReversedBytes = [] {
 
 // ReverseBits for codes of up to 16 bits, by bytes.
 unsigned ReverseCode(unsigned code, int length) {
-    const unsigned reversed = unsigned{kReversedBytes[code & 0xFF]} << 8 | kReversedBytes[code >> 8];
+    const unsigned reversed =
+        unsigned{kReversedBytes[code & 0xFF]} << 8 | kReversedBytes[code >> 8];
     return reversed >> (16 - length);
 }
 
@@ -191,7 +193,10 @@ unsigned MatchLength(const std::uint8_t* scan, const std::uint8_t* match) {
 
 // ---- Streams --------------------------------------------------------------------------------
 
-std::string CompressString(std::string_view data) {
+std::string CompressString(std::string_view data, unsigned threads) {
+    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t chunks = std::min<std::size_t>(threads, data.size() / kMinChunk);
+    if (chunks >= 2) return CompressInParallel(data, threads, chunks);
     TDeflateString stream;
     return stream.Compress(data);
 }
@@ -486,30 +491,73 @@ void THuffmanTrees::WriteStoredBlock(const std::uint8_t* bytes, std::size_t leng
     pendingCount_ += length;
 }
 
-void THuffmanTrees::WriteBlock(const std::uint8_t* storedBytes, std::size_t storedLength,
-                               bool final) {
+THuffmanTrees::TBlockChoice THuffmanTrees::ChooseBlock(std::size_t storedLength,
+                                                       bool storedAvailable) {
     BuildTree(literalTree_.data(), kLiteralShape, literalMaxCode_);
     BuildTree(distanceTree_.data(), kDistanceShape, distanceMaxCode_);
-    const int maxIndex = BuildBitLengthTree();
+    bitLengthIndex_ = BuildBitLengthTree();
 
     // Sizes in bytes, the 3 block-type bits included.
     std::uint64_t optimalBytes = (optimalLength_ + 3 + 7) >> 3;
     const std::uint64_t staticBytes = (staticLength_ + 3 + 7) >> 3;
     if (staticBytes <= optimalBytes) optimalBytes = staticBytes;
 
+    TBlockChoice choice{};
+    choice.StoredWins = storedLength + 4 <= optimalBytes;
+    choice.Stored = choice.StoredWins && storedAvailable;
+    choice.Fixed = staticBytes == optimalBytes;
+    choice.CodedBits = 3 + (choice.Fixed ? staticLength_ : optimalLength_);
+    return choice;
+}
+
+void THuffmanTrees::EmitBlock(const TBlockChoice& choice, const std::uint8_t* storedBytes,
+                              std::size_t storedLength, bool final) {
     const unsigned finalBit = final ? 1 : 0;
-    if (storedLength + 4 <= optimalBytes && storedBytes != nullptr) {
+    if (choice.Stored) {
         WriteStoredBlock(storedBytes, storedLength, final);
-    } else if (staticBytes == optimalBytes) {
+    } else if (choice.Fixed) {
         SendBits((1 << 1) + finalBit, 3);
         SendSymbols(kFixedLiteralTree.data(), kFixedDistanceTree.data());
     } else {
         SendBits((2 << 1) + finalBit, 3);
-        SendTreeDescription(literalMaxCode_ + 1, distanceMaxCode_ + 1, maxIndex + 1);
+        SendTreeDescription(literalMaxCode_ + 1, distanceMaxCode_ + 1, bitLengthIndex_ + 1);
         SendSymbols(literalTree_.data(), distanceTree_.data());
     }
     InitBlock();
     if (final) AlignToByte();
+}
+
+void THuffmanTrees::WriteBlock(const std::uint8_t* storedBytes, std::size_t storedLength,
+                               bool final) {
+    EmitBlock(ChooseBlock(storedLength, storedBytes != nullptr), storedBytes, storedLength, final);
+}
+
+void THuffmanTrees::AddSymbols(const TSymbol* symbols, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const TSymbol symbol = symbols[i];
+        symbols_[symbolCount_++] = symbol;
+        if (symbol.Distance == 0) {
+            ++literalTree_[symbol.Value].FreqOrCode;
+        } else {
+            ++literalTree_[kLiteralCodes + 1 + kLengthCode[symbol.Value]].FreqOrCode;
+            ++distanceTree_[DistanceCode(symbol.Distance - 1u)].FreqOrCode;
+        }
+    }
+}
+
+void THuffmanTrees::MoveSymbols(std::vector<TSymbol>& into) {
+    into.insert(into.end(), symbols_.begin(), symbols_.begin() + symbolCount_);
+    InitBlock();
+}
+
+std::string THuffmanTrees::TakeOutput() {
+    for (; bitCount_ > 0; bitCount_ -= 8, bitBuffer_ >>= 8)
+        PutByte(static_cast<std::uint8_t>(bitBuffer_));
+    bitCount_ = 0;
+    bitBuffer_ = 0;
+    std::string out(reinterpret_cast<const char*>(pending_.get()), pendingCount_);
+    pendingCount_ = 0;
+    return out;
 }
 
 // ---- Window, hash chains and match finder ---------------------------------------------------
@@ -534,7 +582,7 @@ bool TDeflateState::FillFirst() {
             inputEnded_ = true;
             return true;
         }
-        UpdateAdler(end, count);
+        if (checksum_) UpdateAdler(end, count);
         lookahead_ += static_cast<unsigned>(count);
     }
     return false;
@@ -550,15 +598,15 @@ void TDeflateState::PrepareHeads(bool wholeInput) {
     }
 }
 
-void TDeflateState::UpdateAdler(const std::uint8_t* bytes, std::size_t count) {
+std::uint32_t UpdateAdler32(std::uint32_t adler, const std::uint8_t* bytes, std::size_t count) {
     // Both sums stay below 2^32 over 5552 bytes, so they are reduced once per piece. Within a
     // piece the bytes go 16 at a time: over a block x[0..15], a grows by the sum of the x[i] and
     // b by 16 a + the sum of (16 - i) x[i], which the compiler works out with vectors.
     constexpr std::uint32_t kBase = 65521;
     constexpr std::size_t kPiece = 5552;
     constexpr std::size_t kBlock = 16;
-    std::uint32_t a = adler_ & 0xFFFF;
-    std::uint32_t b = adler_ >> 16;
+    std::uint32_t a = adler & 0xFFFF;
+    std::uint32_t b = adler >> 16;
     while (count > 0) {
         std::size_t n = std::min(count, kPiece);
         bytes += n;
@@ -581,13 +629,18 @@ void TDeflateState::UpdateAdler(const std::uint8_t* bytes, std::size_t count) {
         a %= kBase;
         b %= kBase;
     }
-    adler_ = (b << 16) | a;
+    return (b << 16) | a;
+}
+
+void TDeflateState::UpdateAdler(const std::uint8_t* bytes, std::size_t count) {
+    adler_ = UpdateAdler32(adler_, bytes, count);
 }
 
 void TDeflateState::SlideWindow() {
     std::memcpy(&window_[0], &window_[kDictionarySize], kDictionarySize);
     matchStart_ -= kDictionarySize;
     position_ -= kDictionarySize;
+    base_ += kDictionarySize;
     blockStart_ -= static_cast<long>(kDictionarySize);
     // Eight entries at a time, two groups per step over the links.
     static_assert(kDictionarySize == 0x8000 && kLinksPerPosition == 8);
@@ -616,7 +669,7 @@ bool TDeflateState::FillWindow() {
             inputEnded_ = true;
             break;
         }
-        UpdateAdler(end, count);
+        if (checksum_) UpdateAdler(end, count);
         lookahead_ += static_cast<unsigned>(count);
         more = true;
     } while (lookahead_ < kMinLookahead);
@@ -772,16 +825,18 @@ void TDeflateState::InsertPeriodic(unsigned start, unsigned first, unsigned last
     }
 }
 
-void TDeflateState::Run(TCustomDeflateStream& stream) {
-    stream_ = &stream;
-    previousLength_ = kMinMatch - 1;
-    PutByte(0x78); // deflate with a 32 KB window
-    PutByte(0xDA); // maximum compression; the check bits make 0x78DA a multiple of 31
-    adler_ = 1;
-    FlushPending(stream);
+// The whole stream: blocks are written as they fill.
+class TDeflateState::TBlockSink {
+  public:
+    explicit TBlockSink(TDeflateState& state) : state_(state) {}
+    bool Step(unsigned, bool) { return true; }
+    void Full() { state_.FlushBlock(false); }
 
-    PrepareHeads(FillFirst());
-    unsigned ahead = PrimeHashes(position_);
+  private:
+    TDeflateState& state_;
+};
+
+template <class TSink> bool TDeflateState::Parse(TSink& sink, unsigned& ahead) {
     unsigned matchLength = kMinMatch - 1;
     unsigned previousMatch = 0;
     bool matchAvailable = false;
@@ -792,6 +847,7 @@ void TDeflateState::Run(TCustomDeflateStream& stream) {
             // The hashes computed ahead may have taken bytes that had not come yet.
             if (FillWindow()) ahead = PrimeHashes(position_);
         }
+        if (!sink.Step(position_, matchLength < kMinMatch)) break;
         if (lookahead_ == 0) break;
         // With fewer than 3 bytes left nothing is inserted and no match can start here, so
         // there is no chain to search.
@@ -823,10 +879,10 @@ void TDeflateState::Run(TCustomDeflateStream& stream) {
             matchAvailable = false;
             matchLength = kMinMatch - 1;
             position_ = end;
-            if (full) FlushBlock(false);
+            if (full) sink.Full();
         } else if (matchAvailable) {
             // No better match here: the byte before goes out as a literal.
-            if (RecordLiteral(window_[position_ - 1])) FlushBlock(false);
+            if (RecordLiteral(window_[position_ - 1])) sink.Full();
             ++position_;
             --lookahead_;
         } else {
@@ -836,12 +892,132 @@ void TDeflateState::Run(TCustomDeflateStream& stream) {
             --lookahead_;
         }
     }
-    if (matchAvailable) RecordLiteral(window_[position_ - 1]);
+    return matchAvailable;
+}
+
+void TDeflateState::Run(TCustomDeflateStream& stream) {
+    stream_ = &stream;
+    previousLength_ = kMinMatch - 1;
+    PutByte(0x78); // deflate with a 32 KB window
+    PutByte(0xDA); // maximum compression; the check bits make 0x78DA a multiple of 31
+    adler_ = 1;
+    FlushPending(stream);
+
+    PrepareHeads(FillFirst());
+    unsigned ahead = PrimeHashes(position_);
+    TBlockSink sink(*this);
+    if (Parse(sink, ahead)) RecordLiteral(window_[position_ - 1]);
     FlushBlock(true);
 
     for (int shift = 24; shift >= 0; shift -= 8)
         PutByte(static_cast<std::uint8_t>(adler_ >> shift));
     FlushPending(stream);
+}
+
+std::size_t SlideThreshold(std::size_t number, std::size_t size) {
+    constexpr std::size_t kWindow = TDeflateState::kWindowSize;
+    constexpr std::size_t kSlideAt = TDeflateState::kDictionarySize + TDeflateState::kMaxDistance;
+    const std::size_t base = (number - 1) * TDeflateState::kDictionarySize;
+    // The window holds the input up to base + its size; a step finds fewer than 262 bytes
+    // ahead from 261 before the window's last byte on.
+    const std::size_t top = std::min(size, base + kWindow);
+    return std::max(base + kSlideAt, top + 1 - TDeflateState::kMinLookahead);
+}
+
+namespace {
+
+// The input from `from` on, through the read slot.
+class TInputFrom final : public TCustomDeflateStream {
+  public:
+    TInputFrom(std::string_view input, std::size_t from) : input_(input), next_(from) {}
+    std::size_t Read(std::uint8_t* buffer, std::size_t count) override {
+        const std::size_t n = std::min(count, input_.size() - next_);
+        if (n != 0) std::memcpy(buffer, input_.data() + next_, n);
+        next_ += n;
+        return n;
+    }
+    void Write(const std::uint8_t*, std::size_t) override {}
+
+  private:
+    std::string_view input_;
+    std::size_t next_;
+};
+
+} // namespace
+
+// A part of the input: symbols are collected as the buffer fills, steps are checked against the
+// next thing to note (a listed stretch, the stop).
+class TDeflateState::TChunkSink {
+  public:
+    TChunkSink(TDeflateState& state, TChunkParse& chunk) : state_(state), chunk_(chunk) {
+        Plan(chunk_.Start);
+    }
+    bool Step(unsigned position, bool settled) {
+        const std::size_t at = state_.base_ + position;
+        if (at < next_) return true;
+        return Note(at, settled);
+    }
+    void Full() { Collect(); }
+    void Collect() { state_.MoveSymbols(chunk_.Symbols); }
+    bool Stopped() const { return stopped_; }
+
+  private:
+    bool Note(std::size_t at, bool settled) {
+        if (at >= chunk_.Stop) {
+            stopped_ = true;
+            return false;
+        }
+        const bool head = at < chunk_.HeadEnd;
+        const bool tail = at >= chunk_.TailStart;
+        if (settled && (head || tail)) (head ? chunk_.Head : chunk_.Tail).push_back(at);
+        Plan(at + 1);
+        return true;
+    }
+    // The first position at or after `from` where a step has to be noted.
+    void Plan(std::size_t from) {
+        if (from < chunk_.HeadEnd || from >= chunk_.TailStart)
+            next_ = from;
+        else
+            next_ = std::min(chunk_.TailStart, chunk_.Stop);
+    }
+
+    TDeflateState& state_;
+    TChunkParse& chunk_;
+    std::size_t next_ = 0;
+    bool stopped_ = false;
+};
+
+void TDeflateState::ParseChunk(std::string_view input, TChunkParse& chunk) {
+    // A state may parse one chunk after another: all that a parse reads is set anew here (the
+    // symbol buffer was emptied at the end of the last one).
+    TInputFrom stream(input, chunk.Base);
+    stream_ = &stream;
+    checksum_ = false;
+    base_ = chunk.Base;
+    position_ = 0;
+    lookahead_ = 0;
+    matchStart_ = 0;
+    inputEnded_ = false;
+    previousLength_ = kMinMatch - 1;
+    PrepareHeads(FillFirst());
+    // The chains hold every position a search from Start on can reach.
+    const auto start = static_cast<unsigned>(chunk.Start - chunk.Base);
+    lookahead_ -= start;
+    const unsigned from = start > kMaxDistance ? start - kMaxDistance : 0;
+    unsigned ahead = PrimeHashes(from);
+    for (unsigned p = from; p < start && p + kMinMatch <= start + lookahead_; ++p)
+        InsertString(p, ahead);
+    position_ = start;
+
+    TChunkSink sink(*this, chunk);
+    const bool pending = Parse(sink, ahead);
+    if (!sink.Stopped()) {
+        chunk.FinalLiteral = pending;
+        if (pending) RecordLiteral(window_[position_ - 1]);
+    }
+    sink.Collect();
+    chunk.End = base_ + position_ - (sink.Stopped() && pending ? 1 : 0);
+    stream_ = nullptr;
 }
 
 } // namespace velkaro::swf
