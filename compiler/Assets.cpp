@@ -48,7 +48,7 @@ ReadResult ReadAssetFile(const std::string& path, std::uint64_t maxSize, std::st
 
 // BITMAP, JPEG and FONT: the current token is the first argument, the export name.
 void TCompiler::AssetSwitch(const std::string& name) {
-    if (Current != Token::Identifier) Error("Unexpected token");
+    if (Current != Token::Identifier) WordError("Unexpected token");
     const std::string exportName = RawText;
     DropToken(Token::Identifier);
     const std::string fileName = Value;
@@ -58,7 +58,7 @@ void TCompiler::AssetSwitch(const std::string& name) {
     } else if (name == "JPEG") {
         AddJPEGResource(exportName, fileName);
     } else {
-        if (Current != Token::Number) Error("Unexpected token");
+        if (Current != Token::Number) WordError("Unexpected token");
         const int32_t size = StrToInt(Value);
         DropToken(Token::Number);
         const std::string characters = Value;

@@ -53,7 +53,7 @@ void TCompiler::ExternalFlashClass(const std::string& name, const std::string& u
             NextToken();
             GetProperty(cls);
             break;
-        default: Error("Unexpected token");
+        default: WordError("Unexpected token");
         }
         if (Current != Token::END) DropToken(Token::Semicolon);
     }
@@ -170,7 +170,7 @@ void TCompiler::DefineUserClass(const std::string& name, const std::string& uppe
             cls->SetupCode += MergePushes(line) + Action::GetVariable + Action::SetMember;
             break;
         }
-        default: Error("Unexpected token");
+        default: WordError("Unexpected token");
         }
         if (Current != Token::END) DropToken(Token::Semicolon);
     }
@@ -257,7 +257,7 @@ void TCompiler::DefineConstructor(std::string& code) {
     if (!cls) Error("Not a user defined class");
     DropToken(Token::Dot);
     TMethod* constructor = cls->Constructor;
-    if (!constructor) Error("Unknown constructor");
+    if (!constructor) WordError("Unknown constructor");
     DropIdent(constructor->Name);
     ScopeGuard classScope(C, cls);
     ScopeGuard constructorScope(C, constructor);
