@@ -2,6 +2,7 @@
 // routine references.
 #include "compiler/Compiler.h"
 #include "compiler/Notes.h"
+#include "swf/Labels.h"
 
 #include <algorithm>
 #include <array>
@@ -174,10 +175,9 @@ void TCompiler::CallConstructor(std::string& code, TMethod* constructor) {
             std::string p;
             PushInstance(p);
             MergePushes(p, 0);
-            std::string root = PushName("_root") + Action::GetVariable;
-            std::string given = p + swf::Jump(static_cast<int>(root.size()));
-            parent = p + swf::PushNullValue() + Action::Equals2 +
-                     swf::JumpIf(static_cast<int>(given.size())) + given + root;
+            parent = p;
+            swf::PushNullValue(parent);
+            ObjectOrRoot(parent, p);
         }
         if (SkipToken(Token::Comma))
             PushArguments(code, constructor, count);
@@ -223,6 +223,19 @@ void TCompiler::NewFlashObject(std::string& code, const std::string& flashName) 
     code += Action::GetVariable;
     PushName(code, flashName.substr(dot + 1));
     code += Action::NewMethod;
+}
+
+void TCompiler::ObjectOrRoot(std::string& code, const std::string& object) {
+    code += Action::Equals2;
+    swf::Label isNull;
+    isNull.JumpIf(code);
+    code += object;
+    swf::Label done;
+    done.Jump(code);
+    isNull.Place(code);
+    PushName(code, "_root");
+    code += Action::GetVariable;
+    done.Place(code);
 }
 
 // An object argument: NIL, SELF, or an instance with field selections.

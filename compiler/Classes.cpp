@@ -227,11 +227,10 @@ TMethod* TCompiler::AutomaticConstructor(TUserClass* cls, std::string& body) {
             tail->Next = tail->NextParameter = parent;
         else
             constructor->Parameters = parent;
-        std::string root = PushName("_root") + Action::GetVariable;
-        std::string given = swf::PushRegister(2) + swf::Jump(static_cast<int>(root.size()));
-        creation = MergePushes(pushes + swf::PushRegister(2) + swf::PushNullValue()) +
-                   Action::Equals2 + swf::JumpIf(static_cast<int>(given.size())) + given + root +
-                   PushName(inherited->AliasName) + Action::CallMethod;
+        creation = MergePushes(pushes + swf::PushRegister(2) + swf::PushNullValue());
+        ObjectOrRoot(creation, swf::PushRegister(2));
+        PushName(creation, inherited->AliasName);
+        creation += Action::CallMethod;
     } else if (!Is<TUserClass>(inherited->OwnerClass)) {
         creation = MergePushes(pushes + swf::PushIntegerValue(inherited->ParameterCount));
         NewFlashObject(creation, inherited->OwnerClass->FlashName);

@@ -81,7 +81,7 @@ class Compilation {
     // Where units are found.
     std::string SourcePath;         // folder of the main source, with trailing '/', or empty
     std::string UnitsPath;          // the units folder beside the executable, with trailing '/'
-    std::string InstalledUnitsPath; // <prefix>/share/velkaro/units/
+    std::string InstalledUnitsPath; // ../share/velkaro/units/ beside the executable's folder
     std::vector<std::string> UnitFolders;
     const OpenSources* Sources = nullptr;
     std::string OutputPath;

@@ -1,6 +1,7 @@
 #include "compiler/Compiler.h"
 
 #include "compiler/Files.h"
+#include "compiler/Notes.h"
 #include "swf/Actions.h"
 #include "swf/Dump.h"
 #include "swf/Movie.h"
@@ -187,8 +188,13 @@ void TCompiler::CompileUnit(const std::string& unitName, const std::string& file
                         std::make_unique<TCompiler>(C, std::make_unique<TFileProvider>(path));
                     break;
                 }
-        if (!compiler)
-            Error("Unit not found " + fileName + ". File and unit names are case sensitive!");
+        if (!compiler) {
+            std::string lookedIn;
+            for (const auto& path : C.UnitPaths(fileName))
+                lookedIn += (lookedIn.empty() ? "" : ", ") + path;
+            Error("Unit not found " + fileName + ". File and unit names are case sensitive!",
+                  {NoteAt(*this, NoteKind::UnitLookedIn, {lookedIn})});
+        }
         unit = compiler.get();
         unit->UnitHeader(unitName, std::move(compiler));
     }

@@ -170,6 +170,9 @@ class TCompiler : public TParser {
                              const std::string& functionName);
     void PushInstance(std::string& code);
     void PushMethod(std::string& code);
+    // With an object and null on the stack: the object, or the movie's root when it is null
+    // (`object` pushes the object again).
+    void ObjectOrRoot(std::string& code, const std::string& object);
 
     // A string pushed through the constant pool.
     std::string PushName(std::string_view name);

@@ -63,6 +63,7 @@ constexpr NoteEntry NoteTable[] = {
     {NoteKind::CastAfterAssign,
      "after := a class name starts a construction (%1.Create...): write a typecast in "
      "parentheses, (%1(value))"},
+    {NoteKind::UnitLookedIn, "looked in %1"},
     {NoteKind::CharIsNotString,
      "a one-character literal such as 'a' is a Char, not a String: 'a' + '' is a String"},
 };

@@ -43,6 +43,7 @@ enum class NoteKind : uint8_t {
     CharIsNotString,  // a Char where a String is wanted
     AncestorTarget,   // an object stored into a variable of an ancestor class
     CastAfterAssign,  // Class(x) right after := is read as a construction
+    UnitLookedIn,     // the files a unit was looked for in
 };
 
 // The text of a note, its %1, %2 ... replaced by the arguments.

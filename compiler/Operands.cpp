@@ -3,6 +3,7 @@
 // is needed.
 #include "compiler/Characters.h"
 #include "compiler/Compiler.h"
+#include "swf/Labels.h"
 
 #include <charconv>
 
@@ -204,10 +205,14 @@ TSymbol* TCompiler::BuiltinFunction(std::string& code, Token function) {
         code += Action::PushDuplicate;
         swf::PushIntegerValue(code, 0);
         code += Action::Greater;
-        swf::JumpIf(code, 10);
-        swf::PushIntegerValue(code, 0);
-        code += Action::StackSwap;
-        code += Action::Subtract;
+        {
+            swf::Label positive;
+            positive.JumpIf(code);
+            swf::PushIntegerValue(code, 0);
+            code += Action::StackSwap;
+            code += Action::Subtract;
+            positive.Place(code);
+        }
         break;
     case Token::HIGH:
     case Token::LOW: {
