@@ -190,6 +190,7 @@ class TCompiler : public TParser {
     void AddBitmapResource(const std::string& exportName, const std::string& fileName);
     std::string ColorMap(int32_t id, const std::string& fileName);
     void AddJPEGResource(const std::string& exportName, const std::string& fileName);
+    void AddSoundResource(const std::string& exportName, const std::string& fileName);
     void AddFontResource(const std::string& exportName, const std::string& fontName, int32_t size,
                          const std::string& characters);
     std::string DefineFontTag(const std::string& fontName) const;

@@ -10,9 +10,9 @@ namespace velkaro {
 
 namespace {
 
-constexpr std::array<std::string_view, 9> SwitchNames = {
+constexpr std::array<std::string_view, 10> SwitchNames = {
     "FRAME_WIDTH", "FRAME_HEIGHT", "FRAME_RATE", "BACKGROUND", "VERSION",
-    "BITMAP",      "JPEG",         "FONT",       "NOTE"};
+    "BITMAP",      "JPEG",         "FONT",       "SOUND",      "NOTE"};
 
 } // namespace
 
@@ -32,7 +32,7 @@ void TCompiler::CompilerSwitch() {
         while (LookAhead != '}')
             ReadChar();
         ReadToken();
-    } else if (name == "BITMAP" || name == "JPEG" || name == "FONT") {
+    } else if (name == "BITMAP" || name == "JPEG" || name == "FONT" || name == "SOUND") {
         ReadToken();
         AssetSwitch(name);
     } else {

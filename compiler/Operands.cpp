@@ -138,6 +138,15 @@ TSymbol* TCompiler::Expression1(std::string& code) {
         type = cls;
         break;
     }
+    case Token::Identifier:
+        // GETTIMER, the milliseconds since the movie started, is a built-in but no keyword: a
+        // routine or variable of that name declared in the program or a unit is found first and
+        // keeps its meaning.
+        if (Value != "GETTIMER") WordError("Unexpected token " + RawText);
+        NextToken();
+        if (SkipToken(Token::LParen)) DropToken(Token::RParen);
+        code += Action::GetTime;
+        return C.IntegerType;
     default: WordError("Unexpected token " + RawText);
     }
     VarSuffix(code, start, type);
