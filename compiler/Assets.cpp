@@ -50,7 +50,7 @@ ReadResult ReadAssetFile(const std::string& path, std::uint64_t maxSize, std::st
 
 // BITMAP, JPEG, SOUND and FONT: the current token is the first argument, the export name.
 void TCompiler::AssetSwitch(const std::string& name) {
-    if (Current != Token::Identifier) Error("Unexpected token");
+    if (Current != Token::Identifier) WordError("Unexpected token");
     const std::string exportName = RawText;
     DropToken(Token::Identifier);
     const std::string fileName = Value;
@@ -62,7 +62,7 @@ void TCompiler::AssetSwitch(const std::string& name) {
     } else if (name == "SOUND") {
         AddSoundResource(exportName, fileName);
     } else {
-        if (Current != Token::Number) Error("Unexpected token");
+        if (Current != Token::Number) WordError("Unexpected token");
         const int32_t size = StrToInt(Value);
         DropToken(Token::Number);
         const std::string characters = Value;

@@ -80,6 +80,7 @@ void TCompiler::MissingArgument(const TFunction* routine, TParameter* parameter)
         PushKind(ignored, parameter->Type);
     } catch (CompilerException& e) {
         e.Notes = ArgumentNotes(*this, routine, parameter);
+        e.Word.reset();
         throw;
     }
     Error("Unexpected token )", ArgumentNotes(*this, routine, parameter));
@@ -193,7 +194,7 @@ void TCompiler::CallConstructor(std::string& code, TMethod* constructor) {
         return;
     }
     if (Current != Token::LParen && !AllDefaults(constructor->Parameters))
-        Error("Parameter expected");
+        WordError("Parameter expected");
     ArgumentList(code, constructor, count);
     swf::PushIntegerValue(code, count);
     if (Is<TUserClass>(cls)) {
@@ -246,7 +247,7 @@ void TCompiler::PushInstance(std::string& code) {
     GetInstance(instance);
     while (SkipToken(Token::Dot)) {
         auto* cls = As<TClass>(instance.type);
-        if (!cls) Error("Class expected");
+        if (!cls) WordError("Class expected");
         TSymbol* member = SkipMember(cls);
         auto* field = As<TVariable>(member);
         if (!field) Error(std::string("Unexpected ") + SymbolClassName(member));
@@ -262,7 +263,7 @@ void TCompiler::PushInstance(std::string& code) {
 
 // A reference to a routine of the current object.
 void TCompiler::PushMethod(std::string& code) {
-    if (Current != Token::MethodName) Error("Method expected");
+    if (Current != Token::MethodName) WordError("Method expected");
     const std::size_t start = code.size();
     swf::PushRegister(code, 1);
     PushName(code, C.LastSymbol->FlashName);

@@ -52,7 +52,7 @@ void TCompiler::Statement(std::string& code) {
     case Token::Semicolon: return;
     case Token::TypeName:
         Error(std::string("Unexpected symbol ") + SymbolClassName(C.LastSymbol) + " ");
-    default: Error("Unexpected token " + RawText);
+    default: WordError("Unexpected token " + RawText);
     }
 }
 
@@ -67,7 +67,7 @@ void TCompiler::StatementSequence(std::string& code, Token closing) {
 // IF expression THEN statement [ELSE statement]
 void TCompiler::IfStatement(std::string& code) {
     NextToken();
-    if (Expression(code) != C.BooleanType) Error("Boolean expected");
+    if (Expression(code) != C.BooleanType) WordError("Boolean expected");
     DropToken(Token::THEN);
     code += Action::Not;
     Label otherwise;
@@ -88,10 +88,10 @@ void TCompiler::IfStatement(std::string& code) {
 // FOR variable := expression (TO | DOWNTO) expression DO statement
 void TCompiler::ForStatement(std::string& code) {
     NextToken();
-    if (Current != Token::VariableName) Error("Unexpected token");
+    if (Current != Token::VariableName) WordError("Unexpected token");
     auto* variable = As<TVariable>(C.LastSymbol);
     NextToken();
-    if (variable->Type != C.IntegerType) Error("Integer variable expected");
+    if (variable->Type != C.IntegerType) WordError("Integer variable expected");
     TInstance counter;
     VarInstance(variable, counter);
     DropToken(Token::Assign);
@@ -127,9 +127,9 @@ void TCompiler::CaseStatement(std::string& code) {
     NextToken();
     TSymbol* selectorType = Expression(code);
     DropToken(Token::OF);
-    ++CaseDepth;
+    ++Body.CaseDepth;
     CaseArms(code, selectorType);
-    --CaseDepth;
+    --Body.CaseDepth;
     code += Action::Pop;
 }
 
@@ -179,7 +179,7 @@ void TCompiler::RepeatStatement(std::string& code) {
     Label loop;
     loop.Place(code);
     StatementSequence(code, Token::UNTIL);
-    if (Expression(code) != C.BooleanType) Error("Boolean expected");
+    if (Expression(code) != C.BooleanType) WordError("Boolean expected");
     code += Action::Not;
     loop.JumpIf(code);
 }
@@ -189,7 +189,7 @@ void TCompiler::WhileStatement(std::string& code) {
     NextToken();
     Label loop;
     loop.Place(code);
-    if (Expression(code) != C.BooleanType) Error("Boolean expected");
+    if (Expression(code) != C.BooleanType) WordError("Boolean expected");
     DropToken(Token::DO);
     code += Action::Not;
     Label exit;
@@ -201,10 +201,10 @@ void TCompiler::WhileStatement(std::string& code) {
 
 // EXIT: leaves the routine, first dropping the selector of every CASE it stands in.
 void TCompiler::ExitStatement(std::string& code) {
-    if (ExitSequence.empty()) Error("Exit!");
+    if (Body.Exit.empty()) Error("Exit!");
     NextToken();
-    code.append(static_cast<size_t>(CaseDepth), static_cast<char>(Action::Pop));
-    code += ExitSequence;
+    code.append(static_cast<size_t>(Body.CaseDepth), static_cast<char>(Action::Pop));
+    code += Body.Exit;
 }
 
 // SORT ( variable [, field] ): the Array's sort, or sortOn of the field's name. Numbers are
@@ -215,15 +215,15 @@ void TCompiler::SortStatement(std::string& code) {
     DropToken(Token::LParen);
     auto* variable = Current == Token::VariableName ? As<TVariable>(C.LastSymbol) : nullptr;
     auto* array = variable ? As<TArray>(variable->Type) : nullptr;
-    if (!array) Error("Array variable expected");
+    if (!array) WordError("Array variable expected");
     NextToken();
     std::string arguments;
     std::string method = "sort";
     if (SkipToken(Token::Comma)) {
         auto* cls = As<TClass>(array->ElementType);
-        if (!cls) Error("Class expected");
+        if (!cls) WordError("Class expected");
         TSymbol* field = FindOwnMember(cls, Value);
-        if (!field) Error("Unknown field " + RawText);
+        if (!field) WordError("Unknown field " + RawText);
         NextToken();
         TSymbol* type = nullptr;
         if (auto member = As<TVariable>(field))
@@ -298,7 +298,7 @@ void TCompiler::ClassStatement(std::string& code) {
     if (SkipToken(Token::LParen)) {
         TInstance instance;
         GetInstance(instance);
-        if (!C.IsClassType(instance.type)) Error("Object expected");
+        if (!C.IsClassType(instance.type)) WordError("Object expected");
         DropToken(Token::RParen);
         instance.type = cls;
         InstanceSuffix(instance);
