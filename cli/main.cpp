@@ -195,11 +195,10 @@ int Build(const Arguments& args, bool write, CompileResult* built) {
         CompileResult result = CompileFile(args.file, write, options);
         if (built) *built = std::move(result);
         return -1;
+    } catch (const UnitChecked& e) {
+        std::cout << e.FileName << ": " << e.what() << "\n";
+        return 0;
     } catch (const CompilerException& e) {
-        if (std::string(e.what()) == "Unit is ok") {
-            std::cout << e.FileName << ": Unit is ok\n";
-            return 0;
-        }
         ReportCompileError(e);
         ReportNotes(e);
     } catch (const GeneralError& e) {

@@ -160,7 +160,7 @@ void TCompiler::RoutineDefinition(std::string& code, bool isProcedure) {
         if (!SkipToken(Token::Semicolon)) {
             std::string path = DottedName();
             auto dot = path.find_last_of('.');
-            if (dot == std::string::npos) Error("Unexpected token");
+            if (dot == std::string::npos) WordError("Unexpected token");
             routine->FlashName = path.substr(dot + 1);
             std::string object = path.substr(0, dot);
             for (char& c : object)
@@ -193,7 +193,7 @@ void TCompiler::DefineMethod(std::string& code) {
     if (!cls) Error("Not a user defined class");
     DropToken(Token::Dot);
     auto* method = As<TMethod>(FindOwnMember(cls, Value));
-    if (!method || method == cls->Constructor) Error("Method expected");
+    if (!method || method == cls->Constructor) WordError("Method expected");
     ScopeGuard classScope(C, cls);
     ScopeGuard methodScope(C, method);
     NextToken();
