@@ -264,13 +264,13 @@ void TCompiler::DefineConstructor(std::string& code) {
     DefinitionParameters(constructor);
     DropToken(Token::Semicolon);
     constructor->FlashName = ConstructorFunctionName(constructor);
-    std::string body;
+    BodyGuard guard(*this, std::string(), cls); // EXIT is refused in constructors
+    std::string& body = Body.Code;
     LocalVariables(body, constructor);
     bool flashAncestor = false;
     for (TClass* c = cls->Parent; c; c = c->Parent)
         flashAncestor = flashAncestor || !Is<TUserClass>(c);
     {
-        BodyGuard exit(*this, std::string()); // EXIT is refused in constructors
         ContextGuard context(*this, Context::Statements);
         DropToken(Token::BEGIN);
         std::string firstCall;
@@ -314,16 +314,8 @@ void TCompiler::DefineConstructor(std::string& code) {
         }
         body += cls->SetupCode;
         body += firstCall;
-        CurrentClass = cls;
-        while (!SkipToken(Token::END)) {
-            if (SkipToken(Token::INHERITED))
-                InheritedCall(body, cls);
-            else
-                Statement(body);
-            if (Current != Token::END) DropToken(Token::Semicolon);
-        }
+        MethodStatements(body);
     }
-    CurrentClass = nullptr;
     swf::PushRegister(body, 1);
     body += Action::Return;
     DropToken(Token::Semicolon);
