@@ -201,22 +201,10 @@ void TParser::RefuseNullCharacter() {
     if (Value.find('\0') != std::string::npos) Error("Null character in string");
 }
 
+// "text": its characters as UTF-8.
 void TParser::UTF8Token() {
     Current = Token::String;
-    ReadChar();
-    std::string text;
-    for (;;) {
-        char c = LookAhead;
-        if (c == '\r' || c == '\n') Error("Open string");
-        if (c == '"') {
-            ReadChar();
-            if (LookAhead != '"') break;
-            text += ReadChar();
-        } else {
-            text += ReadChar();
-        }
-    }
-    Value = ToUtf8(text);
+    Value = ToUtf8(StringConst('"'));
     RefuseNullCharacter();
 }
 
