@@ -3,7 +3,7 @@
 // refers to the one compilation it belongs to; nothing outlives it.
 #pragma once
 
-#include "compiler/OpenSources.h"
+#include "compiler/CompileEntry.h"
 #include "compiler/Symbols.h"
 #include "swf/Actions.h"
 #include "swf/Movie.h"
@@ -16,14 +16,6 @@
 namespace velkaro {
 
 class TCompiler;
-
-struct CompileOptions {
-    std::vector<std::string> UnitFolders; // searched after the main source's folder
-    std::string ExecutablePath;           // locates the units folder; empty: this process
-    const OpenSources* Sources = nullptr; // the editor's tabs, when there is an editor
-    std::string OutputPath;               // the movie file; empty: beside the main source
-    bool CheckOnly = false; // stop after code generation and the checks of assembly: no movie
-};
 
 class Compilation {
   public:

@@ -270,19 +270,4 @@ class TIDECompiler : public TCompiler {
     std::unique_ptr<TCompiler> UnitSource(const std::string& fileName) override;
 };
 
-struct CompileResult {
-    std::string Movie;      // the movie file's bytes (empty for a unit, or when only checking)
-    std::string OutputFile; // where the movie is written
-};
-
-// Compiles the main file, given as the editor's lines; writes the movie when write is set.
-// Raises CompilerException for compile errors and GeneralError for file failures.
-CompileResult CompileMovie(const std::string& fileName, const std::vector<std::string>& lines,
-                           bool write, const CompileOptions& options = {});
-// The same over a text, or over the file on disk.
-CompileResult CompileText(const std::string& fileName, std::string text, bool write,
-                          const CompileOptions& options = {});
-CompileResult CompileFile(const std::string& fileName, bool write,
-                          const CompileOptions& options = {});
-
 } // namespace velkaro

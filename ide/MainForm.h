@@ -5,7 +5,7 @@
 
 #include "compiler/Compilation.h"
 #include "compiler/Compiler.h"
-#include "compiler/OpenSources.h"
+#include "compiler/CompileEntry.h"
 #include "compiler/Source.h"
 #include "ide/SourceFile.h"
 
