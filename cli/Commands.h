@@ -1,8 +1,6 @@
 // The subcommands of the velkaro command line. Each answers the process exit status.
 #pragma once
 
-#include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,10 +15,6 @@ struct PlayOptions {
 // Plays a movie headless in Ruffle, printing its trace lines on stdout as they come.
 // Player errors go to stderr; answers 0 when the movie played without error.
 int PlayMovie(const std::string& swfPath, const PlayOptions& options);
-
-// The player's play.js: beside the executable, one folder up, or in the installed share
-// folder; `tried` receives every place looked at.
-std::optional<std::filesystem::path> FindPlayerScript(std::vector<std::filesystem::path>& tried);
 
 // Writes FOLDER/index.html, which plays the compiled movie (already in FOLDER) in Ruffle at its
 // frame size and background colour, starting by itself, and copies Ruffle's files into

@@ -3,6 +3,7 @@
 // its background colour, starting by itself, and the Ruffle files it needs, copied from the
 // player's installed npm package.
 #include "cli/Commands.h"
+#include "compiler/DataFolders.h"
 #include "swf/FrameSize.h"
 #include "swf/Inflate.h"
 #include "swf/Movie.h"
@@ -177,16 +178,13 @@ std::string IndexPage(const std::string& title, const std::string& movieFile, in
 }
 
 // The folder of Ruffle's npm package, inside the player's folder.
-std::optional<fs::path> FindRuffle(std::vector<fs::path>& tried) {
-    std::vector<fs::path> scripts;
-    std::optional<fs::path> script = FindPlayerScript(scripts);
-    for (const fs::path& candidate : scripts)
-        tried.push_back(candidate.parent_path() / "node_modules" / "@ruffle-rs" / "ruffle");
-    if (!script) return std::nullopt;
-    fs::path folder = script->parent_path() / "node_modules" / "@ruffle-rs" / "ruffle";
-    std::error_code ec;
-    if (fs::is_regular_file(folder / "ruffle.js", ec)) return folder;
-    return std::nullopt;
+constexpr const char* RuffleInPlayer = "node_modules/@ruffle-rs/ruffle";
+
+std::optional<fs::path> FindRuffle() {
+    std::optional<fs::path> player =
+        FindDataFolder("player", std::string(RuffleInPlayer) + "/ruffle.js");
+    if (!player) return std::nullopt;
+    return *player / RuffleInPlayer;
 }
 
 // The files a page needs: the loader, its core scripts, the WebAssembly and the licences.
@@ -222,13 +220,11 @@ bool CopyRuffle(const fs::path& from, const fs::path& to, std::string& why) {
 } // namespace
 
 int PublishHtml(const std::string& movieFile, const std::string& folder) {
-    std::vector<fs::path> tried;
-    std::optional<fs::path> ruffle = FindRuffle(tried);
+    std::optional<fs::path> ruffle = FindRuffle();
     if (!ruffle) {
-        std::cerr << "velkaro: error: Ruffle's files are missing; looked in";
-        for (const fs::path& path : tried)
-            std::cerr << " " << path.string();
-        std::cerr << "\nvelkaro: note: run npm ci in the player's folder (make deps does)\n";
+        std::cerr << "velkaro: error: Ruffle's files are missing; "
+                  << DataFolderLookedIn("player", std::string(RuffleInPlayer) + "/ruffle.js")
+                  << "\nvelkaro: note: run npm ci in the player's folder (make deps does)\n";
         return 1;
     }
     std::optional<std::string> movie = ReadFile(movieFile);

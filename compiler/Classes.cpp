@@ -53,7 +53,7 @@ void TCompiler::ExternalFlashClass(const std::string& name, const std::string& u
             NextToken();
             GetProperty(cls);
             break;
-        default: Error("Unexpected token");
+        default: WordError("Unexpected token");
         }
         if (Current != Token::END) DropToken(Token::Semicolon);
     }
@@ -170,7 +170,7 @@ void TCompiler::DefineUserClass(const std::string& name, const std::string& uppe
             cls->SetupCode += MergePushes(line) + Action::GetVariable + Action::SetMember;
             break;
         }
-        default: Error("Unexpected token");
+        default: WordError("Unexpected token");
         }
         if (Current != Token::END) DropToken(Token::Semicolon);
     }
@@ -227,11 +227,10 @@ TMethod* TCompiler::AutomaticConstructor(TUserClass* cls, std::string& body) {
             tail->Next = tail->NextParameter = parent;
         else
             constructor->Parameters = parent;
-        std::string root = PushName("_root") + Action::GetVariable;
-        std::string given = swf::PushRegister(2) + swf::Jump(static_cast<int>(root.size()));
-        creation = MergePushes(pushes + swf::PushRegister(2) + swf::PushNullValue()) +
-                   Action::Equals2 + swf::JumpIf(static_cast<int>(given.size())) + given + root +
-                   PushName(inherited->AliasName) + Action::CallMethod;
+        creation = MergePushes(pushes + swf::PushRegister(2) + swf::PushNullValue());
+        ObjectOrRoot(creation, swf::PushRegister(2));
+        PushName(creation, inherited->AliasName);
+        creation += Action::CallMethod;
     } else if (!Is<TUserClass>(inherited->OwnerClass)) {
         creation = MergePushes(pushes + swf::PushIntegerValue(inherited->ParameterCount));
         NewFlashObject(creation, inherited->OwnerClass->FlashName);
@@ -258,20 +257,20 @@ void TCompiler::DefineConstructor(std::string& code) {
     if (!cls) Error("Not a user defined class");
     DropToken(Token::Dot);
     TMethod* constructor = cls->Constructor;
-    if (!constructor) Error("Unknown constructor");
+    if (!constructor) WordError("Unknown constructor");
     DropIdent(constructor->Name);
     ScopeGuard classScope(C, cls);
     ScopeGuard constructorScope(C, constructor);
     DefinitionParameters(constructor);
     DropToken(Token::Semicolon);
     constructor->FlashName = ConstructorFunctionName(constructor);
-    std::string body;
+    BodyGuard guard(*this, std::string(), cls); // EXIT is refused in constructors
+    std::string& body = Body.Code;
     LocalVariables(body, constructor);
     bool flashAncestor = false;
     for (TClass* c = cls->Parent; c; c = c->Parent)
         flashAncestor = flashAncestor || !Is<TUserClass>(c);
     {
-        BodyGuard exit(*this, std::string()); // EXIT is refused in constructors
         ContextGuard context(*this, Context::Statements);
         DropToken(Token::BEGIN);
         std::string firstCall;
@@ -315,16 +314,8 @@ void TCompiler::DefineConstructor(std::string& code) {
         }
         body += cls->SetupCode;
         body += firstCall;
-        CurrentClass = cls;
-        while (!SkipToken(Token::END)) {
-            if (SkipToken(Token::INHERITED))
-                InheritedCall(body, cls);
-            else
-                Statement(body);
-            if (Current != Token::END) DropToken(Token::Semicolon);
-        }
+        MethodStatements(body);
     }
-    CurrentClass = nullptr;
     swf::PushRegister(body, 1);
     body += Action::Return;
     DropToken(Token::Semicolon);

@@ -3,12 +3,13 @@
 // refers to the one compilation it belongs to; nothing outlives it.
 #pragma once
 
-#include "compiler/CompileEntry.h"
+#include "compiler/OpenSources.h"
 #include "compiler/Symbols.h"
 #include "swf/Actions.h"
 #include "swf/Movie.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,7 +74,7 @@ class Compilation {
     // Where units are found.
     std::string SourcePath;         // folder of the main source, with trailing '/', or empty
     std::string UnitsPath;          // the units folder beside the executable, with trailing '/'
-    std::string InstalledUnitsPath; // <prefix>/share/velkaro/units/
+    std::string InstalledUnitsPath; // ../share/velkaro/units/ beside the executable's folder
     std::vector<std::string> UnitFolders;
     const OpenSources* Sources = nullptr;
     std::string OutputPath;
@@ -97,9 +98,9 @@ class Compilation {
 
     swf::ConstantPool Pool;
 
-    // Whether error notes may look through the unit folders for an unknown word; off in the
-    // compilations that look.
-    bool WordNotes = true;
+    // The notes about an unknown word look through the units of the unit folders: the names
+    // each unit file declares in its interface, by the file's path, once compiled.
+    std::map<std::string, std::vector<std::string>> UnitNames;
 
     // The code of every unit's interface, each unit once, in the order their compilation
     // finished; the movie runs it before the program's own code.

@@ -1,5 +1,5 @@
 // The two encodings a source may be in: UTF-8, checked strictly, and Windows-1252.
-#include "compiler/CompileEntry.h"
+#include "compiler/Compile.h"
 
 namespace velkaro {
 

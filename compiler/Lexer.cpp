@@ -206,7 +206,7 @@ void TParser::SymbolToken() {
             Current = AcceptChar('=') ? Token::GreaterEqual : Token::Greater;
         break;
     case '{': Current = AcceptChar('$') ? Token::Directive : Token::LBrace; break;
-    default: Error(std::string("Unknown symbol ") + c);
+    default: WordError(std::string("Unknown symbol ") + c);
     }
 }
 
@@ -253,8 +253,10 @@ void TParser::SkipComments() {
     }
 }
 
-std::vector<Note> TParser::ErrorNotes(const std::string& message) const {
-    return WordNotes(*this, message);
+void TParser::WordError(const std::string& message, std::vector<Note> notes) const {
+    CompilerException error(TokenLine, TokenColumn, FileName(), message, std::move(notes));
+    error.Word = CaptureWord(*this);
+    throw error;
 }
 
 bool TParser::SkipToken(Token t) {
@@ -264,11 +266,11 @@ bool TParser::SkipToken(Token t) {
 }
 
 void TParser::DropToken(Token t) {
-    if (!SkipToken(t)) Error("Unexpected token");
+    if (!SkipToken(t)) WordError("Unexpected token");
 }
 
 void TParser::DropIdent(const std::string& word) {
-    if (Value != word) Error(word + " expected");
+    if (Value != word) WordError(word + " expected");
     NextToken();
 }
 
@@ -283,11 +285,11 @@ int32_t TParser::GetInteger() {
     if (Current == Token::ConstantName) {
         auto* constant = As<TConstant>(C.LastSymbol);
         if (!constant || !swf::IsPushInteger(constant->ValueCode, &value))
-            Error("Integer expected");
+            WordError("Integer expected");
     } else if (Current == Token::Number) {
         value = StrToInt(Value);
     } else {
-        Error("Integer expected");
+        WordError("Integer expected");
     }
     NextToken();
     return value;

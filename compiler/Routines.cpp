@@ -160,7 +160,7 @@ void TCompiler::RoutineDefinition(std::string& code, bool isProcedure) {
         if (!SkipToken(Token::Semicolon)) {
             std::string path = DottedName();
             auto dot = path.find_last_of('.');
-            if (dot == std::string::npos) Error("Unexpected token");
+            if (dot == std::string::npos) WordError("Unexpected token");
             routine->FlashName = path.substr(dot + 1);
             std::string object = path.substr(0, dot);
             for (char& c : object)
@@ -173,10 +173,10 @@ void TCompiler::RoutineDefinition(std::string& code, bool isProcedure) {
     if (!separated) DropToken(Token::Semicolon);
 
     ScopeGuard scope(C, routine);
-    std::string body = TakeBodyBuffer();
+    BodyGuard guard(*this, ExitCode(routine), nullptr);
+    std::string& body = Body.Code;
     LocalVariables(body, routine);
     {
-        BodyGuard exit(*this, ExitCode(routine));
         ContextGuard context(*this, Context::Statements);
         DropToken(Token::BEGIN);
         StatementSequence(body, Token::END);
@@ -184,7 +184,6 @@ void TCompiler::RoutineDefinition(std::string& code, bool isProcedure) {
     if (routine->ResultVariable) body += ExitCode(routine);
     DropToken(Token::Semicolon);
     FunctionDefinition(code, routine, routine->FlashName, body);
-    BodyBuffer = std::move(body);
 }
 
 // PROCEDURE Class.Method [( parameters )] [: Type]; [VAR ...] BEGIN ... END;
@@ -193,7 +192,7 @@ void TCompiler::DefineMethod(std::string& code) {
     if (!cls) Error("Not a user defined class");
     DropToken(Token::Dot);
     auto* method = As<TMethod>(FindOwnMember(cls, Value));
-    if (!method || method == cls->Constructor) Error("Method expected");
+    if (!method || method == cls->Constructor) WordError("Method expected");
     ScopeGuard classScope(C, cls);
     ScopeGuard methodScope(C, method);
     NextToken();
@@ -204,27 +203,30 @@ void TCompiler::DefineMethod(std::string& code) {
         DropIdent(method->ResultType->Name);
     }
     DropToken(Token::Semicolon);
-    std::string body = TakeBodyBuffer();
+    BodyGuard guard(*this, ExitCode(method), cls);
+    std::string& body = Body.Code;
     LocalVariables(body, method);
     {
-        BodyGuard exit(*this, ExitCode(method));
         ContextGuard context(*this, Context::Statements);
         DropToken(Token::BEGIN);
-        CurrentClass = cls;
-        while (!SkipToken(Token::END)) {
-            if (SkipToken(Token::INHERITED))
-                InheritedCall(body, cls);
-            else
-                Statement(body);
-            if (Current != Token::END) DropToken(Token::Semicolon);
-        }
+        MethodStatements(body);
     }
-    CurrentClass = nullptr;
     if (method->ResultVariable) body += ExitCode(method);
     if (body.empty()) body = ActionCode(Action::Return);
     DropToken(Token::Semicolon);
     FunctionDefinition(code, method, cls->FlashName + "$" + method->FlashName, body);
-    BodyBuffer = std::move(body);
+}
+
+// The statements of a method or constructor body up to its END; among them, INHERITED
+// Name(...) calls the ancestor's routine on the current object.
+void TCompiler::MethodStatements(std::string& code) {
+    while (!SkipToken(Token::END)) {
+        if (SkipToken(Token::INHERITED))
+            InheritedCall(code, Body.Class);
+        else
+            Statement(code);
+        if (Current != Token::END) DropToken(Token::Semicolon);
+    }
 }
 
 // Re-reads a declared parameter list in a definition heading.

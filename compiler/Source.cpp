@@ -163,20 +163,12 @@ bool TSource::AcceptChar(char c) {
     return true;
 }
 
-void TSource::Error(const std::string& message) const {
-    Error(message, ErrorNotes(message));
-}
-
 void TSource::Error(const std::string& message, std::vector<Note> notes) const {
     throw CompilerException(TokenLine, TokenColumn, FileName(), message, std::move(notes));
 }
 
 Note TSource::NoteHere(std::string text) const {
     return Note{TokenLine, TokenColumn, FileName(), std::move(text)};
-}
-
-std::vector<Note> TSource::ErrorNotes(const std::string&) const {
-    return {};
 }
 
 // 'text' with '' standing for one quote; the look-ahead is the opening quote.

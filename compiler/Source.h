@@ -1,7 +1,7 @@
-// Character input with line and column tracking; every compile error is raised here.
+// Character input with line and column tracking, and the compile errors it raises.
 #pragma once
 
-#include "compiler/CompileEntry.h"
+#include "compiler/Compile.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,10 +33,9 @@ class TSource {
         return result;
     }
     bool AcceptChar(char c);
-    // Raises the compile error at the current token, with the notes ErrorNotes finds for it.
-    [[noreturn]] void Error(const std::string& message) const;
-    // Raises it with these notes (a site that knows more than the current token tells).
-    [[noreturn]] void Error(const std::string& message, std::vector<Note> notes) const;
+    // Raises the compile error at the current token, with the notes the site gives (a site
+    // that knows the cause). Notes about the word at the error come from TParser::WordError.
+    [[noreturn]] void Error(const std::string& message, std::vector<Note> notes = {}) const;
     // A note at the current token.
     Note NoteHere(std::string text) const;
 
@@ -58,8 +57,6 @@ class TSource {
     int TokenColumn = 1;
 
   protected:
-    // The notes a plain Error(message) carries; the compiler looks at its current token.
-    virtual std::vector<Note> ErrorNotes(const std::string& message) const;
     // Called by the lexer when a token begins: clears its texts and records its position.
     void BeginToken() {
         RawText.clear();

@@ -7,7 +7,7 @@
 // hands back.
 #pragma once
 
-#include "compiler/CompileEntry.h"
+#include "compiler/Compile.h"
 #include "ide/SourceSnapshot.h"
 
 #include <QFutureWatcher>

@@ -5,7 +5,8 @@
 // answers the compiler's question whether a unit's source is open in a tab.
 #pragma once
 
-#include "compiler/CompileEntry.h"
+#include "compiler/Compile.h"
+#include "compiler/OpenSources.h"
 #include "ide/FlashController.h"
 #include "ide/SettingsFile.h"
 

@@ -3,7 +3,7 @@
 // compile succeeds.
 #pragma once
 
-#include "compiler/CompileEntry.h"
+#include "compiler/Compile.h"
 
 #include <QTreeWidget>
 

@@ -3,7 +3,8 @@
 // the compile, which may run on another thread: it shares nothing with the editor.
 #pragma once
 
-#include "compiler/CompileEntry.h"
+#include "compiler/Compile.h"
+#include "compiler/OpenSources.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // file on disk that tells whether another program has changed it since.
 #pragma once
 
-#include "compiler/CompileEntry.h"
+#include "compiler/Compile.h"
 
 #include <QByteArray>
 #include <QString>

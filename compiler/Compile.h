@@ -1,8 +1,8 @@
-// The compile entry: what a caller of the compiler (the command line, the editor) needs and
-// nothing of its inner workings. A compile reads its main source from the caller's text or a
-// file, finds units in the caller's open sources or on disk, and answers the movie, or raises a
-// CompilerException (with notes) for the first error in the text, or a GeneralError when a file
-// cannot be read or written.
+// The compile entry: what the editor and the command line call, and what they get back. The
+// sources come through a provider (a file, the editor's lines, one text); a compile error comes
+// back as a CompilerException with its notes, a unit checked on its own as UnitChecked, and a
+// failure that is not about the text as a GeneralError. Nothing else of the compiler is needed
+// to call it.
 #pragma once
 
 #include "compiler/Files.h"
@@ -16,6 +16,9 @@
 #include <vector>
 
 namespace velkaro {
+
+class OpenSources;
+struct WordSite;
 
 // A remark that follows a compile error: what the compiler knows about the cause and what to
 // write instead, at a position of its own (often that of the error).
@@ -39,6 +42,18 @@ class CompilerException : public std::runtime_error {
     int Column;
     std::string FileName;
     std::vector<Note> Notes;
+    // While the error is inside the compiler: the word it was raised at, when it may be a word
+    // the writer meant otherwise. The compile entry chooses the notes about it once the error
+    // is caught, and clears this.
+    std::shared_ptr<const WordSite> Word;
+};
+
+// A unit given to the compiler on its own: its interface compiled without an error (at the
+// IMPLEMENTATION keyword; nothing of it is a movie).
+class UnitChecked : public CompilerException {
+  public:
+    UnitChecked(int line, int column, std::string fileName)
+        : CompilerException(line, column, std::move(fileName), "Unit is ok") {}
 };
 
 // A failure that is not about the source text (a file that cannot be opened or written). The
@@ -165,16 +180,6 @@ class TStringProvider : public TSourceProvider {
     size_t position_ = 0;
 };
 
-// How the compiler reaches the editor's open tabs: a unit found there is compiled from the
-// tab's text instead of the file on disk.
-class OpenSources {
-  public:
-    virtual ~OpenSources() = default;
-    // A provider over the open tab whose file is fileName, or none.
-    virtual std::unique_ptr<TSourceProvider> FindSource(const std::string& fileName) const = 0;
-};
-
-// What a compile is given beside its main source.
 struct CompileOptions {
     std::vector<std::string> UnitFolders; // searched after the main source's folder
     std::string ExecutablePath;           // locates the units folder; empty: this process
@@ -189,7 +194,8 @@ struct CompileResult {
 };
 
 // Compiles the main file, given as the editor's lines; writes the movie when write is set.
-// Raises CompilerException for compile errors and GeneralError for file failures.
+// Raises CompilerException for compile errors (UnitChecked for a unit that compiled) and
+// GeneralError for file failures.
 CompileResult CompileMovie(const std::string& fileName, const std::vector<std::string>& lines,
                            bool write, const CompileOptions& options = {});
 // The same over a text, or over the file on disk.
