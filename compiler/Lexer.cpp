@@ -157,22 +157,10 @@ std::string TParser::InUtf8(const std::string& text) {
     return encoding == SourceEncoding::Utf8 ? text : Windows1252ToUtf8(text);
 }
 
+// "text": its characters as UTF-8.
 void TParser::UTF8Token() {
     Current = Token::String;
-    ReadChar();
-    std::string text;
-    for (;;) {
-        char c = LookAhead;
-        if (c == '\r' || c == '\n') Error("Open string");
-        if (c == '"') {
-            ReadChar();
-            if (LookAhead != '"') break;
-            text += ReadChar();
-        } else {
-            text += ReadChar();
-        }
-    }
-    Value = InUtf8(text);
+    Value = InUtf8(StringConst('"'));
     RefuseNullCharacter();
 }
 

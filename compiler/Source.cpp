@@ -171,18 +171,18 @@ Note TSource::NoteHere(std::string text) const {
     return Note{TokenLine, TokenColumn, FileName(), std::move(text)};
 }
 
-// 'text' with '' standing for one quote; the look-ahead is the opening quote.
-std::string TSource::StringConst() {
+// 'text' with '' standing for one quote (or "text" with ""); the look-ahead is the opening quote.
+std::string TSource::StringConst(char quote) {
     ReadChar();
     std::string value;
     for (;;) {
         char c = LookAhead;
         if (c == '\r' || c == '\n') Error("Open string");
-        if (c == '\'') {
+        if (c == quote) {
             ReadChar();
-            if (LookAhead != '\'') return value;
+            if (LookAhead != quote) return value;
             ReadChar();
-            value += '\'';
+            value += quote;
         } else {
             value += ReadChar();
         }
