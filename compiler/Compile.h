@@ -124,7 +124,7 @@ class TSourceProvider {
 };
 
 // A file on disk, read a block at a time (a large file is never held whole). Byte 26 (Ctrl-Z)
-// also ends the text.
+// also ends the text. A file with a NUL byte, or longer than MaxFileBytes, is refused.
 class TFileProvider : public TSourceProvider {
   public:
     explicit TFileProvider(const std::string& fileName);
@@ -138,11 +138,13 @@ class TFileProvider : public TSourceProvider {
   private:
     static constexpr size_t BlockSize = 65536;
     void Fill(); // once the block is used up: the next one, or none at the end of the text
+    [[noreturn]] void Refuse(const std::string& why) const; // "Cannot open file NAME"
 
     ReadingFile file_;
     std::unique_ptr<char[]> block_ = std::make_unique<char[]>(BlockSize);
     size_t position_ = 0; // the unread characters are block_[position_, size_)
     size_t size_ = 0;
+    size_t read_ = 0;    // the bytes of text read so far
     bool ended_ = false; // the end of the file or a Ctrl-Z has been read
 };
 

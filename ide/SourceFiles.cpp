@@ -1,6 +1,5 @@
 #include "ide/SourceFiles.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QGuiApplication>
@@ -13,15 +12,6 @@ namespace {
 // Another program's save is often several steps (write a temporary file, rename it, set its
 // time): the file is looked at once they are over.
 constexpr int SettleMs = 50;
-
-// The bytes of a file and their digest; none when it cannot be read.
-std::optional<QByteArray> DigestOfFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
-    return DigestOf(bytes);
-}
 
 } // namespace
 
@@ -91,7 +81,7 @@ bool TSourceFiles::DiffersOnDisk(int index) {
     const TSourceFile& file = At(index);
     if (file.Path.isEmpty()) return false;
     const DiskStamp now = StatFile(file.Path);
-    if (!now.Exists || now.SameState(file.Stamp)) return false;
+    if (!now.Exists || !now.Regular || now.SameState(file.Stamp)) return false;
     const std::optional<QByteArray> digest = DigestOfFile(file.Path);
     return !digest || *digest != file.Stamp.Digest;
 }
@@ -123,6 +113,7 @@ void TSourceFiles::CheckFile(int index) {
         return;
     }
     if (now.SameState(file.Seen) && file.Disk != DiskState::Deleted) return; // nothing new
+    if (!now.Regular) return; // a device written in place: nothing to compare
     const std::optional<QByteArray> digest = DigestOfFile(file.Path);
     if (!digest) return; // being written, or unreadable for now: looked at again next time
     now.Digest = *digest;

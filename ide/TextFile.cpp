@@ -1,16 +1,24 @@
 #include "ide/TextFile.h"
 
+#include "compiler/Files.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <sys/stat.h>
 
 namespace velkaro::ide {
 
 namespace {
+
+// "no such file" as the editor shows it: "No such file."
+QString Sentence(const std::string& why) {
+    QString text = QString::fromStdString(why);
+    if (!text.isEmpty()) text[0] = text[0].toUpper();
+    return text + ".";
+}
 
 LineEnd FirstLineEnd(std::string_view text) {
     const size_t n = text.find('\n');
@@ -47,6 +55,7 @@ DiskStamp StatFile(const QString& path) {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return stamp;
     stamp.Exists = true;
+    stamp.Regular = S_ISREG(st.st_mode);
     stamp.Size = st.st_size;
     stamp.ModifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     stamp.Device = st.st_dev;
@@ -56,6 +65,13 @@ DiskStamp StatFile(const QString& path) {
 
 QByteArray DigestOf(const QByteArray& bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+}
+
+std::optional<QByteArray> DigestOfFile(const QString& path) {
+    if (!StatFile(path).Regular) return std::nullopt;
+    std::string bytes, why;
+    if (!ReadWholeFile(QFile::encodeName(path).toStdString(), bytes, why)) return std::nullopt;
+    return DigestOf(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 bool LoadTextFile(const QString& path, TextFile& file, QString& error) {
@@ -68,18 +84,17 @@ bool LoadTextFile(const QString& path, TextFile& file, QString& error) {
         error = "It is a folder.";
         return false;
     }
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        error = in.errorString();
-        return false;
-    }
     // The state before reading: a change made while the file is read then shows as a change.
     DiskStamp stamp = StatFile(path);
-    QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError) {
-        error = in.errorString();
+    // Read as the compiler reads its sources: no more than MaxFileBytes, so a device that never
+    // ends is refused.
+    std::string text, why;
+    if (!ReadWholeFile(QFile::encodeName(path).toStdString(), text, why)) {
+        error = Sentence(why);
         return false;
     }
+    QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
+    std::string().swap(text);
     if (bytes.contains('\0')) {
         error = "It is not a text file.";
         return false;
@@ -137,19 +152,14 @@ QString EncodingName(SourceEncoding encoding, std::string_view text) {
     return text.substr(0, 3) == "\xEF\xBB\xBF" ? "UTF-8 with BOM" : "UTF-8";
 }
 
+// The same writer as the compiler's movies: links followed, devices written in place, read-only
+// files and folders refused, the old file whole until the new one replaces it.
 bool SaveTextFile(const QString& path, const QByteArray& bytes, QString& error, DiskStamp* stamp) {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        error = out.errorString();
-        return false;
-    }
-    if (out.write(bytes) != bytes.size()) {
-        error = out.errorString();
-        out.cancelWriting();
-        return false;
-    }
-    if (!out.commit()) {
-        error = out.errorString();
+    std::string why;
+    if (!WriteWholeFile(QFile::encodeName(path).toStdString(),
+                        std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
+                        why)) {
+        error = Sentence(why);
         return false;
     }
     if (stamp) {

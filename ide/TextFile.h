@@ -21,6 +21,7 @@ enum class LineEnd { Lf, CrLf, Cr };
 // its bytes to tell a real change from a touch.
 struct DiskStamp {
     bool Exists = false;
+    bool Regular = false; // a plain file (not a device, a pipe or a folder)
     qint64 Size = -1;
     qint64 ModifiedNs = 0; // last modification, nanoseconds since the epoch
     quint64 Device = 0;
@@ -29,14 +30,17 @@ struct DiskStamp {
 
     // The same size, time and file (the digest is not compared).
     bool SameState(const DiskStamp& other) const {
-        return Exists == other.Exists && Size == other.Size && ModifiedNs == other.ModifiedNs &&
-               Device == other.Device && Inode == other.Inode;
+        return Exists == other.Exists && Regular == other.Regular && Size == other.Size &&
+               ModifiedNs == other.ModifiedNs && Device == other.Device && Inode == other.Inode;
     }
 };
 
 // The file's state as the system tells it, without its digest.
 DiskStamp StatFile(const QString& path);
 QByteArray DigestOf(const QByteArray& bytes);
+// The digest of a plain file's bytes, read as a source is (within the size a source may have);
+// none for anything else, or when it cannot be read.
+std::optional<QByteArray> DigestOfFile(const QString& path);
 
 struct TextFile {
     std::string Text; // as the editor shows it: UTF-8 (for a UTF-8 file, its bytes as they are)
@@ -46,7 +50,7 @@ struct TextFile {
 };
 
 // Reads a source file. Answers false with the reason in error when the file is missing, a
-// folder, unreadable, or not text (NUL bytes).
+// folder, unreadable, larger than the compiler reads, or not text (NUL bytes).
 bool LoadTextFile(const QString& path, TextFile& file, QString& error);
 
 // The bytes of a text shown by the editor, in an encoding. For Windows-1252, none when the code
@@ -64,8 +68,9 @@ std::vector<std::string> SplitLines(const std::string& text);
 // The name of an encoding in the status bar: "UTF-8", "UTF-8 with BOM", "Windows-1252".
 QString EncodingName(SourceEncoding encoding, std::string_view text);
 
-// Writes bytes to path through a temporary file in the same folder that then replaces it, so
-// a failed write leaves the old file as it was. Answers false with the reason in error; on
+// Writes bytes to path as the compiler writes its movies (WriteWholeFile): through a temporary
+// file in the same folder that then replaces it, so a failed write leaves the old file as it was;
+// a link is followed, a read-only file refused. Answers false with the reason in error; on
 // success, stamp (when given) is the file as written.
 bool SaveTextFile(const QString& path, const QByteArray& bytes, QString& error,
                   DiskStamp* stamp = nullptr);
