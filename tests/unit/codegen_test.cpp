@@ -8,10 +8,10 @@
 #include "compiler/Compiler.h"
 #include "swf/Dump.h"
 #include "tests/unit/Assembler.h"
+#include "tests/unit/MovieReader.h"
 #include "tests/unit/PlayerBatch.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -32,15 +32,7 @@ namespace avm = test::avm;
 
 using namespace test::avm;
 
-unsigned U16At(std::string_view bytes, size_t at) {
-    const unsigned low = static_cast<unsigned char>(bytes.at(at));
-    const unsigned high = static_cast<unsigned char>(bytes.at(at + 1));
-    return low | high << 8;
-}
-
-std::uint32_t U32At(std::string_view bytes, size_t at) {
-    return U16At(bytes, at) | static_cast<std::uint32_t>(U16At(bytes, at + 2)) << 16;
-}
+using test::U16At;
 
 std::string Joined(const std::vector<std::string>& lines) {
     std::string text;
@@ -62,44 +54,21 @@ struct Compiled {
 Compiled Disassemble(const std::string& movie) {
     Compiled out;
     out.movie = movie;
-    EXPECT_EQ(movie.substr(0, 3), "CWS");
-    uLongf size = U32At(movie, 4) - 8;
-    std::string body(size, '\0');
-    const int rc = uncompress(reinterpret_cast<Bytef*>(body.data()), &size,
-                              reinterpret_cast<const Bytef*>(movie.data() + 8), movie.size() - 8);
-    EXPECT_EQ(rc, Z_OK) << "the movie's body does not inflate";
-    body.resize(size);
-    const unsigned bits = static_cast<unsigned char>(body.at(0)) >> 3;
-    size_t at = (5 + 4 * bits + 7) / 8 + 4; // frame RECT, rate and frame count
-    while (at < body.size()) {
-        const unsigned header = U16At(body, at);
-        size_t length = header & 0x3F;
-        at += 2;
-        if (length == 0x3F) {
-            length = U32At(body, at);
-            at += 4;
+    std::string data = test::DoActionData(test::InflatedBody(movie));
+    if (!data.empty() && static_cast<unsigned char>(data[0]) == 0x88) {
+        const size_t record = 3 + U16At(data, 1);
+        const unsigned count = U16At(data, 3);
+        size_t p = 5;
+        for (unsigned i = 0; i < count; ++i) {
+            const size_t end = data.find('\0', p);
+            out.pool.push_back(data.substr(p, end - p));
+            p = end + 1;
         }
-        if (header >> 6 == 12) { // DoAction
-            std::string data = body.substr(at, length);
-            if (!data.empty() && static_cast<unsigned char>(data[0]) == 0x88) {
-                const size_t record = 3 + U16At(data, 1);
-                const unsigned count = U16At(data, 3);
-                size_t p = 5;
-                for (unsigned i = 0; i < count; ++i) {
-                    const size_t end = data.find('\0', p);
-                    out.pool.push_back(data.substr(p, end - p));
-                    p = end + 1;
-                }
-                data.erase(0, record);
-            }
-            EXPECT_TRUE(!data.empty() && data.back() == '\0') << "DoAction without end byte";
-            if (!data.empty()) data.pop_back();
-            out.code = data;
-            return out;
-        }
-        at += length;
+        data.erase(0, record);
     }
-    ADD_FAILURE() << "no DoAction tag";
+    EXPECT_TRUE(!data.empty() && data.back() == '\0') << "DoAction without end byte";
+    if (!data.empty()) data.pop_back();
+    out.code = data;
     return out;
 }
 

@@ -5,9 +5,9 @@
 // the order in which the program text first pushes each string.
 #include "compiler/Compiler.h"
 #include "tests/unit/Bytes.h"
+#include "tests/unit/MovieReader.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <ostream>
@@ -20,45 +20,12 @@ namespace {
 using test::Bytes;
 using test::Hex;
 
-unsigned Byte(std::string_view s, size_t at) {
-    return static_cast<unsigned char>(s.at(at));
-}
-uint32_t U16(std::string_view s, size_t at) {
-    return Byte(s, at) | Byte(s, at + 1) << 8;
-}
-uint32_t U32(std::string_view s, size_t at) {
-    return U16(s, at) | U16(s, at + 2) << 16;
-}
+using test::DoActionData;
 
-// The body of a "CWS" movie, inflated by zlib; checks the file header on the way.
+// The body of a "CWS" movie of version 9, inflated by zlib.
 std::string Body(const std::string& movie) {
-    EXPECT_EQ(movie.substr(0, 3), "CWS");
-    EXPECT_EQ(Byte(movie, 3), 9u) << "version";
-    uLongf size = U32(movie, 4) - 8;
-    std::string body(size, '\0');
-    const int rc = uncompress(reinterpret_cast<Bytef*>(body.data()), &size,
-                              reinterpret_cast<const Bytef*>(movie.data() + 8), movie.size() - 8);
-    EXPECT_EQ(rc, Z_OK);
-    body.resize(size);
-    return body;
-}
-
-// The data of the body's DoAction tag (code 12).
-std::string DoActionData(const std::string& body) {
-    size_t at = (5 + 4 * (Byte(body, 0) >> 3) + 7) / 8 + 4; // frame RECT, rate, frame count
-    while (at + 2 <= body.size()) {
-        const uint32_t header = U16(body, at);
-        size_t length = header & 0x3F;
-        at += 2;
-        if (length == 0x3F) {
-            length = U32(body, at);
-            at += 4;
-        }
-        if (header >> 6 == 12) return body.substr(at, length);
-        at += length;
-    }
-    ADD_FAILURE() << "no DoAction";
-    return {};
+    EXPECT_EQ(static_cast<unsigned char>(movie.at(3)), 9u) << "version";
+    return test::InflatedBody(movie);
 }
 
 // Compared as hex text; a difference also names its first offset.
