@@ -1,4 +1,12 @@
-// The compilation entry and the program and unit driver.
+// The compiler of one source file and the program and unit driver.
+//
+// Its shape: a TCompiler is the parser of one file (TSource -> TParser -> TCompiler), and the
+// grammar rules are its methods, each appending its code to a buffer the caller gives. State
+// that spans the compilation is in the Compilation; state of the body being compiled (EXIT's
+// code, the class of a method, the CASE depth, the body's code) is the compiler's Body, which a
+// BodyGuard opens and restores. Branches go to labels (swf/Labels.h): no rule counts bytes. An
+// error is thrown where it is found; the notes about its word are added after it is caught
+// (Notes.h), at the compile entry (Compile.h).
 #pragma once
 
 #include "compiler/Compilation.h"
