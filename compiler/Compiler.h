@@ -248,9 +248,33 @@ class TCompiler : public TParser {
     int depth_ = 0; // nesting of statements and expressions being compiled
     friend class NestingGuard;
     friend class BodyGuard;
-    // The buffer the last body was compiled in, emptied and reused by the next, so that a body
-    // does not grow its buffer from nothing each time.
-    std::string spareBodyCode_;
+    friend class ScratchCode;
+    // Code buffers given back (a body's, a piece built apart), kept with their memory and lent
+    // again emptied, so that a buffer is not grown from nothing each time.
+    std::vector<std::string> spareCode_;
+    std::string BorrowCode() {
+        if (spareCode_.empty()) return std::string();
+        std::string code = std::move(spareCode_.back());
+        spareCode_.pop_back();
+        code.clear();
+        return code;
+    }
+    void GiveBackCode(std::string&& code) { spareCode_.push_back(std::move(code)); }
+};
+
+// A code buffer lent by the compiler for a piece built apart, given back when the lender goes.
+class ScratchCode {
+  public:
+    explicit ScratchCode(TCompiler& compiler) : compiler_(compiler), Code(compiler.BorrowCode()) {}
+    ~ScratchCode() { compiler_.GiveBackCode(std::move(Code)); }
+    ScratchCode(const ScratchCode&) = delete;
+    ScratchCode& operator=(const ScratchCode&) = delete;
+
+  private:
+    TCompiler& compiler_;
+
+  public:
+    std::string Code;
 };
 
 // While a routine, method or constructor body is compiled, it is the compiler's Body, and its
@@ -260,11 +284,10 @@ class BodyGuard {
   public:
     BodyGuard(TCompiler& compiler, std::string exit, TUserClass* cls)
         : compiler_(compiler), saved_(std::move(compiler.Body)) {
-        compiler.Body = TBody{std::move(exit), cls, 0, std::move(compiler.spareBodyCode_)};
-        compiler.Body.Code.clear();
+        compiler.Body = TBody{std::move(exit), cls, 0, compiler.BorrowCode()};
     }
     ~BodyGuard() {
-        compiler_.spareBodyCode_ = std::move(compiler_.Body.Code);
+        compiler_.GiveBackCode(std::move(compiler_.Body.Code));
         compiler_.Body = std::move(saved_);
     }
     BodyGuard(const BodyGuard&) = delete;
