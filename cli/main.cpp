@@ -20,7 +20,7 @@ constexpr const char* Usage =
     "       velkaro run FILE.pas|FILE.swf [--ms N] [--screenshot OUT.png] [-o OUT.swf]\n"
     "                   [--units DIR]...\n"
     "       velkaro dump FILE.swf\n"
-    "       velkaro html FILE.pas [-o DIR] [--units DIR]...\n"
+    "       velkaro html FILE.pas [-o DIR] [--grow] [--units DIR]...\n"
     "       velkaro --help | --version\n";
 
 constexpr const char* Help =
@@ -31,7 +31,9 @@ constexpr const char* Help =
     "            printing what it traces; --screenshot saves the stage when it stops\n"
     "  dump      list the tags and actions of a movie and verify them\n"
     "  html      compile FILE.pas into a folder for the web (FILE-html beside it, or DIR):\n"
-    "            the movie, an index.html that plays it in Ruffle, and Ruffle's files\n"
+    "            the movie, an index.html that plays it in Ruffle, and Ruffle's files;\n"
+    "            the page fits the stage to the window, at most at its own size unless\n"
+    "            --grow lets it grow to fill a larger one\n"
     "\n"
     "  --ms N    play for N milliseconds from the movie's first frame, however quiet it is.\n"
     "            Without --ms the movie plays at most 2000 ms and stops early once it has\n"
@@ -50,6 +52,7 @@ struct Arguments {
     std::vector<std::string> units;
     int milliseconds = 2000;
     bool millisecondsGiven = false;
+    bool grow = false;
 };
 
 int BadUsage(const std::string& why) {
@@ -87,6 +90,8 @@ bool ParseOptions(int argc, char** argv, Arguments& args, std::string& why) {
             args.millisecondsGiven = true;
         } else if (a == "--screenshot" && args.command == "run") {
             if (!value(args.screenshot)) return false;
+        } else if (a == "--grow" && args.command == "html") {
+            args.grow = true;
         } else if (!a.empty() && a[0] == '-') {
             why = "unknown option " + a;
             return false;
@@ -145,7 +150,8 @@ bool EndsWith(const std::string& s, const std::string& suffix) {
 }
 
 // Compiles args.file; answers the exit status, or -1 when the movie was built.
-int Build(const Arguments& args, bool write, std::string* movieFile) {
+int Build(const Arguments& args, bool write, std::string* movieFile,
+          std::string* programName = nullptr) {
     CompileOptions options;
     options.UnitFolders = args.units;
     options.OutputPath = args.output;
@@ -153,6 +159,7 @@ int Build(const Arguments& args, bool write, std::string* movieFile) {
     try {
         CompileResult result = CompileFile(args.file, write, options);
         if (movieFile) *movieFile = result.OutputFile;
+        if (programName) *programName = result.ProgramName;
         return -1;
     } catch (const CompilerException& e) {
         if (std::string(e.what()) == "Unit is ok") {
@@ -176,8 +183,9 @@ int HtmlCommand(Arguments args) {
     namespace fs = std::filesystem;
     if (EndsWith(args.file, ".swf")) return BadUsage("html compiles a program: give its .pas file");
     fs::path source(args.file);
-    fs::path folder = args.output.empty() ? source.parent_path() / (source.stem().string() + "-html")
-                                          : fs::path(args.output);
+    fs::path folder = args.output.empty()
+                          ? source.parent_path() / (source.stem().string() + "-html")
+                          : fs::path(args.output);
     std::error_code ec;
     bool made = fs::create_directories(folder, ec);
     if (ec) {
@@ -187,12 +195,14 @@ int HtmlCommand(Arguments args) {
     }
     args.output = (folder / (source.stem().string() + ".swf")).string();
     std::string movie;
-    int status = Build(args, true, &movie);
+    cli::PageOptions page;
+    page.Grow = args.grow;
+    int status = Build(args, true, &movie, &page.Title);
     if (status >= 0) {
         if (made) fs::remove(folder, ec);
         return status == 0 ? 1 : status; // a unit builds no movie to publish
     }
-    return cli::PublishHtml(movie, folder.string());
+    return cli::PublishHtml(movie, folder.string(), page);
 }
 
 } // namespace

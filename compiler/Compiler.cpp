@@ -80,6 +80,7 @@ void TCompiler::Compile() {
     }
     DropToken(Token::PROGRAM);
     OutputBaseName = WithoutExtension(FileName());
+    ProgramName = RawText;
     UnitName = GetIdent();
     C.FirstCompiler = C.MainCompiler = C.LastCompiler = this;
     DropToken(Token::Semicolon);
@@ -336,6 +337,7 @@ CompileResult Run(const std::string& fileName, bool write, const CompileOptions&
     result.OutputFile =
         compilation.OutputPath.empty() ? main->OutputBaseName + ".swf" : compilation.OutputPath;
     result.Movie = std::move(main->Movie);
+    result.ProgramName = main->ProgramName;
     return result;
 }
 

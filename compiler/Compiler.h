@@ -53,6 +53,7 @@ class TCompiler : public TParser {
     void Save();
 
     std::string OutputBaseName;
+    std::string ProgramName; // the program's name as written in its header
     std::string UnitName;
     std::unique_ptr<TCompiler> NextCompiler;
     std::vector<TCompiler*> Uses;      // the units this one uses, in the order named
@@ -271,8 +272,9 @@ class TIDECompiler : public TCompiler {
 };
 
 struct CompileResult {
-    std::string Movie;      // the movie file's bytes (empty for a unit, or when only checking)
-    std::string OutputFile; // where the movie is written
+    std::string Movie;       // the movie file's bytes (empty for a unit, or when only checking)
+    std::string OutputFile;  // where the movie is written
+    std::string ProgramName; // the name in the program header, as written
 };
 
 // Compiles the main file, given as the editor's lines; writes the movie when write is set.
