@@ -2,7 +2,6 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,10 +17,6 @@ struct PlayOptions {
 // Player errors go to stderr; answers 0 when the movie played without error.
 int PlayMovie(const std::string& swfPath, const PlayOptions& options);
 
-// The player's play.js: beside the executable, one folder up, or in the installed share
-// folder; `tried` receives every place looked at.
-std::optional<std::filesystem::path> FindPlayerScript(std::vector<std::filesystem::path>& tried);
-
 struct PageOptions {
     std::string Title; // the page's title: the program's name
     bool Grow = false; // scale the stage above its own size in a window larger than it
@@ -33,6 +28,22 @@ struct PageOptions {
 // Ruffle's files into FOLDER/ruffle. Answers the exit status.
 int PublishHtml(const std::string& movieFile, const std::string& folder,
                 const PageOptions& options);
+
+// The folder `velkaro html` publishes into, as OpenHtmlFolder found or made it.
+struct HtmlFolder {
+    std::filesystem::path path;
+    bool made = false;   // it did not exist
+    bool marked = false; // it held the marker of an earlier publication
+};
+
+// Makes folder ready for `velkaro html`: made when missing (its parent must exist), or accepted
+// when it is empty or was written by velkaro html before (or `force` is given); the root and the
+// home folder never are. Leaves the marker that later publications know it by. Answers 0, or
+// prints the error and answers the exit status.
+int OpenHtmlFolder(const std::filesystem::path& folder, bool force, HtmlFolder& out);
+
+// Leaves the folder as it was found before OpenHtmlFolder, after a failed compilation.
+void AbandonHtmlFolder(const HtmlFolder& folder);
 
 // `velkaro dump FILE.swf`: lists the movie and verifies it; 1 when a fault was found.
 int DumpCommand(const std::vector<std::string>& args);

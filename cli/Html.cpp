@@ -3,6 +3,8 @@
 // starting by itself, scaled to the window, the player's host script (host.js), a favicon, and
 // the Ruffle files it needs, copied from the player's installed npm package.
 #include "cli/Commands.h"
+#include "compiler/DataFolders.h"
+#include "compiler/Files.h"
 #include "swf/FrameSize.h"
 #include "swf/Inflate.h"
 #include "swf/Movie.h"
@@ -10,7 +12,6 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -25,37 +26,15 @@ namespace {
 namespace fs = std::filesystem;
 
 std::optional<std::string> ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return bytes.str();
+    std::string bytes, why;
+    if (!ReadWholeFile(path.string(), bytes, why)) return std::nullopt;
+    return bytes;
 }
 
-// Writes beside the target and renames, so that a failed write leaves the old file whole.
 bool WriteFile(const fs::path& path, const std::string& bytes, std::string& why) {
-    fs::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            why = "cannot write " + temporary.string();
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temporary, path, ec);
-    if (ec) {
-        why = "cannot write " + path.string() + ": " + ec.message();
-        fs::remove(temporary, ec);
-        return false;
-    }
-    return true;
+    if (WriteWholeFile(path.string(), bytes, why)) return true;
+    why = "cannot write " + path.string() + ": " + why;
+    return false;
 }
 
 // The movie's background colour (0xRRGGBB) from its SetBackgroundColor tag; white when the
@@ -73,8 +52,8 @@ unsigned BackgroundColor(const std::string& movie) {
     size_t rectBits = 5 + 4 * (static_cast<unsigned char>(body[0]) >> 3);
     size_t at = (rectBits + 7) / 8 + 4; // the frame RECT, the frame rate and the frame count
     while (at + 2 <= body.size()) {
-        unsigned header = static_cast<unsigned char>(body[at]) |
-                          static_cast<unsigned char>(body[at + 1]) << 8;
+        unsigned header =
+            static_cast<unsigned char>(body[at]) | static_cast<unsigned char>(body[at + 1]) << 8;
         at += 2;
         unsigned code = header >> 6;
         size_t length = header & 0x3F;
@@ -197,16 +176,15 @@ std::string Favicon(unsigned background) {
 }
 
 // The folder of Ruffle's npm package, inside the player's folder.
-std::optional<fs::path> FindRuffle(std::vector<fs::path>& tried) {
-    std::vector<fs::path> scripts;
-    std::optional<fs::path> script = FindPlayerScript(scripts);
-    for (const fs::path& candidate : scripts)
-        tried.push_back(candidate.parent_path() / "node_modules" / "@ruffle-rs" / "ruffle");
-    if (!script) return std::nullopt;
-    fs::path folder = script->parent_path() / "node_modules" / "@ruffle-rs" / "ruffle";
-    std::error_code ec;
-    if (fs::is_regular_file(folder / "ruffle.js", ec)) return folder;
-    return std::nullopt;
+constexpr const char* RuffleInPlayer = "node_modules/@ruffle-rs/ruffle";
+// The host script that every page playing movies runs, inside the player's folder.
+constexpr const char* HostInPlayer = "lib/host.js";
+
+std::optional<fs::path> FindRuffle() {
+    std::optional<fs::path> player =
+        FindDataFolder("player", std::string(RuffleInPlayer) + "/ruffle.js");
+    if (!player) return std::nullopt;
+    return *player / RuffleInPlayer;
 }
 
 // The files a page needs: the loader, its core scripts, the WebAssembly and the licences.
@@ -243,13 +221,11 @@ bool CopyRuffle(const fs::path& from, const fs::path& to, std::string& why) {
 
 int PublishHtml(const std::string& movieFile, const std::string& folder,
                 const PageOptions& options) {
-    std::vector<fs::path> tried;
-    std::optional<fs::path> ruffle = FindRuffle(tried);
+    std::optional<fs::path> ruffle = FindRuffle();
     if (!ruffle) {
-        std::cerr << "velkaro: error: Ruffle's files are missing; looked in";
-        for (const fs::path& path : tried)
-            std::cerr << " " << path.string();
-        std::cerr << "\nvelkaro: note: run npm ci in the player's folder (make deps does)\n";
+        std::cerr << "velkaro: error: Ruffle's files are missing; "
+                  << DataFolderLookedIn("player", std::string(RuffleInPlayer) + "/ruffle.js")
+                  << "\nvelkaro: note: run npm ci in the player's folder (make deps does)\n";
         return 1;
     }
     std::optional<std::string> movie = ReadFile(movieFile);
@@ -263,12 +239,12 @@ int PublishHtml(const std::string& movieFile, const std::string& folder,
         return 1;
     }
     fs::path movieName = fs::path(movieFile).filename();
-    // The page's script is the player's host module, in the player's folder beside Ruffle's.
-    const fs::path hostFile = ruffle->parent_path().parent_path().parent_path() / "lib" / "host.js";
-    std::optional<std::string> host = ReadFile(hostFile);
+    // The page's script is the player's host module.
+    std::optional<fs::path> player = FindDataFolder("player", HostInPlayer);
+    std::optional<std::string> host = player ? ReadFile(*player / HostInPlayer) : std::nullopt;
     if (!host) {
-        std::cerr << "velkaro: error: cannot read the player's page script " << hostFile.string()
-                  << "\n";
+        std::cerr << "velkaro: error: cannot read the player's page script; "
+                  << DataFolderLookedIn("player", HostInPlayer) << "\n";
         return 1;
     }
     const unsigned background = BackgroundColor(*movie);

@@ -2,6 +2,7 @@
 // headless Chromium. The player is started directly with fork/exec, so no shell ever sees the
 // movie's path; its stdout and stderr are the command's own.
 #include "cli/Commands.h"
+#include "compiler/DataFolders.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -21,12 +22,6 @@ namespace velkaro::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path ExecutableDir() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::current_path(ec) : exe.parent_path();
-}
 
 bool IsFile(const fs::path& path) {
     std::error_code ec;
@@ -97,36 +92,52 @@ int RunAndWait(const std::vector<std::string>& args) {
     return 1;
 }
 
-} // namespace
-
-// play.js beside the executable (the build folder links the source player/ there), one folder up,
-// or in the installed share folder.
-std::optional<fs::path> FindPlayerScript(std::vector<fs::path>& tried) {
-    const fs::path exeDir = ExecutableDir();
-    tried = {exeDir / "player" / "play.js", exeDir.parent_path() / "player" / "play.js",
-             fs::path(VELKARO_INSTALL_PREFIX) / "share" / "velkaro" / "player" / "play.js"};
-    for (const fs::path& candidate : tried)
-        if (IsFile(candidate)) return candidate;
-    return std::nullopt;
+// The player's play.js in the player's data folder.
+std::optional<fs::path> FindPlayerScript() {
+    std::optional<fs::path> folder = FindDataFolder("player", "play.js");
+    if (!folder) return std::nullopt;
+    return *folder / "play.js";
 }
 
+} // namespace
+
+// The player needs Node.js, Chromium and its own npm packages; what is missing is named in one
+// line with the package that brings it, and the exit status is 2, as for the player's own
+// set-up errors.
 int PlayMovie(const std::string& swfPath, const PlayOptions& options) {
-    std::vector<fs::path> tried;
-    std::optional<fs::path> script = FindPlayerScript(tried);
+    std::optional<fs::path> script = FindPlayerScript();
     if (!script) {
-        std::cerr << "velkaro: error: the player is missing; looked for";
-        for (const fs::path& path : tried)
-            std::cerr << " " << path.string();
-        std::cerr << "\n";
-        return 1;
+        std::cerr << "velkaro: error: the player is missing; "
+                  << DataFolderLookedIn("player", "play.js") << "\n";
+        return 2;
     }
     std::optional<fs::path> node = FindOnPath("node");
     if (!node) node = FindOnPath("nodejs");
     if (!node) {
-        std::cerr << "velkaro: error: node (Node.js) is not on the PATH; the player needs it "
-                     "(apt-get install nodejs)\n";
-        return 1;
+        std::cerr << "velkaro: error: node is not on the PATH; the player needs Node.js: install "
+                     "the package nodejs\n";
+        return 2;
     }
+    // The player starts the browser named by CHROMIUM; without it, the chromium on the PATH.
+    const char* chosen = std::getenv("CHROMIUM");
+    if (!chosen || !*chosen) {
+        std::optional<fs::path> chromium = FindOnPath("chromium");
+        if (!chromium) {
+            std::cerr
+                << "velkaro: error: chromium is not on the PATH; the player needs it: install "
+                   "the package chromium\n";
+            return 2;
+        }
+        setenv("CHROMIUM", chromium->c_str(), 1);
+    }
+    const fs::path modules = script->parent_path() / "node_modules";
+    for (const char* package : {"playwright-core/package.json", "@ruffle-rs/ruffle/ruffle.js"})
+        if (!IsFile(modules / package)) {
+            std::cerr << "velkaro: error: the player's npm packages are missing (no "
+                      << (modules / package).string() << "); run npm ci --omit=dev in "
+                      << script->parent_path().string() << " or reinstall velkaro\n";
+            return 2;
+        }
     return RunAndWait(PlayerArguments(*node, *script, swfPath, options));
 }
 

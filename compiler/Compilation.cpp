@@ -1,5 +1,7 @@
 #include "compiler/Compilation.h"
 
+#include "compiler/DataFolders.h"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -12,21 +14,14 @@ static std::string WithSlash(std::string folder) {
     return folder;
 }
 
-static std::string ExecutableFolder(const std::string& executablePath) {
-    std::error_code ec;
-    fs::path exe =
-        executablePath.empty() ? fs::read_symlink("/proc/self/exe", ec) : fs::path(executablePath);
-    if (ec) return std::string();
-    return WithSlash(fs::absolute(exe, ec).parent_path().string());
-}
-
 Compilation::Compilation(const CompileOptions& options)
     : UnitFolders(options.UnitFolders), Sources(options.Sources), OutputPath(options.OutputPath),
       CheckOnly(options.CheckOnly) {
     for (auto& folder : UnitFolders)
         folder = WithSlash(folder);
-    UnitsPath = ExecutableFolder(options.ExecutablePath) + "units/";
-    InstalledUnitsPath = WithSlash(VELKARO_INSTALL_PREFIX) + "share/velkaro/units/";
+    const std::vector<fs::path> units = DataFolderCandidates("units", options.ExecutablePath);
+    UnitsPath = WithSlash(units[0].string());
+    InstalledUnitsPath = WithSlash(units[1].string());
     CharType = AddBaseType("CHAR");
     StringType = AddBaseType("STRING");
     IntegerType = AddBaseType("INTEGER");

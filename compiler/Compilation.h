@@ -9,6 +9,7 @@
 #include "swf/Movie.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,14 +17,6 @@
 namespace velkaro {
 
 class TCompiler;
-
-struct CompileOptions {
-    std::vector<std::string> UnitFolders; // searched after the main source's folder
-    std::string ExecutablePath;           // locates the units folder; empty: this process
-    const OpenSources* Sources = nullptr; // the editor's tabs, when there is an editor
-    std::string OutputPath;               // the movie file; empty: beside the main source
-    bool CheckOnly = false; // stop after code generation and the checks of assembly: no movie
-};
 
 class Compilation {
   public:
@@ -81,7 +74,7 @@ class Compilation {
     // Where units are found.
     std::string SourcePath;         // folder of the main source, with trailing '/', or empty
     std::string UnitsPath;          // the units folder beside the executable, with trailing '/'
-    std::string InstalledUnitsPath; // <prefix>/share/velkaro/units/
+    std::string InstalledUnitsPath; // ../share/velkaro/units/ beside the executable's folder
     std::vector<std::string> UnitFolders;
     const OpenSources* Sources = nullptr;
     std::string OutputPath;
@@ -105,9 +98,9 @@ class Compilation {
 
     swf::ConstantPool Pool;
 
-    // Whether error notes may look through the unit folders for an unknown word; off in the
-    // compilations that look.
-    bool WordNotes = true;
+    // The notes about an unknown word look through the units of the unit folders: the names
+    // each unit file declares in its interface, by the file's path, once compiled.
+    std::map<std::string, std::vector<std::string>> UnitNames;
 
     // The code of every unit's interface, each unit once, in the order their compilation
     // finished; the movie runs it before the program's own code.

@@ -1,18 +1,15 @@
 #include "compiler/Compiler.h"
 
 #include "compiler/Files.h"
+#include "compiler/Notes.h"
 #include "swf/Actions.h"
 #include "swf/Dump.h"
 #include "swf/Movie.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <unordered_set>
 
 namespace velkaro {
@@ -76,7 +73,7 @@ void TCompiler::Compile() {
         DropToken(Token::Semicolon);
         C.FirstCompiler = C.LastCompiler = this;
         UnitInterface();
-        Error("Unit is ok");
+        throw UnitChecked(TokenLine, TokenColumn, FileName());
     }
     DropToken(Token::PROGRAM);
     OutputBaseName = WithoutExtension(FileName());
@@ -88,7 +85,7 @@ void TCompiler::Compile() {
 
     ProgramCode.clear();
     while (Current != Token::BEGIN)
-        if (!DeclarationSection(false)) Error("Unexpected token");
+        if (!DeclarationSection(false)) WordError("Unexpected token");
     ProgramCode += GlobalSetupCode;
     CheckClasses();
 
@@ -98,7 +95,7 @@ void TCompiler::Compile() {
         Encoded([&] { Statement(ProgramCode); });
         if (Current != Token::END) DropToken(Token::Semicolon);
     }
-    if (Current != Token::Dot) Error(". expected");
+    if (Current != Token::Dot) WordError(". expected");
     if (C.CheckOnly)
         CheckMovie();
     else
@@ -188,8 +185,13 @@ void TCompiler::CompileUnit(const std::string& unitName, const std::string& file
                         std::make_unique<TCompiler>(C, std::make_unique<TFileProvider>(path));
                     break;
                 }
-        if (!compiler)
-            Error("Unit not found " + fileName + ". File and unit names are case sensitive!");
+        if (!compiler) {
+            std::string lookedIn;
+            for (const auto& path : C.UnitPaths(fileName))
+                lookedIn += (lookedIn.empty() ? "" : ", ") + path;
+            Error("Unit not found " + fileName + ". File and unit names are case sensitive!",
+                  {NoteAt(*this, NoteKind::UnitLookedIn, {lookedIn})});
+        }
         unit = compiler.get();
         unit->UnitHeader(unitName, std::move(compiler));
     }
@@ -217,7 +219,7 @@ void TCompiler::UnitInterface() {
     if (SkipToken(Token::USES)) UsesClause();
     InterfaceStart = C.Symbols;
     while (!SkipToken(Token::IMPLEMENTATION))
-        if (!DeclarationSection(true)) Error("Unexpected token " + RawText);
+        if (!DeclarationSection(true)) WordError("Unexpected token " + RawText);
 }
 
 // Every method of a user class needs a body by the time the main block starts. Each class is
@@ -256,10 +258,9 @@ void TCompiler::CheckMovie() {
     swf::CheckMovie(C.Settings);
 }
 
-// Writes the movie to a temporary file beside the target and renames it over the target, so
-// a failed write never leaves a truncated movie in place of the old one. A target that is one of
-// the compilation's sources (the same file under any name) is refused: the movie would replace
-// what the user wrote.
+// Writes the movie as WriteWholeFile writes any output: a failed write never leaves a truncated
+// movie in place of the old one. A target that is one of the compilation's sources (the same file
+// under any name) is refused: the movie would replace what the user wrote.
 void TCompiler::Save() {
     std::string target = C.OutputPath.empty() ? OutputBaseName + ".swf" : C.OutputPath;
     for (const auto& source : C.SourceFiles)
@@ -269,38 +270,9 @@ void TCompiler::Save() {
                                    ? "the movie would replace the source file " + source
                                    : target + " is the source file " + source +
                                          ": the movie would replace it");
-    std::string temp = target + ".XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    int problem = 0;
-    auto failed = [&](bool bad) {
-        if (bad && problem == 0) problem = errno ? errno : EIO;
-        return bad;
-    };
-    int fd = mkstemp(name.data());
-    if (!failed(fd < 0)) {
-        const char* p = Movie.data();
-        size_t left = Movie.size();
-        while (problem == 0 && left > 0) {
-            ssize_t n = write(fd, p, left);
-            if (n < 0 && errno == EINTR) continue;
-            if (failed(n < 0)) break;
-            p += n;
-            left -= static_cast<size_t>(n);
-        }
-        failed(fchmod(fd, 0644) != 0);
-        failed(close(fd) != 0);
-        if (problem == 0) failed(std::rename(name.data(), target.c_str()) != 0);
-        if (problem != 0) std::remove(name.data());
-    }
-    if (problem == ENOENT) {
-        std::string folder = fs::path(target).parent_path().string();
-        throw GeneralError("Cannot write file " + target, target + ": the folder " +
-                                                              (folder.empty() ? "." : folder) +
-                                                              " does not exist");
-    }
-    if (problem != 0)
-        throw GeneralError("Cannot write file " + target, target + ": " + FileProblem(problem));
+    std::string why;
+    if (!WriteWholeFile(target, Movie, why))
+        throw GeneralError("Cannot write file " + target, target + ": " + why);
 }
 
 namespace {
@@ -320,7 +292,14 @@ CompileResult Run(const std::string& fileName, bool write, const CompileOptions&
     compilation.SourcePath = FolderOf(fileName);
     auto main = std::make_unique<TIDECompiler>(compilation, makeProvider());
     main->ProgramCode.reserve(std::min(sourceSize, swf::MaxBodyBytes));
-    main->Compile();
+    try {
+        main->Compile();
+    } catch (CompilerException& error) {
+        // The notes step: the error is out of every scope now, and the notes about its word
+        // (which may compile the units of the unit folders) are chosen here, once.
+        AddWordNotes(error, compilation);
+        throw;
+    }
     if (write) {
         // A movie the verifier rejects is never written: it would fail in the player. The
         // body is checked as built: the encoder's stream is zlib's own for it, so decoding it

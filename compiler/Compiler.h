@@ -31,6 +31,16 @@ struct TInstance {
     std::string writeCode;
 };
 
+// The state of the body being compiled: a routine's, a method's, a constructor's, or the main
+// block's (the state a compiler starts with). A BodyGuard opens a body and restores the one
+// before, so no rule sets or clears any of it by hand.
+struct TBody {
+    std::string Exit; // what EXIT runs: the result and Return; empty where EXIT is refused
+    TUserClass* Class = nullptr; // the class of a method or constructor body
+    int CaseDepth = 0;           // CASE selectors on the stack, which EXIT drops
+    std::string Code;            // the body's code (the main block's goes to ProgramCode)
+};
+
 // One compiler per source file: the main program's, and one for each unit it uses. The
 // compilers of one compilation form a chain; each owns the next.
 class TCompiler : public TParser {
@@ -59,22 +69,21 @@ class TCompiler : public TParser {
     std::vector<TCompiler*> Uses;      // the units this one uses, in the order named
     TSymbol* InterfaceStart = nullptr; // the global list before a unit's own declarations
     std::string GlobalSetupCode;
-    std::string ExitSequence;
     std::string ProgramCode;
     std::string Movie;     // the finished movie file after assembly
     std::string MovieBody; // its body before compression, kept for the check before writing
-    TUserClass* CurrentClass = nullptr;
-    // The buffer the last routine body was compiled in, emptied and reused by the next, so that
-    // a body does not grow its buffer from nothing each time.
-    std::string BodyBuffer;
-    std::string TakeBodyBuffer() {
-        std::string buffer = std::move(BodyBuffer);
-        buffer.clear();
-        return buffer;
-    }
+    TBody Body;            // the body being compiled (the main block's between routines)
 
     // ---- types, constants and variables ----
     TSymbol* GetType();
+    TSymbol* TypeAfterColon(); // : type, read in the type context
+    // A new symbol named by the current token, as written and as looked up.
+    template <class T> T* NewNamed() {
+        T* symbol = C.New<T>();
+        symbol->FlashName = RawText;
+        symbol->Name = Value;
+        return symbol;
+    }
     TClass* GetClass();
     void TypeDeclaration();
     void ConstDeclaration();
@@ -146,6 +155,8 @@ class TCompiler : public TParser {
 
     // ---- external and user classes ----
     void ExternalFlashClass(const std::string& name, const std::string& upperName);
+    TMethod* ClassConstructor(TClass* cls);
+    TMethod* ClassMethod(TClass* cls);
     void ConstructorAlias(TMethod* constructor);
     void GetProperty(TClass* cls);
     TPrototype* FunctionPrototype(const std::string& name, bool isProcedure);
@@ -171,6 +182,9 @@ class TCompiler : public TParser {
                              const std::string& functionName);
     void PushInstance(std::string& code);
     void PushMethod(std::string& code);
+    // With an object and null on the stack: the object, or the movie's root when it is null
+    // (`object` pushes the object again).
+    void ObjectOrRoot(std::string& code, const std::string& object);
 
     // A string pushed through the constant pool.
     std::string PushName(std::string_view name);
@@ -183,11 +197,14 @@ class TCompiler : public TParser {
 
     // ---- embedded assets ----
     std::string LocateAsset(const std::string& fileName) const;
+    std::string AssetBytes(const std::string& fileName, std::size_t limit, const char* cannotOpen,
+                           const char* tooLarge);
     int32_t NextAssetId();
     void AddExportEntry(int32_t id, const std::string& exportName);
     void AddBitmapResource(const std::string& exportName, const std::string& fileName);
     std::string ColorMap(int32_t id, const std::string& fileName);
     void AddJPEGResource(const std::string& exportName, const std::string& fileName);
+    void AddSoundResource(const std::string& exportName, const std::string& fileName);
     void AddFontResource(const std::string& exportName, const std::string& fontName, int32_t size,
                          const std::string& characters);
     std::string DefineFontTag(const std::string& fontName) const;
@@ -219,33 +236,36 @@ class TCompiler : public TParser {
         }
     }
 
+    void MethodStatements(std::string& code);
+
     int depth_ = 0; // nesting of statements and expressions being compiled
     friend class NestingGuard;
     friend class BodyGuard;
-    int CaseDepth = 0; // CASE selectors on the stack in the routine being compiled
+    // The buffer the last body was compiled in, emptied and reused by the next, so that a body
+    // does not grow its buffer from nothing each time.
+    std::string spareBodyCode_;
 };
 
-// While a routine body is compiled: its exit sequence is installed and no CASE selector is on
-// the stack yet; both are restored afterwards.
+// While a routine, method or constructor body is compiled, it is the compiler's Body, and its
+// code is built in Body.Code (the DefineFunction2 is written from it before the guard goes);
+// when the guard goes, the body before comes back, by the END or by an error alike.
 class BodyGuard {
   public:
-    BodyGuard(TCompiler& compiler, std::string exitSequence)
-        : compiler_(compiler), savedExit_(std::move(compiler.ExitSequence)),
-          savedCases_(compiler.CaseDepth) {
-        compiler.ExitSequence = std::move(exitSequence);
-        compiler.CaseDepth = 0;
+    BodyGuard(TCompiler& compiler, std::string exit, TUserClass* cls)
+        : compiler_(compiler), saved_(std::move(compiler.Body)) {
+        compiler.Body = TBody{std::move(exit), cls, 0, std::move(compiler.spareBodyCode_)};
+        compiler.Body.Code.clear();
     }
     ~BodyGuard() {
-        compiler_.ExitSequence = std::move(savedExit_);
-        compiler_.CaseDepth = savedCases_;
+        compiler_.spareBodyCode_ = std::move(compiler_.Body.Code);
+        compiler_.Body = std::move(saved_);
     }
     BodyGuard(const BodyGuard&) = delete;
     BodyGuard& operator=(const BodyGuard&) = delete;
 
   private:
     TCompiler& compiler_;
-    std::string savedExit_;
-    int savedCases_;
+    TBody saved_;
 };
 
 // Bounds the nesting of expressions and statements, so that deeply nested source gives an
@@ -270,21 +290,5 @@ class TIDECompiler : public TCompiler {
     using TCompiler::TCompiler;
     std::unique_ptr<TCompiler> UnitSource(const std::string& fileName) override;
 };
-
-struct CompileResult {
-    std::string Movie;       // the movie file's bytes (empty for a unit, or when only checking)
-    std::string OutputFile;  // where the movie is written
-    std::string ProgramName; // the name in the program header, as written
-};
-
-// Compiles the main file, given as the editor's lines; writes the movie when write is set.
-// Raises CompilerException for compile errors and GeneralError for file failures.
-CompileResult CompileMovie(const std::string& fileName, const std::vector<std::string>& lines,
-                           bool write, const CompileOptions& options = {});
-// The same over a text, or over the file on disk.
-CompileResult CompileText(const std::string& fileName, std::string text, bool write,
-                          const CompileOptions& options = {});
-CompileResult CompileFile(const std::string& fileName, bool write,
-                          const CompileOptions& options = {});
 
 } // namespace velkaro

@@ -10,6 +10,13 @@ TArray* TCompiler::ArrayOf(TSymbol* type) const {
     return const_cast<TArray*>(As<TArray>(FinalType(type)));
 }
 
+// : type   (the keyword context is the type context from the colon to the token after the type)
+TSymbol* TCompiler::TypeAfterColon() {
+    ContextGuard context(*this, Context::Type);
+    DropToken(Token::Colon);
+    return GetType();
+}
+
 // type = ClassName | TypeName | OBJECT | PROCEDURE ... | FUNCTION ... | ARRAY ...
 TSymbol* TCompiler::GetType() {
     NestingGuard guard(*this);
@@ -22,7 +29,7 @@ TSymbol* TCompiler::GetType() {
     case Token::TypeName: {
         TSymbol* type = C.LastSymbol;
         if (!Is<TBaseType>(type) && !Is<TBaseTypeAlias>(type) && !Is<TPrototype>(type))
-            Error("Type expected");
+            WordError("Type expected");
         NextToken();
         return type;
     }
@@ -30,7 +37,7 @@ TSymbol* TCompiler::GetType() {
     case Token::PROCEDURE:
     case Token::FUNCTION: return FunctionPrototype(std::string(), Current == Token::PROCEDURE);
     case Token::ARRAY: break;
-    default: Error("Type expected");
+    default: WordError("Type expected");
     }
     // ARRAY OF T | ARRAY [l..h, ...] OF T
     NextToken();
@@ -63,7 +70,7 @@ TSymbol* TCompiler::GetType() {
 
 TClass* TCompiler::GetClass() {
     auto* cls = As<TClass>(GetType());
-    if (!cls) Error("Class expected");
+    if (!cls) WordError("Class expected");
     return cls;
 }
 
@@ -162,21 +169,14 @@ std::string TCompiler::ArrayCreation(const TArray* array) {
 std::string TCompiler::VarDeclaration(TSymbol* owner, TSymbol*& list, bool inPlace) {
     std::vector<TVariable*> names;
     do {
-        auto* variable = C.New<TVariable>();
+        auto* variable = NewNamed<TVariable>();
         variable->Owner = owner;
-        variable->FlashName = RawText;
-        variable->Name = Value;
         variable->Next = list;
         list = variable;
         names.push_back(variable);
         NextToken();
     } while (SkipToken(Token::Comma));
-    TSymbol* type = nullptr;
-    {
-        ContextGuard context(*this, Context::Type);
-        DropToken(Token::Colon);
-        type = GetType();
-    }
+    TSymbol* type = TypeAfterColon();
     std::string code;
     for (auto it = names.rbegin(); it != names.rend(); ++it) {
         TVariable* variable = *it;

@@ -201,22 +201,10 @@ void TParser::RefuseNullCharacter() {
     if (Value.find('\0') != std::string::npos) Error("Null character in string");
 }
 
+// "text": its characters as UTF-8.
 void TParser::UTF8Token() {
     Current = Token::String;
-    ReadChar();
-    std::string text;
-    for (;;) {
-        char c = LookAhead;
-        if (c == '\r' || c == '\n') Error("Open string");
-        if (c == '"') {
-            ReadChar();
-            if (LookAhead != '"') break;
-            text += ReadChar();
-        } else {
-            text += ReadChar();
-        }
-    }
-    Value = ToUtf8(text);
+    Value = ToUtf8(StringConst('"'));
     RefuseNullCharacter();
 }
 
@@ -250,7 +238,7 @@ void TParser::SymbolToken() {
             Current = AcceptChar('=') ? Token::GreaterEqual : Token::Greater;
         break;
     case '{': Current = AcceptChar('$') ? Token::Directive : Token::LBrace; break;
-    default: Error(std::string("Unknown symbol ") + c);
+    default: WordError(std::string("Unknown symbol ") + c);
     }
 }
 
@@ -297,8 +285,10 @@ void TParser::SkipComments() {
     }
 }
 
-std::vector<Note> TParser::ErrorNotes(const std::string& message) const {
-    return WordNotes(*this, message);
+void TParser::WordError(const std::string& message, std::vector<Note> notes) const {
+    CompilerException error(TokenLine, TokenColumn, FileName(), message, std::move(notes));
+    error.Word = CaptureWord(*this);
+    throw error;
 }
 
 bool TParser::SkipToken(Token t) {
@@ -308,11 +298,11 @@ bool TParser::SkipToken(Token t) {
 }
 
 void TParser::DropToken(Token t) {
-    if (!SkipToken(t)) Error("Unexpected token");
+    if (!SkipToken(t)) WordError("Unexpected token");
 }
 
 void TParser::DropIdent(const std::string& word) {
-    if (Value != word) Error(word + " expected");
+    if (Value != word) WordError(word + " expected");
     NextToken();
 }
 
@@ -327,11 +317,11 @@ int32_t TParser::GetInteger() {
     if (Current == Token::ConstantName) {
         auto* constant = As<TConstant>(C.LastSymbol);
         if (!constant || !swf::IsPushInteger(constant->ValueCode, &value))
-            Error("Integer expected");
+            WordError("Integer expected");
     } else if (Current == Token::Number) {
         value = StrToInt(Value);
     } else {
-        Error("Integer expected");
+        WordError("Integer expected");
     }
     NextToken();
     return value;

@@ -12,20 +12,29 @@ namespace velkaro {
 
 TFileProvider::TFileProvider(const std::string& fileName) : TSourceProvider(fileName) {
     std::string why;
-    if (!file_.Open(fileName, why))
-        throw GeneralError("Cannot open file " + fileName, fileName + ": " + why);
+    if (!file_.Open(fileName, why)) Refuse(why);
+    if (file_.Size() > MaxFileBytes) Refuse(TooLargeProblem(MaxFileBytes));
     Fill();
 }
 
+void TFileProvider::Refuse(const std::string& why) const {
+    throw GeneralError("Cannot open file " + FileName, FileName + ": " + why);
+}
+
+// A NUL byte is never in a text: a file that has one is refused, as is a file longer than
+// MaxFileBytes (a device that never ends stops there).
 void TFileProvider::Fill() {
     position_ = size_ = 0;
     if (ended_) return;
     std::string why;
     const long n = file_.Read(block_.get(), BlockSize, why);
-    if (n < 0) throw GeneralError("Cannot open file " + FileName, FileName + ": " + why);
+    if (n < 0) Refuse(why);
     const auto* end =
         static_cast<const char*>(std::memchr(block_.get(), 26, static_cast<size_t>(n)));
     size_ = end ? static_cast<size_t>(end - block_.get()) : static_cast<size_t>(n);
+    if (std::memchr(block_.get(), 0, size_)) Refuse("it is not a text file");
+    read_ += size_;
+    if (read_ > MaxFileBytes) Refuse(TooLargeProblem(MaxFileBytes));
     if (n == 0 || end) {
         ended_ = true;
         file_.Close();
@@ -134,10 +143,6 @@ bool TSource::AcceptChar(char c) {
     return true;
 }
 
-void TSource::Error(const std::string& message) const {
-    Error(message, ErrorNotes(message));
-}
-
 void TSource::Error(const std::string& message, std::vector<Note> notes) const {
     throw CompilerException(TokenLine, TokenColumn, FileName(), message, std::move(notes));
 }
@@ -146,22 +151,18 @@ Note TSource::NoteHere(std::string text) const {
     return Note{TokenLine, TokenColumn, FileName(), std::move(text)};
 }
 
-std::vector<Note> TSource::ErrorNotes(const std::string&) const {
-    return {};
-}
-
-// 'text' with '' standing for one quote; the look-ahead is the opening quote.
-std::string TSource::StringConst() {
+// 'text' with '' standing for one quote (or "text" with ""); the look-ahead is the opening quote.
+std::string TSource::StringConst(char quote) {
     ReadChar();
     std::string value;
     for (;;) {
         char c = LookAhead;
         if (c == '\r' || c == '\n') Error("Open string");
-        if (c == '\'') {
+        if (c == quote) {
             ReadChar();
-            if (LookAhead != '\'') return value;
+            if (LookAhead != quote) return value;
             ReadChar();
-            value += '\'';
+            value += quote;
         } else {
             value += ReadChar();
         }

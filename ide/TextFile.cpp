@@ -1,14 +1,22 @@
 #include "ide/TextFile.h"
 
+#include "compiler/Files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace velkaro::ide {
 
 namespace {
+
+// "no such file" as the editor shows it: "No such file."
+QString Sentence(const std::string& why) {
+    QString text = QString::fromStdString(why);
+    if (!text.isEmpty()) text[0] = text[0].toUpper();
+    return text + ".";
+}
 
 LineEnd FirstLineEnd(const QByteArray& bytes) {
     qsizetype i = bytes.indexOf('\n');
@@ -29,16 +37,15 @@ bool LoadTextFile(const QString& path, TextFile& file, QString& error) {
         error = "It is a folder.";
         return false;
     }
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        error = in.errorString();
+    // Read as the compiler reads its sources: no more than MaxFileBytes, so a device that never
+    // ends is refused.
+    std::string text, why;
+    if (!ReadWholeFile(QFile::encodeName(path).toStdString(), text, why)) {
+        error = Sentence(why);
         return false;
     }
-    QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError) {
-        error = in.errorString();
-        return false;
-    }
+    QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
+    std::string().swap(text);
     if (bytes.contains('\0')) {
         error = "It is not a text file.";
         return false;
@@ -54,22 +61,15 @@ bool LoadTextFile(const QString& path, TextFile& file, QString& error) {
     return true;
 }
 
+// The same writer as the compiler's movies: links followed, devices written in place, read-only
+// files and folders refused, the old file whole until the new one replaces it.
 bool SaveTextFile(const QString& path, const QByteArray& bytes, QString& error) {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        error = out.errorString();
-        return false;
-    }
-    if (out.write(bytes) != bytes.size()) {
-        error = out.errorString();
-        out.cancelWriting();
-        return false;
-    }
-    if (!out.commit()) {
-        error = out.errorString();
-        return false;
-    }
-    return true;
+    std::string why;
+    if (WriteWholeFile(QFile::encodeName(path).toStdString(),
+                       std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), why))
+        return true;
+    error = Sentence(why);
+    return false;
 }
 
 bool SameFile(const QString& a, const QString& b) {

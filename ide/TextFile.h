@@ -14,11 +14,12 @@ struct TextFile {
 };
 
 // Reads a source file. Answers false with the reason in error when the file is missing, a
-// folder, unreadable, or not text (NUL bytes, or not UTF-8).
+// folder, unreadable, larger than the compiler reads, or not text (NUL bytes, or not UTF-8).
 bool LoadTextFile(const QString& path, TextFile& file, QString& error);
 
-// Writes bytes to path through a temporary file in the same folder that then replaces it, so
-// a failed write leaves the old file as it was. Answers false with the reason in error.
+// Writes bytes to path as the compiler writes its movies (WriteWholeFile): through a temporary
+// file in the same folder that then replaces it, so a failed write leaves the old file as it was;
+// a link is followed, a read-only file refused. Answers false with the reason in error.
 bool SaveTextFile(const QString& path, const QByteArray& bytes, QString& error);
 
 // Whether two paths name the same file: their canonical paths (links and ".." resolved) are

@@ -1,4 +1,4 @@
-#include "swf/Deflate.h"
+#include "swf/DeflateEncoder.h"
 
 #include <algorithm>
 #include <bit>

@@ -69,4 +69,15 @@ out=$("$VELKARO" run "$work/src/label.pas" --ms 300 2>"$work/err")
 out=$("$VELKARO" run "$work/out/late.swf" -o "$work/other.swf" 2>&1)
 [ $? = 2 ] || fail "run MOVIE.swf -o OUT.swf is not a usage error: $out"
 
+# Without Node.js or Chromium on the PATH, one line names the package to install; exit 2.
+mkdir -p "$work/nodeonly"
+ln -s "$(command -v node)" "$work/nodeonly/node"
+for case in "/nonexistent:nodejs" "$work/nodeonly:chromium"; do
+    out=$(env -u CHROMIUM PATH="${case%:*}" "$VELKARO" run "$work/out/late.swf" 2>&1)
+    status=$?
+    [ $status = 2 ] || fail "run with PATH=${case%:*} exited $status: $out"
+    [ "$(printf '%s\n' "$out" | wc -l)" = 1 ] && [[ "$out" == *"install the package ${case##*:}" ]] ||
+        fail "run with PATH=${case%:*} printed: $out"
+done
+
 if [ $failures = 0 ]; then echo "run: all passed"; else exit 1; fi

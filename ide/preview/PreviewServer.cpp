@@ -1,6 +1,7 @@
 #include "ide/preview/PreviewServer.h"
 
-#include <QCoreApplication>
+#include "compiler/DataFolders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,9 @@
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <filesystem>
+#include <optional>
 
 namespace velkaro::ide {
 
@@ -93,18 +97,19 @@ QUrl PreviewServer::SetMovie(const QByteArray& movie) {
     return QUrl(QString("http://127.0.0.1:%1%2%3").arg(Port()).arg(prefix_, movieName_));
 }
 
+namespace {
+constexpr const char* RuffleInPlayer = "node_modules/@ruffle-rs/ruffle";
+constexpr const char* RuffleLoader = "node_modules/@ruffle-rs/ruffle/ruffle.js";
+} // namespace
+
 QString PreviewServer::FindRuffleDir() {
-    const QString exeDir = QCoreApplication::applicationDirPath();
-    const QString ruffle = "node_modules/@ruffle-rs/ruffle";
-    const QStringList candidates = {
-        exeDir + "/player/" + ruffle,
-        exeDir + "/../player/" + ruffle,
-        exeDir + "/../share/velkaro/player/" + ruffle,
-        QStringLiteral(VELKARO_INSTALL_PREFIX) + "/share/velkaro/player/" + ruffle,
-    };
-    for (const QString& dir : candidates)
-        if (QFileInfo::exists(dir + "/ruffle.js")) return QDir(dir).canonicalPath();
-    return {};
+    const std::optional<std::filesystem::path> player = FindDataFolder("player", RuffleLoader);
+    if (!player) return {};
+    return QDir(QString::fromStdString((*player / RuffleInPlayer).string())).canonicalPath();
+}
+
+QString PreviewServer::RuffleLookedIn() {
+    return QString::fromStdString(DataFolderLookedIn("player", RuffleLoader));
 }
 
 QByteArray PreviewServer::FileBytes(const QString& name) {

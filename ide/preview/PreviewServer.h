@@ -39,8 +39,10 @@ class PreviewServer : public QObject {
     // The answer to one request's head (request line and header fields), as it is sent.
     QByteArray Answer(const QByteArray& head);
 
-    // The folder where Ruffle is found beside this executable (or installed), empty if none.
+    // The folder of Ruffle in the player's data folder (compiler/DataFolders.h), empty if none;
+    // RuffleLookedIn says where it was looked for.
     static QString FindRuffleDir();
+    static QString RuffleLookedIn();
 
   private:
     void Accept();

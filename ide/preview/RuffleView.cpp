@@ -60,8 +60,7 @@ RuffleView::RuffleView(QWidget* parent, bool requireGesture) : QWidget(parent) {
 
     const QString ruffleDir = PreviewServer::FindRuffleDir();
     if (ruffleDir.isEmpty()) {
-        problem_ = "Ruffle is missing: player/node_modules/@ruffle-rs/ruffle was not found beside "
-                   "the executable";
+        problem_ = "Ruffle is missing; " + PreviewServer::RuffleLookedIn();
         return;
     }
     server_ = new PreviewServer(ruffleDir, this);

@@ -3,9 +3,10 @@
 // Opens a folder written by `velkaro html` as a web site would serve it, in windows of given
 // sizes, and reads what the movie traces and the colours at given points of the window.
 //
-//   html_page.js FOLDER SPEC.json
+//   html_page.js FOLDER [SPEC.json]
 //
-// SPEC is a JSON array of {"width": w, "height": h, "points": [[x, y]...]}. Serves FOLDER from a
+// SPEC is a JSON array of {"width": w, "height": h, "points": [[x, y]...], "file": png to keep};
+// without it, one window of 800x600 is opened. Serves FOLDER from a
 // static http server on 127.0.0.1 (a free port) and, for each window size, opens index.html in
 // Debian's headless Chromium (started as the player starts it) with nothing but a click-free page
 // load, waits until the movie has traced a few lines, and takes a screenshot of the window.
@@ -146,8 +147,8 @@ async function openWindow(player, origin, spec, errors) {
 }
 
 async function main() {
+  const specs = process.argv[3] ? JSON.parse(fs.readFileSync(process.argv[3], 'utf8')) : [{ width: 800, height: 600 }];
   const server = await serve(process.argv[2]);
-  const specs = JSON.parse(fs.readFileSync(process.argv[3], 'utf8'));
   const { Player } = require(PLAYER);
   const player = await Player.launch({ jobs: 1 });
   const result = { errors: [], windows: [] };

@@ -120,6 +120,68 @@ class FilesTest : public velkaro::test::FolderTest {
         QVERIFY(QDir(dir_.path()).entryList({"Target.pas.*", "Link.pas.*"}).isEmpty());
     }
 
+    // Save As onto what is not a plain file goes through the compiler's writer: a device is
+    // written in place and stays a device; a read-only file or folder and a link loop are
+    // refused, also for root, and left as they were.
+    void SavesOntoOtherTargets_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("why"); // empty: the save succeeds
+        QTest::newRow("device") << "device"
+                                << "";
+        QTest::newRow("read-only file") << "read-only file"
+                                        << "Permission denied.";
+        QTest::newRow("file in a read-only folder") << "read-only folder"
+                                                    << "Permission denied in the folder";
+        QTest::newRow("link loop") << "link loop"
+                                   << "Too many symbolic links.";
+    }
+
+    void SavesOntoOtherTargets() {
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        const QString folder = Path("targets");
+        QDir().mkpath(folder);
+        const QString target = folder + "/Target.pas";
+        const QByteArray old = "old";
+        if (kind == "device") {
+            // A null device of the test's own as root; else a link to the machine's.
+            if (QProcess::execute("mknod", {target, "c", "1", "3"}) != 0)
+                QVERIFY(QFile::link("/dev/null", target));
+        } else if (kind == "link loop") {
+            QVERIFY(QFile::link(folder + "/Other.pas", target));
+            QVERIFY(QFile::link(target, folder + "/Other.pas"));
+        } else {
+            QVERIFY(WriteAll(target, old));
+            if (kind == "read-only file")
+                QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+            else
+                QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        WriteAll(Path("Good.pas"), "program Good;\nbegin\nend.\n");
+        TestForm form(Settings());
+        QVERIFY(form.OpenFile(Path("Good.pas")));
+        form.SynEdit1->insertAt("{x}", 0, 0);
+        form.SaveName = target;
+        const bool saved = form.SaveAsClick();
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+        if (why.isEmpty()) {
+            QVERIFY(saved);
+            QVERIFY(QFileInfo(target).exists() && !QFileInfo(target).isFile());
+            return;
+        }
+        QVERIFY(!saved);
+        QCOMPARE(form.Failures.size(), 1);
+        QVERIFY2(form.Failures[0].startsWith("Cannot write file " + target + "\n" + why),
+                 qPrintable(form.Failures[0]));
+        if (kind == "link loop")
+            QVERIFY(QFileInfo(target).isSymLink());
+        else
+            QCOMPARE(ReadAll(target), old);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).size(),
+                 kind == "link loop" ? 2 : 1);
+    }
+
     // A save that cannot be written says why, leaves the old file byte for byte and the tab
     // modified; a close that would save it stays open.
     void FailedSavesLoseNothing_data() {

@@ -111,7 +111,8 @@ class MainFormTest : public velkaro::test::FolderTest {
         });
         form.mnAbout->trigger();
         QCOMPARE(title, QString("Velkaro Editor"));
-        QCOMPARE(texts, QStringList({"Velkaro Editor", "Unofficial beta release"}));
+        QCOMPARE(texts, QStringList({"Velkaro Editor", "Unofficial beta release",
+                                     "Version " VELKARO_VERSION}));
     }
 
     void OpensTheCommandLineFile() {

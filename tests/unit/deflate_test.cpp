@@ -1,6 +1,6 @@
 // The deflate encoder against zlib: byte-exact streams for known inputs, identical output to
 // zlib's compress2 at level 9 on a range of sizes and kinds of data, and round trips.
-#include "swf/Deflate.h"
+#include "swf/DeflateEncoder.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -278,6 +278,37 @@ TEST_F(DiskUnits, SearchOrderAndInClause) {
     }
 }
 
+// The run-time units beside the executable (a build folder) come before those of the installed
+// tree (../share/velkaro/units beside its bin folder), wherever that tree is; a unit in neither
+// is reported with every file looked at.
+TEST_F(DiskUnits, UnitsBesideTheExecutableThenInTheInstalledTree) {
+    Write(root / "main.pas", "program M; uses Inst, Both; begin end.");
+    fs::create_directories(root / "moved" / "share" / "velkaro" / "units");
+    fs::create_directories(root / "moved" / "bin" / "units");
+    Write(root / "moved" / "share" / "velkaro" / "units" / "Inst.pas",
+          "unit Inst; interface implementation end.");
+    Write(root / "moved" / "share" / "velkaro" / "units" / "Both.pas", "unit Wrong; interface");
+    Write(root / "moved" / "bin" / "units" / "Both.pas",
+          "unit Both; interface implementation end.");
+    CompileOptions options;
+    options.ExecutablePath = (root / "moved" / "bin" / "velkaro").string();
+    EXPECT_NO_THROW(CompileFile((root / "main.pas").string(), false, options));
+
+    Write(root / "missing.pas", "program M; uses Gone; begin end.");
+    try {
+        CompileFile((root / "missing.pas").string(), false, options);
+        FAIL();
+    } catch (const CompilerException& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Unit not found Gone.pas. File and unit names are case sensitive!");
+        ASSERT_EQ(e.Notes.size(), 1u);
+        const std::string r = root.string();
+        EXPECT_EQ(e.Notes[0].Text, "looked in " + r + "/Gone.pas, " + r +
+                                       "/moved/bin/units/Gone.pas, " + r +
+                                       "/moved/share/velkaro/units/Gone.pas");
+    }
+}
+
 TEST_F(DiskUnits, SaveReplacesTheMovieSafely) {
     Write(root / "main.pas", "program M; begin end.");
     std::string main = (root / "main.pas").string();
