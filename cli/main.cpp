@@ -18,12 +18,12 @@ using namespace velkaro;
 namespace {
 
 constexpr const char* Usage =
-    "usage: velkaro compile FILE.pas [-o OUT.swf] [--units DIR]... [--threads N]\n"
+    "usage: velkaro compile FILE.pas [-o OUT.swf] [--units DIR]...\n"
     "       velkaro check FILE.pas [--units DIR]...\n"
     "       velkaro run FILE.pas|FILE.swf [--ms N] [--screenshot OUT.png] [-o OUT.swf]\n"
-    "                   [--units DIR]... [--threads N]\n"
+    "                   [--units DIR]...\n"
     "       velkaro dump FILE.swf\n"
-    "       velkaro html FILE.pas [-o DIR] [--force] [--units DIR]... [--threads N]\n"
+    "       velkaro html FILE.pas [-o DIR] [--force] [--grow] [--units DIR]...\n"
     "       velkaro --help | --version\n";
 
 constexpr const char* Help =
@@ -36,7 +36,9 @@ constexpr const char* Help =
     "  html      compile FILE.pas into a folder for the web (FILE-html beside it, or DIR):\n"
     "            the movie, an index.html that plays it in Ruffle, and Ruffle's files.\n"
     "            DIR is made when missing (inside a folder that exists); an existing one\n"
-    "            must be empty or written by velkaro html before, unless --force is given\n"
+    "            must be empty or written by velkaro html before, unless --force is given.\n"
+    "            The page fits the stage to the window, at most at its own size unless\n"
+    "            --grow lets it grow to fill a larger one\n"
     "\n"
     "  --ms N    play for N milliseconds from the movie's first frame, however quiet it is.\n"
     "            Without --ms the movie plays at most 2000 ms and stops early once it has\n"
@@ -44,8 +46,8 @@ constexpr const char* Help =
     "  -o OUT.swf    write the movie there instead of beside the source (its folder must\n"
     "                exist); a link is followed, a device or a FIFO is written in place\n"
     "  --units DIR   look for units in DIR too (after the program's own folder)\n"
-    "  --threads N   compress the movie on at most N threads (by default as many as the\n"
-    "                machine runs at once); the movie is the same whatever N is\n"
+    "  --threads N   (compile, run, html) compress the movie on at most N threads, not on as\n"
+    "                many as the machine runs at once; the movie is the same whatever N is\n"
     "\n"
     "A compile error is printed as FILE:LINE:COL: error: MESSAGE, then the source line with a\n"
     "caret, then any FILE:LINE:COL: note: lines; the exit status is 1.\n";
@@ -60,6 +62,7 @@ struct Arguments {
     bool millisecondsGiven = false;
     unsigned threads = 0; // 0: as many as the machine runs at once
     bool force = false;
+    bool grow = false;
 };
 
 int OutOfMemory() {
@@ -111,6 +114,8 @@ bool ParseOptions(int argc, char** argv, Arguments& args, std::string& why) {
             }
         } else if (a == "--force" && args.command == "html") {
             args.force = true;
+        } else if (a == "--grow" && args.command == "html") {
+            args.grow = true;
         } else if (a == "--screenshot" && args.command == "run") {
             if (!value(args.screenshot)) return false;
         } else if (!a.empty() && a[0] == '-') {
@@ -243,7 +248,10 @@ int HtmlCommand(Arguments args) {
         cli::AbandonHtmlFolder(opened);
         return status == 0 ? 1 : status; // a unit builds no movie to publish
     }
-    return cli::PublishHtml(built.OutputFile, folder.string());
+    cli::PageOptions page;
+    page.Title = built.ProgramName;
+    page.Grow = args.grow;
+    return cli::PublishHtml(built.OutputFile, folder.string(), page);
 }
 
 // velkaro run plays the movie from where it was written; one written to a device or a FIFO
