@@ -1,5 +1,6 @@
-// Reading compiled movies in the tests, with zlib as the inflater (an oracle apart from the
-// product's own): little-endian fields, the body of a "CWS" file, and its DoAction tag's data.
+// Reading compiled movies in the tests, with zlib as the inflater and a header walk of our own
+// (apart from the product's): little-endian fields, the body of a "CWS" file, its tags and its
+// DoAction tag's data.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velkaro::test {
 
@@ -20,6 +22,17 @@ inline unsigned U16At(std::string_view bytes, std::size_t at) {
 
 inline std::uint32_t U32At(std::string_view bytes, std::size_t at) {
     return U16At(bytes, at) | static_cast<std::uint32_t>(U16At(bytes, at + 2)) << 16;
+}
+
+// A zlib stream uncompressed (up to 1 MiB).
+inline std::string Uncompressed(std::string_view stream) {
+    std::string out(1 << 20, '\0');
+    uLongf size = out.size();
+    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+                         reinterpret_cast<const Bytef*>(stream.data()), stream.size()),
+              Z_OK);
+    out.resize(size);
+    return out;
 }
 
 // The body of a "CWS" file (all after its 8-byte header), inflated by zlib; fails the test when
@@ -41,10 +54,17 @@ inline std::string InflatedBody(std::string_view file) {
     return body;
 }
 
-// The data of the body's first DoAction tag (code 12); fails the test when there is none.
-inline std::string DoActionData(std::string_view body) {
+struct Tag {
+    int code;
+    std::string data;
+};
+
+// The tags of a movie's body, by a header walk of our own.
+inline std::vector<Tag> TagsOfBody(std::string_view body) {
+    std::vector<Tag> tags;
+    if (body.empty()) return tags;
     // after the frame RECT (5 bits of field width, four fields), the frame rate and count
-    std::size_t at = (5 + 4 * (static_cast<unsigned char>(body.at(0)) >> 3) + 7) / 8 + 4;
+    std::size_t at = (5 + 4 * (static_cast<unsigned char>(body[0]) >> 3) + 7) / 8 + 4;
     while (at + 2 <= body.size()) {
         const unsigned header = U16At(body, at);
         std::size_t length = header & 0x3F;
@@ -53,9 +73,21 @@ inline std::string DoActionData(std::string_view body) {
             length = U32At(body, at);
             at += 4;
         }
-        if (header >> 6 == 12) return std::string(body.substr(at, length));
+        tags.push_back({static_cast<int>(header >> 6), std::string(body.substr(at, length))});
         at += length;
     }
+    return tags;
+}
+
+// The tags of a compiled movie.
+inline std::vector<Tag> TagsOf(std::string_view movie) {
+    return TagsOfBody(InflatedBody(movie));
+}
+
+// The data of the body's first DoAction tag (code 12); fails the test when there is none.
+inline std::string DoActionData(std::string_view body) {
+    for (const Tag& tag : TagsOfBody(body))
+        if (tag.code == 12) return tag.data;
     ADD_FAILURE() << "no DoAction";
     return {};
 }

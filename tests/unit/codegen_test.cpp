@@ -31,6 +31,7 @@ namespace {
 namespace avm = test::avm;
 
 using namespace test::avm;
+using test::avm::Expected;
 
 using test::U16At;
 
@@ -90,46 +91,6 @@ std::string ActionListing(const std::string& movie) {
     const size_t to = listing.rfind('\n', next) + 1;
     return listing.substr(from, to - from);
 }
-
-// Expected code. Names are pushed by their index in the pool the case writes down; a name that
-// is not in it fails the case.
-class Expected {
-  public:
-    explicit Expected(std::vector<std::string> pool) : pool_(std::move(pool)) {}
-
-    // Push of a name or string literal.
-    std::string N(std::string_view name) const {
-        for (size_t index = 0; index < pool_.size(); ++index)
-            if (pool_[index] == name) return C(static_cast<int>(index));
-        ADD_FAILURE() << "\"" << name << "\" is not in the expected pool";
-        return Str(name);
-    }
-    // Read of a program-level variable.
-    std::string V(std::string_view name) const { return N(name) + Op::GetVariable; }
-    // Push integer n and NewObject of "Array": an Array of the n values below it.
-    std::string NewArray(int n) const { return I(n) + N("Array") + Op::NewObject; }
-    // A program-level variable given a new empty Array.
-    std::string EmptyArrayVariable(std::string_view name) const {
-        return Merged(N(name) + NewArray(0)) + Op::SetVariable;
-    }
-
-    static std::string I(std::int32_t v) { return avm::I(v); }
-    static std::string D(double v) { return avm::D(v); }
-    static std::string B(bool v) { return avm::B(v); }
-    static std::string R(std::uint8_t r) { return avm::R(r); }
-    static std::string Null() { return avm::Null(); }
-    static std::string Undefined() { return avm::Undefined(); }
-    static std::string Function(std::string_view name,
-                                const std::vector<std::pair<int, std::string>>& params,
-                                int registers, const std::string& body, int flags = 0x29) {
-        return avm::Function(name, params, registers, body, flags);
-    }
-
-    const std::vector<std::string>& Pool() const { return pool_; }
-
-  private:
-    std::vector<std::string> pool_;
-};
 
 // Compares compiled code and pool with the expected ones; on a difference both are listed.
 void ExpectCode(const Compiled& compiled, const std::string& expected, const Expected& e) {
@@ -1374,6 +1335,16 @@ const ClassCase ClassCases[] = {
      {"Array", "items", "vals", "va", "M", "T$M", "ts", "sort"},
      EmptyMethod,
      [](E& e) { return Merged(E::I(0) + e.V("ts") + e.N("sort")) + Op::CallMethod + Op::Pop; }},
+    // A numeric field sorts with Array.NUMERIC (16) before the field's name.
+    {"SortOnANumericField",
+     "",
+     "sort(ts, f)",
+     {"Array", "items", "vals", "va", "M", "T$M", "ts", "f", "sortOn"},
+     EmptyMethod,
+     [](E& e) {
+         return Merged(E::I(16) + e.N("f") + E::I(2) + e.V("ts") + e.N("sortOn")) + Op::CallMethod +
+                Op::Pop;
+     }},
     // The field is pushed by its name as declared.
     {"SortOnAField",
      "",
