@@ -55,7 +55,8 @@ looked="note: looked in $work/Nowhere.pas, $bin/units/Nowhere.pas, $share/velkar
 out=$("$bin/velkaro" run "$work/hello/hello.swf" 2>&1)
 [ "$out" = "Hello from Velkaro" ] || fail "velkaro run hello.swf printed: $out"
 
-# velkaro html: the page, the movie and the tree's Ruffle (html_test.sh plays such pages).
+# velkaro html: the page, the movie, the tree's Ruffle and host script (html_test.sh plays such
+# pages).
 out=$("$bin/velkaro" html "$work/hello/hello.pas" -o "$work/site" 2>&1) || fail "html: $out"
 ruffle=$share/velkaro/player/node_modules/@ruffle-rs/ruffle
 for f in index.html hello.swf ruffle/ruffle.js ruffle/LICENSE_MIT ruffle/LICENSE_APACHE; do
@@ -64,6 +65,7 @@ done
 for f in "$ruffle"/*.wasm "$ruffle"/*.js; do
     cmp -s "$f" "$work/site/ruffle/$(basename "$f")" || fail "html did not copy $f"
 done
+cmp -s "$share/velkaro/player/lib/host.js" "$work/site/host.js" || fail "html did not copy the tree's host.js"
 grep -q 'hello\.swf' "$work/site/index.html" || fail "index.html does not name hello.swf"
 
 # The editor's window, from the tree's bin/: the movie plays in the preview.
