@@ -75,6 +75,14 @@ class TCompiler : public TParser {
 
     // ---- types, constants and variables ----
     TSymbol* GetType();
+    TSymbol* TypeAfterColon(); // : type, read in the type context
+    // A new symbol named by the current token, as written and as looked up.
+    template <class T> T* NewNamed() {
+        T* symbol = C.New<T>();
+        symbol->FlashName = RawText;
+        symbol->Name = Value;
+        return symbol;
+    }
     TClass* GetClass();
     void TypeDeclaration();
     void ConstDeclaration();
@@ -146,6 +154,8 @@ class TCompiler : public TParser {
 
     // ---- external and user classes ----
     void ExternalFlashClass(const std::string& name, const std::string& upperName);
+    TMethod* ClassConstructor(TClass* cls);
+    TMethod* ClassMethod(TClass* cls);
     void ConstructorAlias(TMethod* constructor);
     void GetProperty(TClass* cls);
     TPrototype* FunctionPrototype(const std::string& name, bool isProcedure);
@@ -186,6 +196,8 @@ class TCompiler : public TParser {
 
     // ---- embedded assets ----
     std::string LocateAsset(const std::string& fileName) const;
+    std::string AssetBytes(const std::string& fileName, std::size_t limit, const char* cannotOpen,
+                           const char* tooLarge);
     int32_t NextAssetId();
     void AddExportEntry(int32_t id, const std::string& exportName);
     void AddBitmapResource(const std::string& exportName, const std::string& fileName);

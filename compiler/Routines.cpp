@@ -8,16 +8,6 @@ namespace velkaro {
 using swf::Action;
 using swf::MergePushes;
 
-namespace {
-
-bool IsWordToken(Token t) {
-    auto k = static_cast<int>(t);
-    return t == Token::Identifier ||
-           (k >= static_cast<int>(Token::TypeName) && k <= static_cast<int>(Token::ConstantName));
-}
-
-} // namespace
-
 // name [( parameters )] [: type]   after PROCEDURE, FUNCTION or CONSTRUCTOR
 TMethod* TCompiler::GetMethod(TClass* cls, bool isProcedure) {
     auto* routine = C.New<TMethod>();
@@ -30,11 +20,7 @@ TMethod* TCompiler::GetMethod(TClass* cls, bool isProcedure) {
     NextToken();
     if (Current == Token::LParen) ParameterList(routine);
     if (!isProcedure) {
-        {
-            ContextGuard context(*this, Context::Type);
-            DropToken(Token::Colon);
-            routine->ResultType = GetType();
-        }
+        routine->ResultType = TypeAfterColon();
         auto* result = C.New<TVariable>();
         result->Name = "RESULT";
         result->FlashName = "$Result";
@@ -93,13 +79,11 @@ TParameter* TCompiler::GetParam(TFunction* routine, TParameter* previous) {
     }
     std::vector<TParameter*> group;
     do {
-        auto* parameter = C.New<TParameter>();
+        auto* parameter = NewNamed<TParameter>();
         parameter->ConstFlag = constFlag;
         parameter->VarFlag = varFlag;
         if (routine->RegisterCounter >= 255) Error("Too many registers");
         parameter->Register = static_cast<uint8_t>(routine->RegisterCounter++);
-        parameter->FlashName = RawText;
-        parameter->Name = Value;
         if (FindName(routine->Parameters, parameter->Name)) Error("Duplicate identifier");
         parameter->Next = parameter->NextParameter = routine->Parameters;
         routine->Parameters = parameter;
@@ -107,12 +91,7 @@ TParameter* TCompiler::GetParam(TFunction* routine, TParameter* previous) {
         group.push_back(parameter);
         NextToken();
     } while (SkipToken(Token::Comma));
-    TSymbol* type = nullptr;
-    {
-        ContextGuard context(*this, Context::Type);
-        DropToken(Token::Colon);
-        type = GetType();
-    }
+    TSymbol* type = TypeAfterColon();
     std::string defaultCode;
     if (SkipToken(Token::Equal)) {
         TExpression value = Expression();
