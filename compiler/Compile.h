@@ -191,8 +191,9 @@ struct CompileOptions {
 };
 
 struct CompileResult {
-    std::string Movie;      // the movie file's bytes (empty for a unit, or when only checking)
-    std::string OutputFile; // where the movie is written
+    std::string Movie;       // the movie file's bytes (empty for a unit, or when only checking)
+    std::string OutputFile;  // where the movie is written
+    std::string ProgramName; // the name in the program header, as written
 };
 
 // Compiles the main file, given as the editor's lines; writes the movie when write is set.

@@ -71,6 +71,7 @@ class TCompiler : public TParser {
     void Save();
 
     std::string OutputBaseName;
+    std::string ProgramName; // the program's name as written in its header
     std::string UnitName;
     std::unique_ptr<TCompiler> NextCompiler;
     std::vector<TCompiler*> Uses;      // the units this one uses, in the order named
