@@ -23,7 +23,7 @@ constexpr const char* Usage =
     "       velkaro run FILE.pas|FILE.swf [--ms N] [--screenshot OUT.png] [-o OUT.swf]\n"
     "                   [--units DIR]...\n"
     "       velkaro dump FILE.swf\n"
-    "       velkaro html FILE.pas [-o DIR] [--force] [--units DIR]...\n"
+    "       velkaro html FILE.pas [-o DIR] [--force] [--grow] [--units DIR]...\n"
     "       velkaro --help | --version\n";
 
 constexpr const char* Help =
@@ -36,7 +36,9 @@ constexpr const char* Help =
     "  html      compile FILE.pas into a folder for the web (FILE-html beside it, or DIR):\n"
     "            the movie, an index.html that plays it in Ruffle, and Ruffle's files.\n"
     "            DIR is made when missing (inside a folder that exists); an existing one\n"
-    "            must be empty or written by velkaro html before, unless --force is given\n"
+    "            must be empty or written by velkaro html before, unless --force is given.\n"
+    "            The page fits the stage to the window, at most at its own size unless\n"
+    "            --grow lets it grow to fill a larger one\n"
     "\n"
     "  --ms N    play for N milliseconds from the movie's first frame, however quiet it is.\n"
     "            Without --ms the movie plays at most 2000 ms and stops early once it has\n"
@@ -57,6 +59,7 @@ struct Arguments {
     int milliseconds = 2000;
     bool millisecondsGiven = false;
     bool force = false;
+    bool grow = false;
 };
 
 int OutOfMemory() {
@@ -99,6 +102,8 @@ bool ParseOptions(int argc, char** argv, Arguments& args, std::string& why) {
             args.millisecondsGiven = true;
         } else if (a == "--force" && args.command == "html") {
             args.force = true;
+        } else if (a == "--grow" && args.command == "html") {
+            args.grow = true;
         } else if (a == "--screenshot" && args.command == "run") {
             if (!value(args.screenshot)) return false;
         } else if (!a.empty() && a[0] == '-') {
@@ -230,7 +235,10 @@ int HtmlCommand(Arguments args) {
         cli::AbandonHtmlFolder(opened);
         return status == 0 ? 1 : status; // a unit builds no movie to publish
     }
-    return cli::PublishHtml(built.OutputFile, folder.string());
+    cli::PageOptions page;
+    page.Title = built.ProgramName;
+    page.Grow = args.grow;
+    return cli::PublishHtml(built.OutputFile, folder.string(), page);
 }
 
 // velkaro run plays the movie from where it was written; one written to a device or a FIFO

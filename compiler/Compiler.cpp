@@ -77,6 +77,7 @@ void TCompiler::Compile() {
     }
     DropToken(Token::PROGRAM);
     OutputBaseName = WithoutExtension(FileName());
+    ProgramName = RawText;
     UnitName = GetIdent();
     C.FirstCompiler = C.MainCompiler = C.LastCompiler = this;
     DropToken(Token::Semicolon);
@@ -315,6 +316,7 @@ CompileResult Run(const std::string& fileName, bool write, const CompileOptions&
     result.OutputFile =
         compilation.OutputPath.empty() ? main->OutputBaseName + ".swf" : compilation.OutputPath;
     result.Movie = std::move(main->Movie);
+    result.ProgramName = main->ProgramName;
     return result;
 }
 

@@ -65,7 +65,8 @@ class TParser : public TSource {
     // otherwise (an unknown or misspelt name, a word of another Pascal, an exponent): the word
     // goes with the error, and the notes about it are chosen once the error is caught. The
     // notes given stand when none is found about the word.
-    [[noreturn]] void WordError(const std::string& message, std::vector<Note> notes = {}) const;
+    [[noreturn]] void WordError(const std::string& message) const;
+    [[noreturn]] void WordError(const std::string& message, std::vector<Note> notes) const;
 
   private:
     void SkipComments();
@@ -75,6 +76,7 @@ class TParser : public TSource {
     void HexaToken();
     void StringToken();
     void UTF8Token();
+    std::string InUtf8(const std::string& text);
     void RefuseNullCharacter();
     void SymbolToken();
     void ResolveWord(uint64_t key); // key: NameKey(Value)

@@ -51,6 +51,22 @@ char TFileProvider::NextChar() {
     return block_[position_++];
 }
 
+// The file once more, a block at a time; none when it can no longer be read.
+std::optional<SourceEncoding> TFileProvider::WholeTextEncoding() {
+    ReadingFile again;
+    std::string why;
+    if (!again.Open(FileName, why)) return std::nullopt;
+    auto block = std::make_unique<char[]>(BlockSize);
+    Utf8Check check;
+    for (;;) {
+        const long n = again.Read(block.get(), BlockSize, why);
+        if (n < 0) return std::nullopt;
+        if (n == 0 || check.Failed()) break;
+        check.Feed(std::string_view(block.get(), static_cast<size_t>(n)));
+    }
+    return check.Valid() ? SourceEncoding::Utf8 : SourceEncoding::Windows1252;
+}
+
 std::string_view TSourceProvider::ReadBlock() {
     block_.clear();
     while (block_.size() < 4096 && !EndOfText())
@@ -94,6 +110,15 @@ std::string_view TStringsProvider::ReadBlock() {
     return block;
 }
 
+std::optional<SourceEncoding> TStringsProvider::WholeTextEncoding() {
+    Utf8Check check;
+    for (const std::string& line : lines_) {
+        check.Feed(line);
+        check.Feed("\r\n");
+    }
+    return check.Valid() ? SourceEncoding::Utf8 : SourceEncoding::Windows1252;
+}
+
 TStringProvider::TStringProvider(std::string fileName, std::string text)
     : TSourceProvider(std::move(fileName)), text_(std::move(text)) {}
 
@@ -110,6 +135,10 @@ std::string_view TStringProvider::ReadBlock() {
     std::string_view block(text_.data() + position_, text_.size() - position_);
     position_ = text_.size();
     return block;
+}
+
+std::optional<SourceEncoding> TStringProvider::WholeTextEncoding() {
+    return EncodingOf(text_);
 }
 
 // ---- the reader ----
@@ -141,6 +170,12 @@ bool TSource::AcceptChar(char c) {
     if (LookAhead != c) return false;
     ReadChar();
     return true;
+}
+
+// (One overload without notes: a call site of an error stays small, which keeps the parser's
+// hot paths as they were compiled.)
+void TSource::Error(const std::string& message) const {
+    Error(message, {});
 }
 
 void TSource::Error(const std::string& message, std::vector<Note> notes) const {

@@ -65,7 +65,7 @@ for f in "$ruffle"/*.wasm "$ruffle"/*.js; do
     cmp -s "$f" "$work/site/ruffle/$(basename "$f")" || fail "html did not copy $f"
 done
 page=$(node "$src/tests/gen/html_page.js" "$work/site" 2>&1) || fail "the html page: $page"
-grep -q '"tick 2 on a stage of 320x200"' <<<"$page" || fail "the html page traced: $page"
+grep -q '"tick 2 on a stage of 640x400"' <<<"$page" || fail "the html page traced: $page"
 
 # The editor's window, from the tree's bin/: the movie plays in the preview.
 cp "$build/installed_ide" "$bin/"

@@ -15,6 +15,7 @@
 #include "ide/preview/SWFForm.h"
 #include "ide/preview/WebEngineSetup.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -62,11 +63,12 @@ int main(int argc, char** argv) {
     form.show();
     form.OpenStartFile({args[2]});
     if (form.FileName().isEmpty()) return Fail("cannot open " + args[2]);
-    form.btnRun->trigger();
+    form.findChild<QAction*>("btnRun")->trigger();
     if (!form.Failures.isEmpty()) return Fail(form.Failures.join("; "));
-    if (!form.lbError->isHidden()) return Fail("compile error: " + form.lbError->text());
+    const QLabel* errorBar = form.findChild<QLabel*>("lbError");
+    if (!errorBar->isHidden()) return Fail("compile error: " + errorBar->text());
 
-    RuffleView* view = form.SWFForm->FFlash();
+    RuffleView* view = form.Preview()->FFlash();
     if (!view->Problem().isEmpty()) return Fail(view->Problem());
     QElapsedTimer clock;
     clock.start();

@@ -62,7 +62,7 @@ class PreviewServerTest : public QObject {
         QTest::newRow("page") << "index.html" << QByteArray("text/html; charset=utf-8")
                               << QByteArray("ruffle/ruffle.js");
         QTest::newRow("host script") << "host.js" << QByteArray("text/javascript; charset=utf-8")
-                                     << QByteArray("velkaroLoad");
+                                     << QByteArray("window.velkaro = ");
         QTest::newRow("ruffle") << "ruffle/ruffle.js"
                                 << QByteArray("text/javascript; charset=utf-8")
                                 << QByteArray("// ruffle");
