@@ -125,11 +125,13 @@ fuzz-build: deps
 
 # The performance figures: velkaro beside luac5.4 and tcc, front end, compile, deflate against
 # zlib (tests/bench/run.py prints the tables; BENCH_ARGS=--quick leaves out 1 000 000 lines);
-# then the preview under Xvfb: a new player per movie, and keystroke to preview.
+# then the preview under Xvfb: a new player per movie, keystroke to preview for the examples, and
+# keystroke to echo while Auto refresh compiles the generated program of 100 000 lines.
 bench: bench-deps build
 	cmake --build $(BUILD) --target velkaro_bench velkaro_preview_bench -j $(JOBS)
 	python3 tests/bench/run.py $(BUILD) $(BENCH_ARGS)
-	xvfb-run -a $(BUILD)/velkaro_preview_bench
+	xvfb-run -a -s '-screen 0 1680x1024x24' $(BUILD)/velkaro_preview_bench \
+	  $(BUILD)/bench/routines-100000.pas
 
 bench-deps: deps
 	$(call install_missing,$(BENCH_PACKAGES))

@@ -27,6 +27,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velkaro::ide {
@@ -202,6 +203,8 @@ void TMainForm::CreateControls() {
     caretLabel_->setObjectName("CaretPosition");
     encodingLabel_ = new QLabel;
     encodingLabel_->setObjectName("Encoding");
+    for (QLabel* label : {caretLabel_, encodingLabel_})
+        label->setContentsMargins(6, 0, 6, 0);
     status_->addPermanentWidget(caretLabel_);
     status_->addPermanentWidget(encodingLabel_);
 
@@ -229,6 +232,9 @@ void TMainForm::CreateControls() {
     workspace_->setObjectName("Workspace");
     workspace_->setCentralWidget(editing);
     workspace_->setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
+    // The preview takes the whole right side; the panes at the bottom stay under the editor.
+    workspace_->setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
+    workspace_->setCorner(Qt::TopRightCorner, Qt::RightDockWidgetArea);
 
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
@@ -240,10 +246,12 @@ void TMainForm::CreateControls() {
     setCentralWidget(central);
 }
 
-// The Output pane (what the movies trace, hidden until a movie traces) and the Problems pane
-// share the bottom of the workspace; the preview is a window of its own.
+// The preview on the right of the workspace; the Output pane (what the movies trace) and the
+// Problems pane share its bottom. Each is hidden until it has something to show.
 void TMainForm::CreateDocks() {
-    preview_ = new TSWFForm(this);
+    preview_ = new TSWFForm;
+    workspace_->addDockWidget(Qt::RightDockWidgetArea, preview_);
+    preview_->hide();
 
     output_ = new QPlainTextEdit;
     output_->setObjectName("Output");
@@ -268,9 +276,17 @@ void TMainForm::CreateDocks() {
     workspace_->resizeDocks({outputDock_}, {output_->fontMetrics().lineSpacing() * 7 + 8},
                             Qt::Vertical);
 
+    actions_->View->addAction(preview_->toggleViewAction());
     actions_->View->addAction(outputDock_->toggleViewAction());
     actions_->View->addAction(problemsDock_->toggleViewAction());
-    for (QDockWidget* dock : {outputDock_, problemsDock_}) {
+    // Floated the first time, the preview goes beside the window, or where it hides the least.
+    connect(preview_, &QDockWidget::topLevelChanged, this, [this](bool floating) {
+        if (!floating || previewFloated_ || !screen()) return;
+        previewFloated_ = true;
+        preview_->move(
+            PreviewPosition(frameGeometry(), preview_->Frame(), screen()->availableGeometry()));
+    });
+    for (QDockWidget* dock : {static_cast<QDockWidget*>(preview_), outputDock_, problemsDock_}) {
         connect(dock, &QDockWidget::topLevelChanged, this, &TMainForm::SaveLayout);
         connect(dock, &QDockWidget::dockLocationChanged, this, &TMainForm::SaveLayout);
     }
@@ -336,7 +352,13 @@ void TMainForm::ReadLayout() {
     const QByteArray geometry = settings_.Value("Window/Geometry").toByteArray();
     if (!geometry.isEmpty()) restoreGeometry(geometry);
     const QByteArray state = settings_.Value("Window/Workspace").toByteArray();
-    if (!state.isEmpty()) workspace_->restoreState(state);
+    // The panes keep their places (docked or floating, and where), hidden until they have
+    // something to show.
+    if (!state.isEmpty() && workspace_->restoreState(state)) {
+        previewPlaced_ = previewFloated_ = true;
+        for (QDockWidget* dock : {static_cast<QDockWidget*>(preview_), outputDock_, problemsDock_})
+            dock->hide();
+    }
     editor_->SetZoom(settings_.Value("View/Zoom", 0).toInt());
 }
 
@@ -739,21 +761,57 @@ void TMainForm::ShowErrorBar(const QString& message, const std::vector<Note>& no
     editor_->ensureCursorVisible();
 }
 
+// The movie in the preview, which is shown. Docked the first time, it takes the stage's width
+// beside the editor, the window growing by as much when the screen has room. Floating, the
+// preview keeps the focus when it has just appeared; else the main window gets it back.
 void TMainForm::ShowPreview(const QString& movie) {
     preview_->LoadMovie(movie);
     const bool wasVisible = preview_->isVisible();
-    // The first time, the preview goes beside the main window, or where it hides the least of it.
-    if (!previewPlaced_) {
-        previewPlaced_ = true;
-        if (screen())
-            preview_->move(
-                PreviewPosition(frameGeometry(), preview_->size(), screen()->availableGeometry()));
+    if (!wasVisible) {
+        preview_->show();
+        if (!previewPlaced_ && !preview_->isFloating()) MakeRoomForPreview();
     }
-    preview_->show();
+    previewPlaced_ = true;
+    if (!preview_->isFloating()) return;
     if (wasVisible)
         activateWindow();
     else
         preview_->activateWindow();
+}
+
+// The preview beside the editor, the stage at 100 % when the screen has room: the window grows
+// by the preview's width (the editor keeps its own) and, when the stage lacks height, by that
+// much, moving to stay on the screen. Measured once the preview has been laid out.
+void TMainForm::MakeRoomForPreview() {
+    const QSize before = size();
+    QTimer::singleShot(0, this, [this, before] {
+        const QSize chrome = preview_->size() - preview_->StageArea();
+        const QSize wanted = preview_->Frame() + chrome;
+        QScreen* screen = this->screen();
+        if (screen && !isMaximized() && !isFullScreen()) {
+            const QRect free = screen->availableGeometry();
+            const QMargins decoration(geometry().left() - frameGeometry().left(),
+                                      geometry().top() - frameGeometry().top(),
+                                      frameGeometry().right() - geometry().right(),
+                                      frameGeometry().bottom() - geometry().bottom());
+            const QSize room = free.size() - QSize(decoration.left() + decoration.right(),
+                                                   decoration.top() + decoration.bottom());
+            const QSize grown(std::min(before.width() + wanted.width(), room.width()),
+                              std::min(height() + std::max(wanted.height() - preview_->height(), 0),
+                                       room.height()));
+            QRect frame(geometry().topLeft(), grown);
+            frame.moveLeft(std::clamp(frame.left(), free.left() + decoration.left(),
+                                      free.right() - decoration.right() - grown.width() + 1));
+            frame.moveTop(std::clamp(frame.top(), free.top() + decoration.top(),
+                                     free.bottom() - decoration.bottom() - grown.height() + 1));
+            setGeometry(frame);
+        }
+        // Once the window has its size; the editor keeps at least half of the workspace.
+        QTimer::singleShot(0, this, [this, wanted] {
+            workspace_->resizeDocks({preview_}, {std::min(wanted.width(), workspace_->width() / 2)},
+                                    Qt::Horizontal);
+        });
+    });
 }
 
 void TMainForm::ClearOutput() {

@@ -134,6 +134,7 @@ class TMainForm : public QMainWindow, public OpenSources, public TCompileSources
     void ShowCompiled(const QString& file, qint64 bytes, qint64 milliseconds);
     void ShowCompileError(const CompilerException& e, bool fromMenu);
     void ShowPreview(const QString& movie);
+    void MakeRoomForPreview();
     void GoTo(const QString& file, int line, int column);
     void ClearOutput();
     void OutputLine(const QString& text, bool error);
@@ -165,7 +166,8 @@ class TMainForm : public QMainWindow, public OpenSources, public TCompileSources
 
     TSourceFile* current_ = nullptr;
     QString dialogFolder_;
-    bool previewPlaced_ = false; // the preview has been put beside the window once
+    bool previewPlaced_ = false;  // the preview has been shown docked once (or had a place)
+    bool previewFloated_ = false; // it has been floated once (or had a place)
 };
 
 } // namespace velkaro::ide
