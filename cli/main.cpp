@@ -46,6 +46,8 @@ constexpr const char* Help =
     "  -o OUT.swf    write the movie there instead of beside the source (its folder must\n"
     "                exist); a link is followed, a device or a FIFO is written in place\n"
     "  --units DIR   look for units in DIR too (after the program's own folder)\n"
+    "  --threads N   (compile, run, html) compress the movie on at most N threads, not on as\n"
+    "                many as the machine runs at once; the movie is the same whatever N is\n"
     "\n"
     "A compile error is printed as FILE:LINE:COL: error: MESSAGE, then the source line with a\n"
     "caret, then any FILE:LINE:COL: note: lines; the exit status is 1.\n";
@@ -58,6 +60,7 @@ struct Arguments {
     std::vector<std::string> units;
     int milliseconds = 2000;
     bool millisecondsGiven = false;
+    unsigned threads = 0; // 0: as many as the machine runs at once
     bool force = false;
     bool grow = false;
 };
@@ -100,6 +103,15 @@ bool ParseOptions(int argc, char** argv, Arguments& args, std::string& why) {
                 return false;
             }
             args.millisecondsGiven = true;
+        } else if (a == "--threads" &&
+                   (args.command == "compile" || args.command == "run" || args.command == "html")) {
+            std::string n;
+            if (!value(n)) return false;
+            auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), args.threads);
+            if (ec != std::errc() || end != n.data() + n.size() || args.threads == 0) {
+                why = "--threads needs a positive number of threads";
+                return false;
+            }
         } else if (a == "--force" && args.command == "html") {
             args.force = true;
         } else if (a == "--grow" && args.command == "html") {
@@ -196,6 +208,7 @@ int Build(const Arguments& args, bool write, CompileResult* built) {
     options.UnitFolders = args.units;
     options.OutputPath = args.output;
     options.CheckOnly = !write;
+    options.DeflateThreads = args.threads;
     try {
         CompileResult result = CompileFile(args.file, write, options);
         if (built) *built = std::move(result);
