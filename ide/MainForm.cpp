@@ -1,7 +1,9 @@
 #include "ide/MainForm.h"
 
 #include "ide/AboutBox.h"
+#include "ide/DiskBar.h"
 #include "ide/FindDialog.h"
+#include "ide/OutputPane.h"
 #include "ide/PascalLexer.h"
 #include "ide/ProblemsPane.h"
 #include "ide/RecentMenu.h"
@@ -19,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -50,9 +51,6 @@ QString LineEndName(LineEnd ends) {
 
 // A selection this long or longer is not taken as the search text.
 constexpr int MaxSelectionForSearch = 20;
-
-// The Output pane keeps this many lines: a movie that traces every frame runs for hours.
-constexpr int OutputLines = 5000;
 
 } // namespace
 
@@ -176,25 +174,11 @@ void TMainForm::CreateControls() {
     tabs_->setElideMode(Qt::ElideNone);
     tabs_->setUsesScrollButtons(true);
 
-    diskBar_ = new QFrame;
-    diskBar_->setObjectName("DiskBar");
-    diskBar_->setStyleSheet("QFrame#DiskBar { background: #fff3c4; color: black; }");
-    diskBarText_ = new QLabel;
-    diskBarText_->setObjectName("DiskBarText");
-    auto* reload = new QPushButton("&Reload");
-    reload->setObjectName("DiskReload");
-    auto* keep = new QPushButton("&Keep mine");
-    keep->setObjectName("DiskKeepMine");
-    auto* diskLayout = new QHBoxLayout(diskBar_);
-    diskLayout->setContentsMargins(6, 3, 6, 3);
-    diskLayout->addWidget(diskBarText_, 1);
-    diskLayout->addWidget(reload);
-    diskLayout->addWidget(keep);
-    diskBar_->hide();
-    connect(reload, &QPushButton::clicked, this, [this] {
+    diskBar_ = new TDiskBar;
+    connect(diskBar_, &TDiskBar::Reload, this, [this] {
         if (current_) ReloadFromDisk(current_->TabIndex);
     });
-    connect(keep, &QPushButton::clicked, this, &TMainForm::KeepMine);
+    connect(diskBar_, &TDiskBar::KeepMine, this, &TMainForm::KeepMine);
 
     status_ = new QStatusBar;
     status_->setObjectName("StatusBar1");
@@ -253,12 +237,7 @@ void TMainForm::CreateDocks() {
     workspace_->addDockWidget(Qt::RightDockWidgetArea, preview_);
     preview_->hide();
 
-    output_ = new QPlainTextEdit;
-    output_->setObjectName("Output");
-    output_->setReadOnly(true);
-    output_->setMaximumBlockCount(OutputLines);
-    output_->setFont(EditorFont(12));
-    output_->setFocusPolicy(Qt::ClickFocus);
+    output_ = new TOutputPane;
     outputDock_ = new QDockWidget("Output");
     outputDock_->setObjectName("OutputDock");
     outputDock_->setWidget(output_);
@@ -332,9 +311,9 @@ void TMainForm::ConnectParts() {
         status_->showMessage(text.section('\n', 0, 0));
         if (fromMenu) ShowFailure(text);
     });
-    connect(flash_, &TFlashController::RunStarted, this, &TMainForm::ClearOutput);
+    connect(flash_, &TFlashController::RunStarted, output_, &QPlainTextEdit::clear);
     connect(flash_, &TFlashController::ShowMovie, this, [this](const QString& movie) {
-        ClearOutput();
+        output_->clear();
         ShowPreview(movie);
     });
     connect(flash_, &TFlashController::PlayerNotStarted, this,
@@ -676,9 +655,7 @@ void TMainForm::ShowDiskBar() {
         diskBar_->hide();
         return;
     }
-    diskBarText_->setText(WithoutFolder(current_->Path) +
-                          " changed on disk: Reload it, or keep your changes?");
-    diskBar_->show();
+    diskBar_->ShowFor(WithoutFolder(current_->Path));
 }
 
 // The user keeps the tab's text: the file's new version counts as seen, and Save writes over it.
@@ -814,20 +791,9 @@ void TMainForm::MakeRoomForPreview() {
     });
 }
 
-void TMainForm::ClearOutput() {
-    output_->clear();
-}
-
-// One line of the preview's output; a player error in red. The pane appears with its first line.
+// One line of the preview's output; the pane appears with its first line.
 void TMainForm::OutputLine(const QString& text, bool error) {
-    QTextCharFormat format;
-    format.setForeground(error ? QColor(0xC0, 0x00, 0x00) : output_->palette().text().color());
-    if (error) format.setFontWeight(QFont::Bold);
-    QTextCursor cursor(output_->document());
-    cursor.movePosition(QTextCursor::End);
-    if (!output_->document()->isEmpty()) cursor.insertBlock();
-    cursor.insertText(text, format);
-    output_->verticalScrollBar()->setValue(output_->verticalScrollBar()->maximum());
+    output_->AddLine(text, error);
     if (outputDock_->isHidden()) {
         outputDock_->show();
         outputDock_->raise();
@@ -835,11 +801,7 @@ void TMainForm::OutputLine(const QString& text, bool error) {
 }
 
 QStringList TMainForm::OutputText() const {
-    QStringList lines;
-    for (QTextBlock block = output_->document()->begin(); block.isValid(); block = block.next())
-        lines << block.text();
-    if (lines.size() == 1 && lines[0].isEmpty()) lines.clear();
-    return lines;
+    return output_->Lines();
 }
 
 // ---- search ----
@@ -852,33 +814,12 @@ void TMainForm::ShowFindDialog() {
     findDialog_->activateWindow();
 }
 
-// Searches from the caret, forwards to the end or backwards to the start.
 void TMainForm::FindDialog1Find() {
     const QString what = findDialog_->FindText();
     if (what.isEmpty()) return;
-    const QByteArray bytes = what.toUtf8();
-    const int flags = (findDialog_->MatchCase() ? QsciScintilla::SCFIND_MATCHCASE : 0) |
-                      (findDialog_->WholeWord() ? QsciScintilla::SCFIND_WHOLEWORD : 0);
-    long start, end;
-    if (findDialog_->Down()) {
-        start = editor_->SendScintilla(Sci::SCI_GETSELECTIONEND);
-        end = editor_->SendScintilla(Sci::SCI_GETLENGTH);
-    } else {
-        start = editor_->SendScintilla(Sci::SCI_GETSELECTIONSTART);
-        end = 0;
-    }
-    editor_->SendScintilla(Sci::SCI_SETTARGETSTART, start);
-    editor_->SendScintilla(Sci::SCI_SETTARGETEND, end);
-    editor_->SendScintilla(Sci::SCI_SETSEARCHFLAGS, flags);
-    const long found = editor_->SendScintilla(
-        Sci::SCI_SEARCHINTARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
-    if (found < 0) {
+    if (!editor_->FindFromCaret(what, findDialog_->MatchCase(), findDialog_->WholeWord(),
+                                findDialog_->Down()))
         ShowMessage(what + " not found");
-        return;
-    }
-    const long foundEnd = editor_->SendScintilla(Sci::SCI_GETTARGETEND);
-    editor_->SendScintilla(Sci::SCI_SETSEL, found, foundEnd);
-    editor_->SendScintilla(Sci::SCI_SCROLLRANGE, foundEnd, found);
 }
 
 void TMainForm::mnAboutClick() {

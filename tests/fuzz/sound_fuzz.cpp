@@ -60,11 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t flags = Field(tag, 8, 1);
     if ((flags >> 4 != 2 && flags >> 4 != 3) || (flags >> 2 & 3) == 0)
         Fail("neither MP3 nor uncompressed little-endian at 11, 22 or 44 kHz", size);
-    const std::string movie = velkaro::swf::CompressedMovie(
-        9, 800, 600, 32, 1,
-        velkaro::swf::FileAttributesTag(0) + tag +
-            velkaro::swf::ExportAssetsTag(1, std::string("\x01\x00S\x00", 4)) +
-            velkaro::swf::ShowFrameTag() + velkaro::swf::EndTag());
+    const velkaro::swf::MovieSettings settings; // version 9, 800 x 600, 32 frames a second
+    const std::string movie = velkaro::swf::CompressMovieBody(
+        settings, velkaro::swf::FrameHeader(settings) + velkaro::swf::FileAttributesTag(0) + tag +
+                      velkaro::swf::ExportAssetsTag(1, std::string("\x01\x00S\x00", 4)) +
+                      velkaro::swf::ShowFrameTag() + velkaro::swf::EndTag());
     if (!velkaro::swf::VerifyMovie(movie).empty()) Fail("the movie check finds a fault", size);
     return 0;
 }
