@@ -174,6 +174,7 @@ class TCompiler : public TParser {
 
     // ---- calls and construction ----
     void PushArguments(std::string& code, const TFunction* routine, int& count);
+    void TooManyArguments(const TFunction* routine);
     [[noreturn]] void MissingArgument(const TFunction* routine, TParameter* parameter);
     void OmittedArguments(std::string& code, TParameter* parameters, int& count);
     void ArgumentList(std::string& code, const TFunction* routine, int& count);
