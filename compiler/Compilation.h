@@ -16,6 +16,7 @@
 namespace velkaro {
 
 class TCompiler;
+class QueryProbe;
 
 struct CompileOptions {
     std::vector<std::string> UnitFolders; // searched after the main source's folder
@@ -108,6 +109,9 @@ class Compilation {
     // Whether error notes may look through the unit folders for an unknown word; off in the
     // compilations that look.
     bool WordNotes = true;
+
+    // What a query watches for while it compiles (compiler/QueryProbe.h); none in a compile.
+    QueryProbe* Query = nullptr;
 
     // The code of every unit's interface, each unit once, in the order their compilation
     // finished; the movie runs it before the program's own code.

@@ -3,7 +3,9 @@
 
 #include "compiler/Compilation.h"
 #include "compiler/Lexer.h"
+#include "compiler/QueryProbe.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -29,6 +31,12 @@ struct TInstance {
     TSymbol* type = nullptr;
     std::string readCode;
     std::string writeCode;
+};
+
+// Where a token starts.
+struct TokenPlace {
+    int Line = 0;
+    int Column = 0;
 };
 
 // One compiler per source file: the main program's, and one for each unit it uses. The
@@ -63,6 +71,18 @@ class TCompiler : public TParser {
     std::string Movie;     // the finished movie file after assembly
     std::string MovieBody; // its body before compression, kept for the check before writing
     TUserClass* CurrentClass = nullptr;
+    // Which of the compilation's sources this compiler reads, as symbols record it (DeclFile).
+    uint8_t FileIndex = 0;
+
+    TokenPlace Here() const { return {TokenLine, TokenColumn}; }
+    // The symbol is declared by the name that is the current token, or the one at a place.
+    void Declared(TSymbol* symbol) { Declared(symbol, Here()); }
+    void Declared(TSymbol* symbol, TokenPlace name) {
+        symbol->DeclFile = FileIndex;
+        symbol->DeclLine = name.Line;
+        symbol->DeclColumn = static_cast<uint16_t>(std::clamp(name.Column, 0, 0xFFFF));
+        if (C.Query) C.Query->Declared(*this, symbol);
+    }
     // The buffer the last routine body was compiled in, emptied and reused by the next, so that
     // a body does not grow its buffer from nothing each time.
     std::string BodyBuffer;
@@ -144,11 +164,11 @@ class TCompiler : public TParser {
     std::string ExitCode(const TMethod* routine) const;
 
     // ---- external and user classes ----
-    void ExternalFlashClass(const std::string& name, const std::string& upperName);
+    void ExternalFlashClass(const std::string& name, const std::string& upperName, TokenPlace at);
     void ConstructorAlias(TMethod* constructor);
     void GetProperty(TClass* cls);
     TPrototype* FunctionPrototype(const std::string& name, bool isProcedure);
-    void DefineUserClass(const std::string& name, const std::string& upperName);
+    void DefineUserClass(const std::string& name, const std::string& upperName, TokenPlace at);
     TMethod* AutomaticConstructor(TUserClass* cls, std::string& body);
     void DefineConstructor(std::string& code);
 
@@ -245,6 +265,28 @@ class BodyGuard {
     TCompiler& compiler_;
     std::string savedExit_;
     int savedCases_;
+};
+
+// While the argument list of a call is read, a query that watches the compilation knows the call
+// and the argument (compiler/QueryProbe.h).
+class ArgumentsGuard {
+  public:
+    ArgumentsGuard(Compilation& c, const TFunction* routine) : probe_(c.Query) {
+        if (probe_) probe_->EnterCall(routine);
+    }
+    ~ArgumentsGuard() { Close(); }
+    void Next() {
+        if (probe_) probe_->NextArgument();
+    }
+    void Close() {
+        if (probe_) probe_->LeaveCall();
+        probe_ = nullptr;
+    }
+    ArgumentsGuard(const ArgumentsGuard&) = delete;
+    ArgumentsGuard& operator=(const ArgumentsGuard&) = delete;
+
+  private:
+    QueryProbe* probe_;
 };
 
 // Bounds the nesting of expressions and statements, so that deeply nested source gives an

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace velkaro {
 
@@ -32,6 +34,13 @@ class ReadingFile {
 // Reads the whole file into text; on failure answers false and says why in `why`
 // ("it is a folder", "no such file", ...).
 bool ReadWholeFile(const std::string& path, std::string& text, std::string& why);
+
+// The folder part of a file name, with its trailing '/'; empty for a name without a folder.
+std::string FolderOf(const std::string& fileName);
+
+// The lines of a text, as the compiler counts lines: CR LF, a lone CR and a lone LF each end
+// one. A text that ends with a line end has an empty last line.
+std::vector<std::string> SplitLines(std::string_view text);
 
 // True when both names lead to one existing file (same device and inode), however each is
 // spelled: through links, "..", or another relative path.

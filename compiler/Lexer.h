@@ -63,6 +63,7 @@ class TParser : public TSource {
 
   protected:
     std::vector<Note> ErrorNotes(const std::string& message) const override;
+    void Stopping() const override;
 
   private:
     void SkipComments();

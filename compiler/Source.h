@@ -157,6 +157,8 @@ class TSource {
   protected:
     // The notes a plain Error(message) carries; the compiler looks at its current token.
     virtual std::vector<Note> ErrorNotes(const std::string& message) const;
+    // Called when an error (the end of the text included) is about to stop the compilation.
+    virtual void Stopping() const {}
     // Called by the lexer when a token begins: clears its texts and records its position.
     void BeginToken() {
         RawText.clear();
