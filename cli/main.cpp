@@ -69,8 +69,8 @@ bool ParseOptions(int argc, char** argv, Arguments& args, std::string& why) {
             into = argv[++i];
             return true;
         };
-        if (a == "-o" && (args.command == "compile" || args.command == "run" ||
-                          args.command == "html")) {
+        if (a == "-o" &&
+            (args.command == "compile" || args.command == "run" || args.command == "html")) {
             if (!value(args.output)) return false;
         } else if (a == "--units" && args.command != "dump") {
             std::string dir;
@@ -135,8 +135,8 @@ void ReportCompileError(const CompilerException& e) {
 // The notes after the error's source line: FILE:LINE:COL: note: TEXT.
 void ReportNotes(const CompilerException& e) {
     for (const Note& note : e.Notes)
-        std::cerr << note.FileName << ":" << note.Line << ":" << note.Column << ": note: " << note.Text
-                  << "\n";
+        std::cerr << note.FileName << ":" << note.Line << ":" << note.Column
+                  << ": note: " << note.Text << "\n";
 }
 
 bool EndsWith(const std::string& s, const std::string& suffix) {
@@ -154,11 +154,10 @@ int Build(const Arguments& args, bool write, std::string* movieFile) {
         CompileResult result = CompileFile(args.file, write, options);
         if (movieFile) *movieFile = result.OutputFile;
         return -1;
+    } catch (const UnitChecked& e) {
+        std::cout << e.FileName << ": " << e.what() << "\n";
+        return 0;
     } catch (const CompilerException& e) {
-        if (std::string(e.what()) == "Unit is ok") {
-            std::cout << e.FileName << ": Unit is ok\n";
-            return 0;
-        }
         ReportCompileError(e);
         ReportNotes(e);
     } catch (const GeneralError& e) {
@@ -176,8 +175,9 @@ int HtmlCommand(Arguments args) {
     namespace fs = std::filesystem;
     if (EndsWith(args.file, ".swf")) return BadUsage("html compiles a program: give its .pas file");
     fs::path source(args.file);
-    fs::path folder = args.output.empty() ? source.parent_path() / (source.stem().string() + "-html")
-                                          : fs::path(args.output);
+    fs::path folder = args.output.empty()
+                          ? source.parent_path() / (source.stem().string() + "-html")
+                          : fs::path(args.output);
     std::error_code ec;
     bool made = fs::create_directories(folder, ec);
     if (ec) {

@@ -1,9 +1,10 @@
-// Embedded assets: {$BITMAP name 'file'}, {$JPEG name 'file'} and {$FONT name 'font' size
-// 'characters'}. Each gets the next character id (shared by the three kinds, in directive
-// order), appends its definition tag to the compilation's definition tags and an entry to its
-// export entries, which the movie's ExportAssets tag names.
+// Embedded assets: {$BITMAP name 'file'}, {$JPEG name 'file'}, {$SOUND name 'file'} and
+// {$FONT name 'font' size 'characters'}. Each gets the next character id (shared by all kinds, in
+// directive order, across units), appends its definition tag to the compilation's definition tags
+// and an entry to its export entries, which the movie's ExportAssets tag names.
 #include "compiler/Bitmap.h"
 #include "compiler/Compiler.h"
+#include "compiler/Sound.h"
 
 #include "swf/Movie.h"
 
@@ -17,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::uint64_t MaxBitmapFile = std::uint64_t{1} << 28;
+constexpr std::uint64_t MaxSoundFile = std::uint64_t{1} << 28;
 constexpr std::uint64_t MaxJpegFile = 0xFFFFFFFFull - 2; // the tag's u32 length holds the id too
 constexpr std::size_t MaxFontName = 255;                 // the tag's name length is one byte
 constexpr std::int32_t MaxCharacterId = 0xFFFF;
@@ -46,9 +48,9 @@ ReadResult ReadAssetFile(const std::string& path, std::uint64_t maxSize, std::st
 
 } // namespace
 
-// BITMAP, JPEG and FONT: the current token is the first argument, the export name.
+// BITMAP, JPEG, SOUND and FONT: the current token is the first argument, the export name.
 void TCompiler::AssetSwitch(const std::string& name) {
-    if (Current != Token::Identifier) Error("Unexpected token");
+    if (Current != Token::Identifier) WordError("Unexpected token");
     const std::string exportName = RawText;
     DropToken(Token::Identifier);
     const std::string fileName = Value;
@@ -57,8 +59,10 @@ void TCompiler::AssetSwitch(const std::string& name) {
         AddBitmapResource(exportName, fileName);
     } else if (name == "JPEG") {
         AddJPEGResource(exportName, fileName);
+    } else if (name == "SOUND") {
+        AddSoundResource(exportName, fileName);
     } else {
-        if (Current != Token::Number) Error("Unexpected token");
+        if (Current != Token::Number) WordError("Unexpected token");
         const int32_t size = StrToInt(Value);
         DropToken(Token::Number);
         const std::string characters = Value;
@@ -125,6 +129,27 @@ void TCompiler::AddJPEGResource(const std::string& exportName, const std::string
     if (!swf::ImageKind(bytes)) Error("Not a JPEG, PNG or GIF file " + fileName);
     C.SourceFiles.push_back(path); // the movie is never written over it
     C.DefinitionTags += swf::LongTag(swf::tag::DefineBitsJPEG2, swf::EncodeU16(id) + bytes);
+    AddExportEntry(id, exportName);
+}
+
+// DefineSound of an MP3 or WAV file.
+void TCompiler::AddSoundResource(const std::string& exportName, const std::string& fileName) {
+    const int32_t id = NextAssetId();
+    std::string bytes;
+    const std::string path = LocateAsset(fileName);
+    switch (ReadAssetFile(path, MaxSoundFile, bytes)) {
+    case ReadResult::CannotOpen: Error("Can't open file " + fileName);
+    case ReadResult::TooLarge: Error("Sound file too large " + fileName);
+    case ReadResult::Ok: break;
+    }
+    C.SourceFiles.push_back(path); // the movie is never written over it
+    std::string tag;
+    try {
+        tag = SoundDefinitionTag(static_cast<std::uint16_t>(id), bytes);
+    } catch (const SoundError& e) {
+        Error(e.Message(fileName));
+    }
+    C.DefinitionTags += tag;
     AddExportEntry(id, exportName);
 }
 

@@ -2,6 +2,7 @@
 // routine references.
 #include "compiler/Compiler.h"
 #include "compiler/Notes.h"
+#include "swf/Labels.h"
 
 #include <algorithm>
 #include <array>
@@ -82,6 +83,7 @@ void TCompiler::MissingArgument(const TFunction* routine, TParameter* parameter)
         PushKind(ignored, parameter->Type);
     } catch (CompilerException& e) {
         e.Notes = ArgumentNotes(*this, routine, parameter);
+        e.Word.reset();
         throw;
     }
     Error("Unexpected token )", ArgumentNotes(*this, routine, parameter));
@@ -182,10 +184,9 @@ void TCompiler::CallConstructor(std::string& code, TMethod* constructor) {
             std::string p;
             PushInstance(p);
             MergePushes(p, 0);
-            std::string root = PushName("_root") + Action::GetVariable;
-            std::string given = p + swf::Jump(static_cast<int>(root.size()));
-            parent = p + swf::PushNullValue() + Action::Equals2 +
-                     swf::JumpIf(static_cast<int>(given.size())) + given + root;
+            parent = p;
+            swf::PushNullValue(parent);
+            ObjectOrRoot(parent, p);
         }
         if (Current == Token::Comma) {
             arguments.Next();
@@ -205,7 +206,7 @@ void TCompiler::CallConstructor(std::string& code, TMethod* constructor) {
         return;
     }
     if (Current != Token::LParen && !AllDefaults(constructor->Parameters))
-        Error("Parameter expected");
+        WordError("Parameter expected");
     ArgumentList(code, constructor, count);
     swf::PushIntegerValue(code, count);
     if (Is<TUserClass>(cls)) {
@@ -237,6 +238,19 @@ void TCompiler::NewFlashObject(std::string& code, const std::string& flashName) 
     code += Action::NewMethod;
 }
 
+void TCompiler::ObjectOrRoot(std::string& code, const std::string& object) {
+    code += Action::Equals2;
+    swf::Label isNull;
+    isNull.JumpIf(code);
+    code += object;
+    swf::Label done;
+    done.Jump(code);
+    isNull.Place(code);
+    PushName(code, "_root");
+    code += Action::GetVariable;
+    done.Place(code);
+}
+
 // An object argument: NIL, SELF, or an instance with field selections.
 void TCompiler::PushInstance(std::string& code) {
     if (SkipToken(Token::NIL)) return swf::PushNullValue(code);
@@ -245,7 +259,7 @@ void TCompiler::PushInstance(std::string& code) {
     GetInstance(instance);
     while (SkipToken(Token::Dot)) {
         auto* cls = As<TClass>(instance.type);
-        if (!cls) Error("Class expected");
+        if (!cls) WordError("Class expected");
         TSymbol* member = SkipMember(cls);
         auto* field = As<TVariable>(member);
         if (!field) Error(std::string("Unexpected ") + SymbolClassName(member));
@@ -261,7 +275,7 @@ void TCompiler::PushInstance(std::string& code) {
 
 // A reference to a routine of the current object.
 void TCompiler::PushMethod(std::string& code) {
-    if (Current != Token::MethodName) Error("Method expected");
+    if (Current != Token::MethodName) WordError("Method expected");
     const std::size_t start = code.size();
     swf::PushRegister(code, 1);
     PushName(code, C.LastSymbol->FlashName);

@@ -55,7 +55,7 @@ void TCompiler::ExternalFlashClass(const std::string& name, const std::string& u
             NextToken();
             GetProperty(cls);
             break;
-        default: Error("Unexpected token");
+        default: WordError("Unexpected token");
         }
         if (Current != Token::END) DropToken(Token::Semicolon);
     }
@@ -175,7 +175,7 @@ void TCompiler::DefineUserClass(const std::string& name, const std::string& uppe
             cls->SetupCode += MergePushes(line) + Action::GetVariable + Action::SetMember;
             break;
         }
-        default: Error("Unexpected token");
+        default: WordError("Unexpected token");
         }
         if (Current != Token::END) DropToken(Token::Semicolon);
     }
@@ -232,11 +232,10 @@ TMethod* TCompiler::AutomaticConstructor(TUserClass* cls, std::string& body) {
             tail->Next = tail->NextParameter = parent;
         else
             constructor->Parameters = parent;
-        std::string root = PushName("_root") + Action::GetVariable;
-        std::string given = swf::PushRegister(2) + swf::Jump(static_cast<int>(root.size()));
-        creation = MergePushes(pushes + swf::PushRegister(2) + swf::PushNullValue()) +
-                   Action::Equals2 + swf::JumpIf(static_cast<int>(given.size())) + given + root +
-                   PushName(inherited->AliasName) + Action::CallMethod;
+        creation = MergePushes(pushes + swf::PushRegister(2) + swf::PushNullValue());
+        ObjectOrRoot(creation, swf::PushRegister(2));
+        PushName(creation, inherited->AliasName);
+        creation += Action::CallMethod;
     } else if (!Is<TUserClass>(inherited->OwnerClass)) {
         creation = MergePushes(pushes + swf::PushIntegerValue(inherited->ParameterCount));
         NewFlashObject(creation, inherited->OwnerClass->FlashName);
@@ -264,7 +263,7 @@ void TCompiler::DefineConstructor(std::string& code) {
     DropToken(Token::Dot);
     TMethod* constructor = cls->Constructor;
     if (C.Query) C.Query->MembersWanted(*this, cls, MemberChoice::Constructor);
-    if (!constructor) Error("Unknown constructor");
+    if (!constructor) WordError("Unknown constructor");
     DropIdent(constructor->Name);
     ScopeGuard classScope(C, cls);
     ScopeGuard constructorScope(C, constructor);

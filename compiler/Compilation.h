@@ -9,6 +9,7 @@
 #include "swf/Movie.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,14 +18,6 @@ namespace velkaro {
 
 class TCompiler;
 class QueryProbe;
-
-struct CompileOptions {
-    std::vector<std::string> UnitFolders; // searched after the main source's folder
-    std::string ExecutablePath;           // locates the units folder; empty: this process
-    const OpenSources* Sources = nullptr; // the editor's tabs, when there is an editor
-    std::string OutputPath;               // the movie file; empty: beside the main source
-    bool CheckOnly = false; // stop after code generation and the checks of assembly: no movie
-};
 
 class Compilation {
   public:
@@ -106,9 +99,9 @@ class Compilation {
 
     swf::ConstantPool Pool;
 
-    // Whether error notes may look through the unit folders for an unknown word; off in the
-    // compilations that look.
-    bool WordNotes = true;
+    // The notes about an unknown word look through the units of the unit folders: the names
+    // each unit file declares in its interface, by the file's path, once compiled.
+    std::map<std::string, std::vector<std::string>> UnitNames;
 
     // What a query watches for while it compiles (compiler/QueryProbe.h); none in a compile.
     QueryProbe* Query = nullptr;

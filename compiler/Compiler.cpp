@@ -78,7 +78,7 @@ void TCompiler::Compile() {
         DropToken(Token::Semicolon);
         C.FirstCompiler = C.LastCompiler = this;
         UnitInterface();
-        Error("Unit is ok");
+        throw UnitChecked(TokenLine, TokenColumn, FileName());
     }
     DropToken(Token::PROGRAM);
     OutputBaseName = WithoutExtension(FileName());
@@ -89,7 +89,7 @@ void TCompiler::Compile() {
 
     ProgramCode.clear();
     while (Current != Token::BEGIN)
-        if (!DeclarationSection(false)) Error("Unexpected token");
+        if (!DeclarationSection(false)) WordError("Unexpected token");
     ProgramCode += GlobalSetupCode;
     CheckClasses();
 
@@ -99,7 +99,7 @@ void TCompiler::Compile() {
         Encoded([&] { Statement(ProgramCode); });
         if (Current != Token::END) DropToken(Token::Semicolon);
     }
-    if (Current != Token::Dot) Error(". expected");
+    if (Current != Token::Dot) WordError(". expected");
     if (C.CheckOnly)
         CheckMovie();
     else
@@ -223,7 +223,7 @@ void TCompiler::UnitInterface() {
     if (SkipToken(Token::USES)) UsesClause();
     InterfaceStart = C.Symbols;
     while (!SkipToken(Token::IMPLEMENTATION))
-        if (!DeclarationSection(true)) Error("Unexpected token " + RawText);
+        if (!DeclarationSection(true)) WordError("Unexpected token " + RawText);
 }
 
 // Every method of a user class needs a body by the time the main block starts. Each class is
@@ -321,7 +321,14 @@ CompileResult Run(const std::string& fileName, bool write, const CompileOptions&
     compilation.SourcePath = FolderOf(fileName);
     auto main = std::make_unique<TIDECompiler>(compilation, makeProvider());
     main->ProgramCode.reserve(std::min(sourceSize, swf::MaxBodyBytes));
-    main->Compile();
+    try {
+        main->Compile();
+    } catch (CompilerException& error) {
+        // The notes step: the error is out of every scope now, and the notes about its word
+        // (which may compile the units of the unit folders) are chosen here, once.
+        AddWordNotes(error, compilation);
+        throw;
+    }
     if (write) {
         // A movie the verifier rejects is never written: it would fail in the player. The
         // body is checked as built: the encoder's stream is zlib's own for it, so decoding it

@@ -190,6 +190,9 @@ class TCompiler : public TParser {
                              const std::string& functionName);
     void PushInstance(std::string& code);
     void PushMethod(std::string& code);
+    // With an object and null on the stack: the object, or the movie's root when it is null
+    // (`object` pushes the object again).
+    void ObjectOrRoot(std::string& code, const std::string& object);
 
     // A string pushed through the constant pool.
     std::string PushName(std::string_view name);
@@ -207,6 +210,7 @@ class TCompiler : public TParser {
     void AddBitmapResource(const std::string& exportName, const std::string& fileName);
     std::string ColorMap(int32_t id, const std::string& fileName);
     void AddJPEGResource(const std::string& exportName, const std::string& fileName);
+    void AddSoundResource(const std::string& exportName, const std::string& fileName);
     void AddFontResource(const std::string& exportName, const std::string& fontName, int32_t size,
                          const std::string& characters);
     std::string DefineFontTag(const std::string& fontName) const;
@@ -311,20 +315,5 @@ class TIDECompiler : public TCompiler {
     using TCompiler::TCompiler;
     std::unique_ptr<TCompiler> UnitSource(const std::string& fileName) override;
 };
-
-struct CompileResult {
-    std::string Movie;      // the movie file's bytes (empty for a unit, or when only checking)
-    std::string OutputFile; // where the movie is written
-};
-
-// Compiles the main file, given as the editor's lines; writes the movie when write is set.
-// Raises CompilerException for compile errors and GeneralError for file failures.
-CompileResult CompileMovie(const std::string& fileName, const std::vector<std::string>& lines,
-                           bool write, const CompileOptions& options = {});
-// The same over a text, or over the file on disk.
-CompileResult CompileText(const std::string& fileName, std::string text, bool write,
-                          const CompileOptions& options = {});
-CompileResult CompileFile(const std::string& fileName, bool write,
-                          const CompileOptions& options = {});
 
 } // namespace velkaro

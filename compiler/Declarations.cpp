@@ -22,7 +22,7 @@ TSymbol* TCompiler::GetType() {
     case Token::TypeName: {
         TSymbol* type = C.LastSymbol;
         if (!Is<TBaseType>(type) && !Is<TBaseTypeAlias>(type) && !Is<TPrototype>(type))
-            Error("Type expected");
+            WordError("Type expected");
         NextToken();
         return type;
     }
@@ -30,7 +30,7 @@ TSymbol* TCompiler::GetType() {
     case Token::PROCEDURE:
     case Token::FUNCTION: return FunctionPrototype(std::string(), Current == Token::PROCEDURE);
     case Token::ARRAY: break;
-    default: Error("Type expected");
+    default: WordError("Type expected");
     }
     // ARRAY OF T | ARRAY [l..h, ...] OF T
     NextToken();
@@ -63,7 +63,7 @@ TSymbol* TCompiler::GetType() {
 
 TClass* TCompiler::GetClass() {
     auto* cls = As<TClass>(GetType());
-    if (!cls) Error("Class expected");
+    if (!cls) WordError("Class expected");
     return cls;
 }
 

@@ -10,9 +10,9 @@ namespace velkaro {
 
 namespace {
 
-constexpr std::array<std::string_view, 9> SwitchNames = {
+constexpr std::array<std::string_view, 10> SwitchNames = {
     "FRAME_WIDTH", "FRAME_HEIGHT", "FRAME_RATE", "BACKGROUND", "VERSION",
-    "BITMAP",      "JPEG",         "FONT",       "NOTE"};
+    "BITMAP",      "JPEG",         "FONT",       "SOUND",      "NOTE"};
 
 } // namespace
 
@@ -27,24 +27,24 @@ void TCompiler::CompilerSwitch() {
     bool known = false;
     for (auto n : SwitchNames)
         known = known || n == name;
-    if (!known) Error("Unknown switch " + name);
+    if (!known) WordError("Unknown switch " + name);
     if (name == "NOTE") {
         while (LookAhead != '}')
             ReadChar();
         ReadToken();
-    } else if (name == "BITMAP" || name == "JPEG" || name == "FONT") {
+    } else if (name == "BITMAP" || name == "JPEG" || name == "FONT" || name == "SOUND") {
         ReadToken();
         AssetSwitch(name);
     } else {
         NumericSwitch(name);
     }
-    if (Current != Token::RBrace) Error("Unexpected token");
+    if (Current != Token::RBrace) WordError("Unexpected token");
 }
 
 // {$FRAME_WIDTH n} and the other settings that take one unsigned number.
 void TCompiler::NumericSwitch(const std::string& name) {
     ReadToken();
-    if (Current != Token::Number) Error("Integer expected");
+    if (Current != Token::Number) WordError("Integer expected");
     int bits = BitsCount(Value);
     if ((name == "FRAME_RATE" || name == "VERSION") && bits > 8) Error("Byte overflow");
     if ((name == "FRAME_WIDTH" || name == "FRAME_HEIGHT") && bits > 16) Error("Word overflow");

@@ -99,58 +99,58 @@ TSymbol* TCompiler::BinaryOperator(std::string& code, Token op, TSymbol* l, TSym
     switch (op) {
     case Token::Plus:
         if (exactly(l, C.StringType) || exactly(l, C.CharType)) {
-            if (!exactly(r, C.StringType) && !exactly(r, C.CharType)) Error("String expected");
+            if (!exactly(r, C.StringType) && !exactly(r, C.CharType)) WordError("String expected");
             emit({Action::StringAdd});
             result = C.StringType;
         } else {
-            if (!numeric()) Error("Integer or Double expected");
+            if (!numeric()) WordError("Integer or Double expected");
             emit({Action::Add2});
             numericResult();
         }
         break;
     case Token::Minus:
-        if (!numeric()) Error("Integer or Double expected");
+        if (!numeric()) WordError("Integer or Double expected");
         emit({Action::Subtract});
         numericResult();
         break;
     case Token::Star:
-        if (!C.IsNumeric(l) || !C.IsNumeric(r)) Error("Integer or Double expected");
+        if (!C.IsNumeric(l) || !C.IsNumeric(r)) WordError("Integer or Double expected");
         emit({Action::Multiply});
         numericResult();
         break;
     case Token::Slash:
-        if (!C.IsNumeric(l) || !C.IsNumeric(r)) Error("Integer or Double expected");
+        if (!C.IsNumeric(l) || !C.IsNumeric(r)) WordError("Integer or Double expected");
         emit({Action::Divide});
         result = C.DoubleType;
         break;
     case Token::DIV:
-        if (!bothInteger()) Error("Integer expected");
+        if (!bothInteger()) WordError("Integer expected");
         emit({Action::Divide, Action::ToInteger});
         break;
     case Token::MOD:
-        if (!bothInteger()) Error("Integer expected");
+        if (!bothInteger()) WordError("Integer expected");
         emit({Action::Modulo});
         break;
     case Token::SHL:
     case Token::ShiftLeft:
-        if (!bothInteger()) Error("Integer expected");
+        if (!bothInteger()) WordError("Integer expected");
         emit({Action::BitLShift});
         break;
     case Token::SHRI:
     case Token::ShiftRight:
-        if (!bothInteger()) Error("Integer expected");
+        if (!bothInteger()) WordError("Integer expected");
         emit({Action::BitRShift});
         break;
     case Token::SHR:
     case Token::ShiftRightUnsigned:
-        if (!bothInteger()) Error("Integer expected");
+        if (!bothInteger()) WordError("Integer expected");
         emit({Action::BitURShift});
         break;
     case Token::AND:
     case Token::OR:
     case Token::XOR: {
         bool integers = bothInteger();
-        if (!integers && !bothBoolean()) Error("Integer or Boolean expected");
+        if (!integers && !bothBoolean()) WordError("Integer or Boolean expected");
         if (op == Token::AND)
             emit({integers ? Action::BitAnd : Action::And});
         else if (op == Token::OR)
@@ -195,14 +195,14 @@ void TCompiler::_Not(std::string& code, std::size_t start, TSymbol* type) {
     } else if (type == C.BooleanType) {
         code += Action::Not;
     } else {
-        Error("Integer or Boolean expected");
+        WordError("Integer or Boolean expected");
     }
 }
 
 // Unary minus of the operand from `start` to the end of the code; a single integer push is
 // folded.
 void TCompiler::Negate(std::string& code, std::size_t start, TSymbol* type) {
-    if (!C.IsNumeric(type)) Error("Integer or Double expected");
+    if (!C.IsNumeric(type)) WordError("Integer or Double expected");
     int32_t value = 0;
     if (swf::IsPushInteger(std::string_view(code).substr(start), &value)) {
         code.resize(start);
@@ -214,13 +214,13 @@ void TCompiler::Negate(std::string& code, std::size_t start, TSymbol* type) {
 }
 
 void TCompiler::IntegerExpression(std::string& code) {
-    if (Expression(code) != C.IntegerType) Error("Integer expected");
+    if (Expression(code) != C.IntegerType) WordError("Integer expected");
 }
 
 void TCompiler::StringExpression(std::string& code) {
     TSymbol* type = Expression(code);
     if (type == C.CharType) Error("String expected", {NoteAt(*this, NoteKind::CharIsNotString)});
-    if (type != C.StringType) Error("String expected");
+    if (type != C.StringType) WordError("String expected");
 }
 
 bool TCompiler::IsAssignable(const TExpression& e, TSymbol* type) const {

@@ -101,7 +101,7 @@ void TCompiler::InstanceSuffix(TInstance& instance) {
             Deeper(instance, Expression().code);
             instance.type = property->Type;
         } else {
-            if (!ArrayOf(instance.type)) Error("Array expected");
+            if (!ArrayOf(instance.type)) WordError("Array expected");
             Deeper(instance, ArrayIndex(instance.type));
         }
         DropToken(Token::RBracket);
@@ -144,7 +144,7 @@ void TCompiler::GetInstance(TInstance& instance) {
         NextToken();
         if (SkipToken(Token::LParen)) {
             GetInstance(instance);
-            if (!C.IsClassType(instance.type)) Error("class expected");
+            if (!C.IsClassType(instance.type)) WordError("class expected");
             instance.type = cls;
             DropToken(Token::RParen);
         } else {
@@ -154,7 +154,7 @@ void TCompiler::GetInstance(TInstance& instance) {
         }
         return;
     }
-    default: Error("Unknown instance");
+    default: WordError("Unknown instance");
     }
 }
 
@@ -176,13 +176,13 @@ void TCompiler::ResolveInstance(std::string& code, TInstance& instance) {
             Deeper(instance, Expression().code);
             instance.type = property->Type;
         } else {
-            Error("Array expected");
+            WordError("Array expected");
         }
         DropToken(Token::RBracket);
     }
     if (SkipToken(Token::Dot)) {
         auto* cls = As<TClass>(instance.type);
-        if (!cls) Error("Class expected");
+        if (!cls) WordError("Class expected");
         TSymbol* member = SkipMember(cls);
         if (auto property = As<TProperty>(member)) {
             if (Current != Token::Dot)
@@ -261,7 +261,7 @@ void TCompiler::AssignStatement(std::string& code, TSymbol* type) {
     if (Is<TPrototype>(type)) {
         // NIL takes the handler away: onEnterFrame := nil inside the clip's own method.
         if (SkipToken(Token::NIL)) return swf::PushNullValue(code);
-        if (Current != Token::MethodName) Error("Method expected");
+        if (Current != Token::MethodName) WordError("Method expected");
         auto* routine = As<TMethod>(C.LastSymbol);
         if (!routine->OwnerClass) Error("Object method expected", HandlerNotes(*this));
         const std::size_t start = code.size();
@@ -291,7 +291,7 @@ void TCompiler::SetProperty(std::string& code, const std::string& objectCode, TP
         auto kind = static_cast<int>(Current);
         if (kind < static_cast<int>(Token::TypeName) ||
             kind > static_cast<int>(Token::ConstantName))
-            Error("Unknow ident " + RawText, HandlerNotes(*this));
+            WordError("Unknow ident " + RawText, HandlerNotes(*this));
         std::string handler = C.LastSymbol->FlashName;
         std::vector<TParameter*> parameters = DeclarationOrder(prototype->Parameters);
         int n = static_cast<int>(parameters.size());

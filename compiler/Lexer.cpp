@@ -257,7 +257,7 @@ void TParser::SymbolToken() {
             C.Query->MarkRead(*this);
             break;
         }
-        Error(std::string("Unknown symbol ") + c);
+        WordError(std::string("Unknown symbol ") + c);
     }
 }
 
@@ -304,8 +304,11 @@ void TParser::SkipComments() {
     }
 }
 
-std::vector<Note> TParser::ErrorNotes(const std::string& message) const {
-    return WordNotes(*this, message);
+void TParser::WordError(const std::string& message, std::vector<Note> notes) const {
+    Stopping();
+    CompilerException error(TokenLine, TokenColumn, FileName(), message, std::move(notes));
+    error.Word = CaptureWord(*this);
+    throw error;
 }
 
 void TParser::Stopping() const {
@@ -319,11 +322,11 @@ bool TParser::SkipToken(Token t) {
 }
 
 void TParser::DropToken(Token t) {
-    if (!SkipToken(t)) Error("Unexpected token");
+    if (!SkipToken(t)) WordError("Unexpected token");
 }
 
 void TParser::DropIdent(const std::string& word) {
-    if (Value != word) Error(word + " expected");
+    if (Value != word) WordError(word + " expected");
     NextToken();
 }
 
@@ -338,11 +341,11 @@ int32_t TParser::GetInteger() {
     if (Current == Token::ConstantName) {
         auto* constant = As<TConstant>(C.LastSymbol);
         if (!constant || !swf::IsPushInteger(constant->ValueCode, &value))
-            Error("Integer expected");
+            WordError("Integer expected");
     } else if (Current == Token::Number) {
         value = StrToInt(Value);
     } else {
-        Error("Integer expected");
+        WordError("Integer expected");
     }
     NextToken();
     return value;

@@ -61,8 +61,13 @@ class TParser : public TSource {
     int PreviousColumn = 0;
     bool Touching = false;
 
+    // Raises the compile error at the current token, which may be a word the writer meant
+    // otherwise (an unknown or misspelt name, a word of another Pascal, an exponent): the word
+    // goes with the error, and the notes about it are chosen once the error is caught. The
+    // notes given stand when none is found about the word.
+    [[noreturn]] void WordError(const std::string& message, std::vector<Note> notes = {}) const;
+
   protected:
-    std::vector<Note> ErrorNotes(const std::string& message) const override;
     void Stopping() const override;
 
   private:

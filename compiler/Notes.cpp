@@ -74,29 +74,31 @@ struct ForeignWord {
     NoteKind kind;
 };
 constexpr ForeignWord ForeignWords[] = {
-    {"VIRTUAL", NoteKind::MethodsReplace},  {"OVERRIDE", NoteKind::MethodsReplace},
-    {"ABSTRACT", NoteKind::MethodsReplace}, {"DYNAMIC", NoteKind::MethodsReplace},
-    {"REINTRODUCE", NoteKind::MethodsReplace}, {"BREAK", NoteKind::NoBreak},
-    {"CONTINUE", NoteKind::NoContinue},     {"WITH", NoteKind::NoWith},
-    {"TRY", NoteKind::NoExceptions},        {"EXCEPT", NoteKind::NoExceptions},
-    {"FINALLY", NoteKind::NoExceptions},    {"RAISE", NoteKind::NoExceptions},
-    {"WRITELN", NoteKind::NoWriteln},       {"WRITE", NoteKind::NoWriteln},
-    {"REAL", NoteKind::NoReal},             {"SINGLE", NoteKind::NoReal},
-    {"EXTENDED", NoteKind::NoReal},         {"LONGINT", NoteKind::NoIntegerSizes},
-    {"CARDINAL", NoteKind::NoIntegerSizes}, {"BYTE", NoteKind::NoIntegerSizes},
-    {"WORD", NoteKind::NoIntegerSizes},     {"SHORTINT", NoteKind::NoIntegerSizes},
-    {"SMALLINT", NoteKind::NoIntegerSizes}, {"INT64", NoteKind::NoIntegerSizes},
+    {"VIRTUAL", NoteKind::MethodsReplace},
+    {"OVERRIDE", NoteKind::MethodsReplace},
+    {"ABSTRACT", NoteKind::MethodsReplace},
+    {"DYNAMIC", NoteKind::MethodsReplace},
+    {"REINTRODUCE", NoteKind::MethodsReplace},
+    {"BREAK", NoteKind::NoBreak},
+    {"CONTINUE", NoteKind::NoContinue},
+    {"WITH", NoteKind::NoWith},
+    {"TRY", NoteKind::NoExceptions},
+    {"EXCEPT", NoteKind::NoExceptions},
+    {"FINALLY", NoteKind::NoExceptions},
+    {"RAISE", NoteKind::NoExceptions},
+    {"WRITELN", NoteKind::NoWriteln},
+    {"WRITE", NoteKind::NoWriteln},
+    {"REAL", NoteKind::NoReal},
+    {"SINGLE", NoteKind::NoReal},
+    {"EXTENDED", NoteKind::NoReal},
+    {"LONGINT", NoteKind::NoIntegerSizes},
+    {"CARDINAL", NoteKind::NoIntegerSizes},
+    {"BYTE", NoteKind::NoIntegerSizes},
+    {"WORD", NoteKind::NoIntegerSizes},
+    {"SHORTINT", NoteKind::NoIntegerSizes},
+    {"SMALLINT", NoteKind::NoIntegerSizes},
+    {"INT64", NoteKind::NoIntegerSizes},
 };
-
-// The messages an unknown or foreign word at the current token causes.
-bool WordMessage(const std::string& message) {
-    auto starts = [&](const char* prefix) { return message.rfind(prefix, 0) == 0; };
-    auto ends = [&](const std::string& suffix) {
-        return message.size() >= suffix.size() &&
-               message.compare(message.size() - suffix.size(), suffix.size(), suffix) == 0;
-    };
-    return starts("Unexpected token") || starts("Unknow") || ends(" expected");
-}
 
 std::string Lower(std::string s) {
     for (char& c : s)
@@ -219,28 +221,30 @@ bool StartsAsUnit(const std::string& text) {
     return Upper(text.substr(i, 4)) == "UNIT" && (i + 4 >= text.size() || !IsWordChar(text[i + 4]));
 }
 
-// The unit a file declares the word in (its own interface, not the units it uses), or empty.
-std::string UnitDeclaring(const Compilation& c, const fs::path& path, const std::string& word) {
+// The names a unit file declares in its own interface (not those of the units it uses), or
+// none when it does not compile; each file is compiled once per compilation.
+const std::vector<std::string>& UnitNames(Compilation& c, const fs::path& path) {
+    auto [entry, added] = c.UnitNames.try_emplace(path.string());
+    if (!added) return entry->second;
     CompileOptions options;
     options.UnitFolders = c.UnitFolders;
     Compilation scratch(options);
     scratch.UnitsPath = c.UnitsPath;
     scratch.InstalledUnitsPath = c.InstalledUnitsPath;
     scratch.SourcePath = path.parent_path().string() + "/";
-    scratch.WordNotes = false;
     auto compiler = std::make_unique<TCompiler>(scratch, std::make_unique<TFileProvider>(path));
     try {
         compiler->Compile();
-    } catch (const CompilerException& e) {
-        if (std::string(e.what()) != "Unit is ok") return std::string();
+    } catch (const UnitChecked&) {
+        for (const TSymbol* s = scratch.Symbols; s && s != compiler->InterfaceStart; s = s->Next)
+            entry->second.push_back(s->Name);
+    } catch (const CompilerException&) {
     }
-    for (const TSymbol* s = scratch.Symbols; s && s != compiler->InterfaceStart; s = s->Next)
-        if (s->Name == word) return path.stem().string();
-    return std::string();
+    return entry->second;
 }
 
 // The first unit of the unit folders, in the order units are looked for, that declares word.
-std::string UnitFor(const Compilation& c, const std::string& word) {
+std::string UnitFor(Compilation& c, const std::string& word) {
     std::vector<std::string> folders{c.SourcePath.empty() ? std::string("./") : c.SourcePath};
     for (const auto& folder : c.UnitFolders)
         folders.push_back(folder);
@@ -254,22 +258,24 @@ std::string UnitFor(const Compilation& c, const std::string& word) {
         if (ec || !seenFolders.insert(canonical.string()).second) continue;
         std::vector<fs::path> files;
         for (fs::directory_iterator it(canonical, ec), end; !ec && it != end; it.increment(ec))
-            if (it->path().extension() == ".pas" && it->is_regular_file(ec)) files.push_back(it->path());
+            if (it->path().extension() == ".pas" && it->is_regular_file(ec))
+                files.push_back(it->path());
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files) {
             if (!seenUnits.insert(file.stem().string()).second) continue;
             std::string text, why;
             if (!ReadWholeFile(file.string(), text, why)) continue;
             if (!StartsAsUnit(text) || !Mentions(text, word)) continue;
-            std::string unit = UnitDeclaring(c, file, word);
-            if (!unit.empty()) return unit;
+            const std::vector<std::string>& names = UnitNames(c, file);
+            if (std::find(names.begin(), names.end(), word) != names.end())
+                return file.stem().string();
         }
     }
     return std::string();
 }
 
-Note NoteAtPrevious(const TParser& parser, NoteKind kind, const std::vector<std::string>& args) {
-    return Note{parser.PreviousLine, parser.PreviousColumn, parser.FileName(), NoteText(kind, args)};
+Note NoteAtWord(const WordSite& site, NoteKind kind, const std::vector<std::string>& args = {}) {
+    return Note{site.Line, site.Column, site.FileName, NoteText(kind, args)};
 }
 
 const ForeignWord* Foreign(const std::string& upperWord) {
@@ -393,37 +399,59 @@ int EditDistance(const std::string& a, const std::string& b) {
     return row[y.size()];
 }
 
-std::vector<Note> WordNotes(const TParser& parser, const std::string& message) {
-    if (!WordMessage(message)) return {};
-    // A foreign word just before a token that cannot follow it (procedure Show; virtual;).
-    if (!IsWordToken(parser.Current) && parser.PreviousToken == Token::Identifier)
-        if (const ForeignWord* f = Foreign(parser.PreviousValue))
-            return {NoteAtPrevious(parser, f->kind, {Lower(parser.PreviousValue)})};
-    if (parser.Current != Token::Identifier) return {};
-    const std::string& word = parser.Value;
-    if (const ForeignWord* f = Foreign(word)) return {NoteAt(parser, f->kind, {Lower(word)})};
-    if (parser.Touching && parser.PreviousToken == Token::Number && IsExponent(word))
-        return {NoteAt(parser, NoteKind::NoExponent)};
-    if (parser.C.WordNotes) {
-        std::string unit;
-        try {
-            unit = UnitFor(parser.C, word);
-        } catch (const std::exception&) {
-            // A unit that cannot be read tells nothing about the word.
-        }
-        if (!unit.empty()) return {NoteAt(parser, NoteKind::DeclaredInUnit, {parser.RawText, unit})};
+std::shared_ptr<const WordSite> CaptureWord(const TParser& parser) {
+    auto site = std::make_shared<WordSite>();
+    site->FileName = parser.FileName();
+    site->Line = parser.TokenLine;
+    site->Column = parser.TokenColumn;
+    if (!IsWordToken(parser.Current) && parser.PreviousToken == Token::Identifier) {
+        site->PreviousWord = parser.PreviousValue;
+        site->PreviousLine = parser.PreviousLine;
+        site->PreviousColumn = parser.PreviousColumn;
     }
-    std::vector<std::string> close = Closest(word, VisibleNames(parser));
-    if (!close.empty()) return {NoteAt(parser, NoteKind::DidYouMean, {Alternatives(close)})};
+    site->NamesNothing = parser.Current == Token::Identifier;
+    if (site->NamesNothing) {
+        site->Word = parser.Value;
+        site->Spelling = parser.RawText;
+        site->AfterNumber = parser.Touching && parser.PreviousToken == Token::Number;
+        site->VisibleNames = VisibleNames(parser);
+    }
+    return site;
+}
+
+std::vector<Note> WordNotes(const WordSite& site, Compilation& compilation) {
+    // A foreign word just before a token that cannot follow it (procedure Show; virtual;).
+    if (const ForeignWord* f = Foreign(site.PreviousWord))
+        return {Note{site.PreviousLine, site.PreviousColumn, site.FileName,
+                     NoteText(f->kind, {Lower(site.PreviousWord)})}};
+    if (!site.NamesNothing) return {};
+    const std::string& word = site.Word;
+    if (const ForeignWord* f = Foreign(word)) return {NoteAtWord(site, f->kind, {Lower(word)})};
+    if (site.AfterNumber && IsExponent(word)) return {NoteAtWord(site, NoteKind::NoExponent)};
+    std::string unit;
+    try {
+        unit = UnitFor(compilation, word);
+    } catch (const std::exception&) {
+        // A unit that cannot be read tells nothing about the word.
+    }
+    if (!unit.empty()) return {NoteAtWord(site, NoteKind::DeclaredInUnit, {site.Spelling, unit})};
+    std::vector<std::string> close = Closest(word, site.VisibleNames);
+    if (!close.empty()) return {NoteAtWord(site, NoteKind::DidYouMean, {Alternatives(close)})};
     return {};
+}
+
+void AddWordNotes(CompilerException& error, Compilation& compilation) {
+    if (!error.Word) return;
+    std::vector<Note> notes = WordNotes(*error.Word, compilation);
+    error.Word.reset();
+    if (!notes.empty()) error.Notes = std::move(notes);
 }
 
 std::vector<Note> MemberNotes(const TParser& parser, TClass* cls, TClass* lacking) {
     if (!lacking) return {NoteAt(parser, NoteKind::NoAncestor, {DisplayName(cls)})};
-    std::vector<Note> notes{NoteAt(parser,
-                                   lacking->Parent ? NoteKind::NotAMemberOfAncestors
-                                                   : NoteKind::NotAMember,
-                                   {parser.RawText, DisplayName(lacking)})};
+    std::vector<Note> notes{
+        NoteAt(parser, lacking->Parent ? NoteKind::NotAMemberOfAncestors : NoteKind::NotAMember,
+               {parser.RawText, DisplayName(lacking)})};
     std::vector<std::string> members;
     std::set<std::string> seen;
     for (const TClass* c = lacking; c; c = c->Parent) {
@@ -459,23 +487,22 @@ std::vector<Note> ArgumentNotes(const TParser& parser, const TFunction* routine,
                                 const TSymbol* missing) {
     std::string list = ParameterListText(routine);
     if (missing)
-        return {NoteAt(parser, NoteKind::MissingArgument,
-                       {DisplayName(missing) + ": " + TypeName(As<TParameter>(missing)->Type), list})};
+        return {
+            NoteAt(parser, NoteKind::MissingArgument,
+                   {DisplayName(missing) + ": " + TypeName(As<TParameter>(missing)->Type), list})};
     if (!routine->Parameters && !(As<TMethod>(routine) && As<TMethod>(routine)->AliasParameter))
         return {NoteAt(parser, NoteKind::NoArguments, {list.substr(0, list.size() - 2)})};
     return {NoteAt(parser, NoteKind::TooManyArguments, {list})};
 }
 
 std::vector<Note> HandlerNotes(const TParser& parser) {
-    // A misspelt handler is told as any unknown word.
-    if (parser.Current == Token::Identifier)
-        if (std::vector<Note> notes = WordNotes(parser, "Unknow ident"); !notes.empty()) return notes;
     return {NoteAt(parser, NoteKind::HandlerRule), NoteAt(parser, NoteKind::HandlerForm)};
 }
 
 std::vector<Note> TypeNotes(const TParser& parser, const TSymbol* left, const TSymbol* right,
                             bool assigned) {
-    std::vector<Note> notes{NoteAt(parser, assigned ? NoteKind::AssignedTypes : NoteKind::OperandTypes,
+    std::vector<Note> notes{NoteAt(parser,
+                                   assigned ? NoteKind::AssignedTypes : NoteKind::OperandTypes,
                                    {TypeName(left), TypeName(right)})};
     if (assigned) {
         auto derived = As<TClass>(right);

@@ -2,7 +2,7 @@
 // tab's text instead of the file on disk.
 #pragma once
 
-#include "compiler/Source.h"
+#include "compiler/Compile.h"
 
 #include <memory>
 #include <string>

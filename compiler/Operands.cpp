@@ -3,6 +3,7 @@
 // is needed.
 #include "compiler/Characters.h"
 #include "compiler/Compiler.h"
+#include "swf/Labels.h"
 
 #include <charconv>
 
@@ -33,7 +34,7 @@ TSymbol* TCompiler::Expression1(std::string& code) {
     case Token::Plus:
         NextToken();
         type = Expression(code);
-        if (!C.IsNumeric(type)) Error("Integer or Double expected");
+        if (!C.IsNumeric(type)) WordError("Integer or Double expected");
         return type;
     case Token::LParen:
         NextToken();
@@ -129,7 +130,7 @@ TSymbol* TCompiler::Expression1(std::string& code) {
         auto* cls = As<TClass>(C.LastSymbol);
         NextToken();
         if (SkipToken(Token::LParen)) {
-            if (!C.IsClassType(Expression(code))) Error("Object expected");
+            if (!C.IsClassType(Expression(code))) WordError("Object expected");
             DropToken(Token::RParen);
         } else {
             ConstructClass(code, cls);
@@ -137,7 +138,16 @@ TSymbol* TCompiler::Expression1(std::string& code) {
         type = cls;
         break;
     }
-    default: Error("Unexpected token " + RawText);
+    case Token::Identifier:
+        // GETTIMER, the milliseconds since the movie started, is a built-in but no keyword: a
+        // routine or variable of that name declared in the program or a unit is found first and
+        // keeps its meaning.
+        if (Value != "GETTIMER") WordError("Unexpected token " + RawText);
+        NextToken();
+        if (SkipToken(Token::LParen)) DropToken(Token::RParen);
+        code += Action::GetTime;
+        return C.IntegerType;
+    default: WordError("Unexpected token " + RawText);
     }
     VarSuffix(code, start, type);
     return type;
@@ -154,15 +164,15 @@ TSymbol* TCompiler::BuiltinFunction(std::string& code, Token function) {
         type = C.StringType;
         break;
     case Token::FLOATTOSTR:
-        if (!C.IsDouble(Expression(code))) Error("Double expected");
+        if (!C.IsDouble(Expression(code))) WordError("Double expected");
         type = C.StringType;
         break;
     case Token::BOOLTOSTR:
-        if (Expression(code) != C.BooleanType) Error("Boolean expected");
+        if (Expression(code) != C.BooleanType) WordError("Boolean expected");
         type = C.StringType;
         break;
     case Token::TRUNC:
-        if (Expression(code) != C.DoubleType) Error("Double expected");
+        if (Expression(code) != C.DoubleType) WordError("Double expected");
         code += Action::ToInteger;
         type = C.IntegerType;
         break;
@@ -183,12 +193,12 @@ TSymbol* TCompiler::BuiltinFunction(std::string& code, Token function) {
             PushName(code, "length");
             code += Action::GetMember;
         } else {
-            Error("String or Array expected");
+            WordError("String or Array expected");
         }
         type = C.IntegerType;
         break;
     case Token::ORD:
-        if (Expression(code) != C.CharType) Error("Char expected");
+        if (Expression(code) != C.CharType) WordError("Char expected");
         code += Action::MBCharToAscii;
         type = C.IntegerType;
         break;
@@ -200,21 +210,25 @@ TSymbol* TCompiler::BuiltinFunction(std::string& code, Token function) {
     case Token::ABS:
         // Keeps a value above 0; any other becomes 0 minus the value.
         type = Expression(code);
-        if (!C.IsNumeric(type)) Error("Number expected");
+        if (!C.IsNumeric(type)) WordError("Number expected");
         code += Action::PushDuplicate;
         swf::PushIntegerValue(code, 0);
         code += Action::Greater;
-        swf::JumpIf(code, 10);
-        swf::PushIntegerValue(code, 0);
-        code += Action::StackSwap;
-        code += Action::Subtract;
+        {
+            swf::Label positive;
+            positive.JumpIf(code);
+            swf::PushIntegerValue(code, 0);
+            code += Action::StackSwap;
+            code += Action::Subtract;
+            positive.Place(code);
+        }
         break;
     case Token::HIGH:
     case Token::LOW: {
-        if (Current != Token::VariableName) Error("Unexpected token");
+        if (Current != Token::VariableName) WordError("Unexpected token");
         auto* variable = As<TVariable>(C.LastSymbol);
         auto* array = As<TArray>(variable->Type);
-        if (!array) Error("Array variable expected");
+        if (!array) WordError("Array variable expected");
         if (function == Token::HIGH && array->Open) {
             PushVariable(code, variable);
             PushName(code, "length");
@@ -249,7 +263,7 @@ void TCompiler::VarSuffix(std::string& code, std::size_t start, TSymbol*& type) 
                 continue;
             }
             auto* cls = As<TClass>(type);
-            if (!cls) Error("Class expected");
+            if (!cls) WordError("Class expected");
             TSymbol* member = SkipMember(cls);
             if (auto field = As<TVariable>(member)) {
                 PushName(code, field->FlashName);
@@ -294,7 +308,7 @@ void TCompiler::VarSuffix(std::string& code, std::size_t start, TSymbol*& type) 
             code += Action::GetMember;
             type = property->Type;
         } else {
-            Error("Array expected");
+            WordError("Array expected");
         }
         DropToken(Token::RBracket);
     }
@@ -325,19 +339,19 @@ std::string TCompiler::ArrayIndex(TSymbol*& type) {
 
 void TCompiler::PushString(std::string& code) {
     TSymbol* type = Expression(code);
-    if (type != C.StringType && type != C.CharType) Error("String expected");
+    if (type != C.StringType && type != C.CharType) WordError("String expected");
 }
 
 void TCompiler::PushInteger(std::string& code) {
-    if (Expression(code) != C.IntegerType) Error("Integer expected");
+    if (Expression(code) != C.IntegerType) WordError("Integer expected");
 }
 
 void TCompiler::PushDouble(std::string& code) {
-    if (!C.IsNumeric(Expression(code))) Error("Integer or Double expected");
+    if (!C.IsNumeric(Expression(code))) WordError("Integer or Double expected");
 }
 
 void TCompiler::PushBoolean(std::string& code) {
-    if (Expression(code) != C.BooleanType) Error("Boolean expected");
+    if (Expression(code) != C.BooleanType) WordError("Boolean expected");
 }
 
 // [ value, value, ... ]: the first value ends up at index 0.
@@ -399,7 +413,7 @@ void TCompiler::PushKind(std::string& code, TSymbol* type) {
         TSymbol* b = baseOf(type);
         accepted = a && b && (a == b || (C.IsNumeric(a) && C.IsNumeric(b)));
     }
-    if (!accepted) Error(type->Name + " expected");
+    if (!accepted) WordError(type->Name + " expected");
 }
 
 } // namespace velkaro

@@ -187,7 +187,6 @@ void RunQuery(const QueryInput& input, std::string text, QueryProbe& probe, Done
     options.OutputPath.clear();
     Compilation compilation(options);
     compilation.SourcePath = FolderOf(input.FileName);
-    compilation.WordNotes = false; // no search of the unit folders on an error
     compilation.Query = &probe;
     std::unique_ptr<TIDECompiler> main;
     try {
@@ -198,7 +197,11 @@ void RunQuery(const QueryInput& input, std::string text, QueryProbe& probe, Done
     } catch (const std::exception&) {
         // the end of the query's text, an error after or before the place: the probe has it
     }
-    if (main) done(compilation, *main);
+    if (!main) return;
+    // A compilation that ended before the place without a word about it (a unit checked up to
+    // its IMPLEMENTATION): what is known at its end.
+    probe.Stopping(*main);
+    done(compilation, *main);
 }
 
 bool PlaceInside(const QueryInput& input) {

@@ -163,7 +163,7 @@ void TCompiler::RoutineDefinition(std::string& code, bool isProcedure) {
         if (!SkipToken(Token::Semicolon)) {
             std::string path = DottedName();
             auto dot = path.find_last_of('.');
-            if (dot == std::string::npos) Error("Unexpected token");
+            if (dot == std::string::npos) WordError("Unexpected token");
             routine->FlashName = path.substr(dot + 1);
             std::string object = path.substr(0, dot);
             for (char& c : object)
@@ -198,7 +198,7 @@ void TCompiler::DefineMethod(std::string& code) {
     auto* method = As<TMethod>(FindOwnMember(cls, Value));
     if (!method || method == cls->Constructor) {
         if (C.Query) C.Query->MembersWanted(*this, cls, MemberChoice::OwnMethods);
-        Error("Method expected");
+        WordError("Method expected");
     }
     ScopeGuard classScope(C, cls);
     ScopeGuard methodScope(C, method);

@@ -135,11 +135,6 @@ bool TSource::AcceptChar(char c) {
     return true;
 }
 
-void TSource::Error(const std::string& message) const {
-    Stopping();
-    Error(message, ErrorNotes(message));
-}
-
 void TSource::Error(const std::string& message, std::vector<Note> notes) const {
     Stopping();
     throw CompilerException(TokenLine, TokenColumn, FileName(), message, std::move(notes));
@@ -147,10 +142,6 @@ void TSource::Error(const std::string& message, std::vector<Note> notes) const {
 
 Note TSource::NoteHere(std::string text) const {
     return Note{TokenLine, TokenColumn, FileName(), std::move(text)};
-}
-
-std::vector<Note> TSource::ErrorNotes(const std::string&) const {
-    return {};
 }
 
 // 'text' with '' standing for one quote; the look-ahead is the opening quote.

@@ -1,7 +1,7 @@
-// Character input with line and column tracking, and the compile error it raises.
+// Character input with line and column tracking, and the compile errors it raises.
 #pragma once
 
-#include "compiler/Files.h"
+#include "compiler/Compile.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,103 +11,6 @@
 #include <vector>
 
 namespace velkaro {
-
-// A remark that follows a compile error: what the compiler knows about the cause and what to
-// write instead, at a position of its own (often that of the error).
-struct Note {
-    int Line = 0;
-    int Column = 0;
-    std::string FileName;
-    std::string Text;
-    bool operator==(const Note&) const = default;
-};
-
-// A compile error: message, position of the offending token and the file it is in, and the
-// notes that explain it (shown after the message, never part of it).
-class CompilerException : public std::runtime_error {
-  public:
-    CompilerException(int line, int column, std::string fileName, const std::string& message,
-                      std::vector<Note> notes = {})
-        : std::runtime_error(message), Line(line), Column(column), FileName(std::move(fileName)),
-          Notes(std::move(notes)) {}
-    int Line;
-    int Column;
-    std::string FileName;
-    std::vector<Note> Notes;
-};
-
-// A failure that is not about the source text (a file that cannot be opened or written). The
-// note, when there is one, says why in plain words ("it is a folder").
-class GeneralError : public std::runtime_error {
-  public:
-    explicit GeneralError(const std::string& message, std::string note = std::string())
-        : std::runtime_error(message), Note(std::move(note)) {}
-    std::string Note;
-};
-
-// Where a source's characters come from: one at a time, or in blocks (the reader's way).
-class TSourceProvider {
-  public:
-    explicit TSourceProvider(std::string fileName) : FileName(std::move(fileName)) {}
-    virtual ~TSourceProvider() = default;
-    virtual bool EndOfText() = 0;
-    virtual char NextChar() = 0;
-    // The next characters, as many as come at once; empty at the end of the text. The block
-    // stays valid until the next call. By default it gathers NextChar's characters.
-    virtual std::string_view ReadBlock();
-    std::string FileName; // shown in diagnostics; for the main file, the base of the movie's name
-
-  private:
-    std::string block_;
-};
-
-// A file on disk, read a block at a time (a large file is never held whole). Byte 26 (Ctrl-Z)
-// also ends the text.
-class TFileProvider : public TSourceProvider {
-  public:
-    explicit TFileProvider(const std::string& fileName);
-    bool EndOfText() override;
-    char NextChar() override;
-    std::string_view ReadBlock() override;
-
-  private:
-    static constexpr size_t BlockSize = 65536;
-    void Fill(); // once the block is used up: the next one, or none at the end of the text
-
-    ReadingFile file_;
-    std::unique_ptr<char[]> block_ = std::make_unique<char[]>(BlockSize);
-    size_t position_ = 0; // the unread characters are block_[position_, size_)
-    size_t size_ = 0;
-    bool ended_ = false; // the end of the file or a Ctrl-Z has been read
-};
-
-// The line list of the current editor tab: each line is delivered followed by CR LF.
-class TStringsProvider : public TSourceProvider {
-  public:
-    TStringsProvider(std::string fileName, std::vector<std::string> lines);
-    bool EndOfText() override;
-    char NextChar() override;
-    std::string_view ReadBlock() override;
-
-  private:
-    std::vector<std::string> lines_;
-    size_t lineIndex_ = 0;
-    std::string current_;
-    size_t position_ = 0; // 0-based index into current_
-};
-
-// One text (another open tab).
-class TStringProvider : public TSourceProvider {
-  public:
-    TStringProvider(std::string fileName, std::string text);
-    bool EndOfText() override;
-    char NextChar() override;
-    std::string_view ReadBlock() override;
-
-  private:
-    std::string text_;
-    size_t position_ = 0;
-};
 
 constexpr char EndMarker = 27; // the look-ahead once the text is exhausted
 
@@ -130,10 +33,9 @@ class TSource {
         return result;
     }
     bool AcceptChar(char c);
-    // Raises the compile error at the current token, with the notes ErrorNotes finds for it.
-    [[noreturn]] void Error(const std::string& message) const;
-    // Raises it with these notes (a site that knows more than the current token tells).
-    [[noreturn]] void Error(const std::string& message, std::vector<Note> notes) const;
+    // Raises the compile error at the current token, with the notes the site gives (a site
+    // that knows the cause). Notes about the word at the error come from TParser::WordError.
+    [[noreturn]] void Error(const std::string& message, std::vector<Note> notes = {}) const;
     // A note at the current token.
     Note NoteHere(std::string text) const;
 
@@ -155,8 +57,6 @@ class TSource {
     int TokenColumn = 1;
 
   protected:
-    // The notes a plain Error(message) carries; the compiler looks at its current token.
-    virtual std::vector<Note> ErrorNotes(const std::string& message) const;
     // Called when an error (the end of the text included) is about to stop the compilation.
     virtual void Stopping() const {}
     // Called by the lexer when a token begins: clears its texts and records its position.

@@ -1,21 +1,14 @@
-// Statements: each appends its code to the routine's buffer; a forward branch is written with
-// its offset left open and patched once the code it jumps over is there, a backward branch
-// counts the bytes from where its loop starts.
+// Statements: each appends its code to the routine's buffer. Branches go to labels
+// (swf/Labels.h): a loop places its label where it starts and jumps back to it, a forward branch
+// goes to a label placed once the code it jumps over is there. No byte is counted here.
 #include "compiler/Compiler.h"
+#include "swf/Labels.h"
 
 namespace velkaro {
 
 using swf::Action;
+using swf::Label;
 using swf::MergePushes;
-
-namespace {
-
-// The offset of a backward branch, appended now, to `target`.
-int Back(const std::string& code, std::size_t target) {
-    return -static_cast<int>(code.size() - target) - 5;
-}
-
-} // namespace
 
 void TCompiler::Statement(std::string& code) {
     NestingGuard guard(*this);
@@ -59,7 +52,7 @@ void TCompiler::Statement(std::string& code) {
     case Token::Semicolon: return;
     case Token::TypeName:
         Error(std::string("Unexpected symbol ") + SymbolClassName(C.LastSymbol) + " ");
-    default: Error("Unexpected token " + RawText);
+    default: WordError("Unexpected token " + RawText);
     }
 }
 
@@ -74,28 +67,31 @@ void TCompiler::StatementSequence(std::string& code, Token closing) {
 // IF expression THEN statement [ELSE statement]
 void TCompiler::IfStatement(std::string& code) {
     NextToken();
-    if (Expression(code) != C.BooleanType) Error("Boolean expected");
+    if (Expression(code) != C.BooleanType) WordError("Boolean expected");
     DropToken(Token::THEN);
     code += Action::Not;
-    const std::size_t skipThen = swf::ForwardJumpIf(code);
+    Label otherwise;
+    otherwise.JumpIf(code);
     Statement(code);
-    if (SkipToken(Token::ELSE)) {
-        const std::size_t skipElse = swf::ForwardJump(code);
-        Statement(code);
-        swf::PatchBranch(code, skipElse, swf::OffsetToEnd(code, skipElse));
-        swf::PatchBranch(code, skipThen, static_cast<int>(skipElse - skipThen));
-    } else {
-        swf::PatchBranch(code, skipThen, swf::OffsetToEnd(code, skipThen));
-    }
+    if (!SkipToken(Token::ELSE)) return otherwise.Place(code);
+    // The ELSE statement is read before the THEN part's branches are completed, so that a THEN
+    // part too long to jump over is reported after the whole statement, as any long branch is.
+    std::string elseCode;
+    Statement(elseCode);
+    Label done;
+    done.Jump(code);
+    otherwise.Place(code);
+    code += elseCode;
+    done.Place(code);
 }
 
 // FOR variable := expression (TO | DOWNTO) expression DO statement
 void TCompiler::ForStatement(std::string& code) {
     NextToken();
-    if (Current != Token::VariableName) Error("Unexpected token");
+    if (Current != Token::VariableName) WordError("Unexpected token");
     auto* variable = As<TVariable>(C.LastSymbol);
     NextToken();
-    if (variable->Type != C.IntegerType) Error("Integer variable expected");
+    if (variable->Type != C.IntegerType) WordError("Integer variable expected");
     TInstance counter;
     VarInstance(variable, counter);
     DropToken(Token::Assign);
@@ -107,20 +103,23 @@ void TCompiler::ForStatement(std::string& code) {
     const std::string read = counter.objectCode + counter.readCode;
     bool up = SkipToken(Token::TO);
     if (!up) DropToken(Token::DOWNTO);
-    const std::size_t loop = code.size();
+    const std::size_t test = code.size();
+    Label loop;
+    loop.Place(code);
     PushInteger(code);
     code += read;
-    MergePushes(code, loop);
+    MergePushes(code, test);
     code += up ? Action::Less2 : Action::Greater;
     std::string step = MergePushes(counter.objectCode + read);
     step += up ? Action::Increment : Action::Decrement;
     step += counter.writeCode;
     DropToken(Token::DO);
-    const std::size_t exit = swf::ForwardJumpIf(code);
+    Label exit;
+    exit.JumpIf(code);
     Statement(code);
     code += step;
-    swf::PatchBranch(code, exit, swf::OffsetToEnd(code, exit) + 5);
-    swf::Jump(code, Back(code, loop));
+    loop.Jump(code);
+    exit.Place(code);
 }
 
 // CASE expression OF { label : statement ; } [ELSE statement [;]] END
@@ -135,12 +134,11 @@ void TCompiler::CaseStatement(std::string& code) {
 }
 
 // Each arm tests the selector (duplicated on the stack) and, when it ran, jumps past the arms
-// after it and the ELSE statement. The arms are read first; then the length of what follows each
-// one is known and they are laid out in order.
+// after it and the ELSE statement. The arms are read into buffers of their own first and then
+// laid out in order, so that every long branch is reported after the whole statement.
 void TCompiler::CaseArms(std::string& code, TSymbol* selectorType) {
     struct Arm {
         std::string label, statement;
-        std::size_t following = 0; // bytes after the arm: the later arms and the ELSE statement
     };
     std::vector<Arm> arms;
     std::string otherwise;
@@ -159,52 +157,46 @@ void TCompiler::CaseArms(std::string& code, TSymbol* selectorType) {
         DropToken(Token::Semicolon);
         arms.push_back(std::move(arm));
     }
-    std::size_t following = otherwise.size();
-    for (auto it = arms.rbegin(); it != arms.rend(); ++it) {
-        it->following = following;
-        // PushDuplicate, the label, Equals2, Not, If, the statement and, when anything follows,
-        // a Jump past it
-        following += 1 + it->label.size() + 2 + 5 + it->statement.size() + (following ? 5 : 0);
-    }
-    for (const Arm& arm : arms) {
-        const int length = static_cast<int>(arm.statement.size());
+    Label end;
+    for (std::size_t n = 0; n < arms.size(); ++n) {
+        Label next;
         code += Action::PushDuplicate;
-        code += arm.label;
+        code += arms[n].label;
         code += Action::Equals2;
         code += Action::Not;
-        if (arm.following == 0) {
-            swf::JumpIf(code, length);
-            code += arm.statement;
-        } else {
-            swf::JumpIf(code, length + 5);
-            code += arm.statement;
-            swf::Jump(code, static_cast<int>(arm.following));
-        }
+        next.JumpIf(code);
+        code += arms[n].statement;
+        if (n + 1 < arms.size() || !otherwise.empty()) end.Jump(code);
+        next.Place(code);
     }
     code += otherwise;
+    end.Place(code);
 }
 
 // REPEAT statements UNTIL expression
 void TCompiler::RepeatStatement(std::string& code) {
     NextToken();
-    const std::size_t loop = code.size();
+    Label loop;
+    loop.Place(code);
     StatementSequence(code, Token::UNTIL);
-    if (Expression(code) != C.BooleanType) Error("Boolean expected");
+    if (Expression(code) != C.BooleanType) WordError("Boolean expected");
     code += Action::Not;
-    swf::JumpIf(code, Back(code, loop));
+    loop.JumpIf(code);
 }
 
 // WHILE expression DO statement
 void TCompiler::WhileStatement(std::string& code) {
     NextToken();
-    const std::size_t loop = code.size();
-    if (Expression(code) != C.BooleanType) Error("Boolean expected");
+    Label loop;
+    loop.Place(code);
+    if (Expression(code) != C.BooleanType) WordError("Boolean expected");
     DropToken(Token::DO);
     code += Action::Not;
-    const std::size_t exit = swf::ForwardJumpIf(code);
+    Label exit;
+    exit.JumpIf(code);
     Statement(code);
-    swf::PatchBranch(code, exit, swf::OffsetToEnd(code, exit) + 5);
-    swf::Jump(code, Back(code, loop));
+    loop.Jump(code);
+    exit.Place(code);
 }
 
 // EXIT: leaves the routine, first dropping the selector of every CASE it stands in.
@@ -223,15 +215,15 @@ void TCompiler::SortStatement(std::string& code) {
     DropToken(Token::LParen);
     auto* variable = Current == Token::VariableName ? As<TVariable>(C.LastSymbol) : nullptr;
     auto* array = variable ? As<TArray>(variable->Type) : nullptr;
-    if (!array) Error("Array variable expected");
+    if (!array) WordError("Array variable expected");
     NextToken();
     std::string arguments;
     std::string method = "sort";
     if (SkipToken(Token::Comma)) {
         auto* cls = As<TClass>(array->ElementType);
-        if (!cls) Error("Class expected");
+        if (!cls) WordError("Class expected");
         TSymbol* field = FindOwnMember(cls, Value);
-        if (!field) Error("Unknown field " + RawText);
+        if (!field) WordError("Unknown field " + RawText);
         NextToken();
         TSymbol* type = nullptr;
         if (auto member = As<TVariable>(field))
@@ -306,7 +298,7 @@ void TCompiler::ClassStatement(std::string& code) {
     if (SkipToken(Token::LParen)) {
         TInstance instance;
         GetInstance(instance);
-        if (!C.IsClassType(instance.type)) Error("Object expected");
+        if (!C.IsClassType(instance.type)) WordError("Object expected");
         DropToken(Token::RParen);
         instance.type = cls;
         InstanceSuffix(instance);

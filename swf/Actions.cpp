@@ -64,10 +64,6 @@ std::uint8_t ByteAt(std::string_view s, std::size_t i) {
     return static_cast<std::uint8_t>(s[i]);
 }
 
-std::size_t U16At(std::string_view s, std::size_t i) {
-    return ByteAt(s, i) | static_cast<std::size_t>(ByteAt(s, i + 1)) << 8;
-}
-
 using NameTable = std::array<std::string_view, 256>;
 
 constexpr NameTable MakeNameTable() {
@@ -303,26 +299,10 @@ void JumpIf(std::string& code, int offset) {
     Branch(code, Action::If, offset);
 }
 
-std::size_t ForwardJump(std::string& code) {
-    const std::size_t branch = code.size();
-    Branch(code, Action::Jump, 0);
-    return branch;
-}
-
-std::size_t ForwardJumpIf(std::string& code) {
-    const std::size_t branch = code.size();
-    Branch(code, Action::If, 0);
-    return branch;
-}
-
 void PatchBranch(std::string& code, std::size_t branch, int offset) {
     CheckOffset(offset);
     code[branch + 3] = static_cast<char>(offset & 0xFF);
     code[branch + 4] = static_cast<char>((offset >> 8) & 0xFF);
-}
-
-int OffsetToEnd(const std::string& code, std::size_t branch) {
-    return static_cast<int>(code.size() - branch - 5);
 }
 
 std::string PushBooleanValue(bool value) {

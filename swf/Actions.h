@@ -236,14 +236,9 @@ void StoreRegister(std::string& code, std::uint8_t reg);
 void Jump(std::string& code, int offset);
 void JumpIf(std::string& code, int offset);
 
-// A forward branch whose offset is not known yet: appends the branch with offset 0 and answers
-// where it starts; PatchBranch writes the offset once the code it jumps over is appended.
-std::size_t ForwardJump(std::string& code);
-std::size_t ForwardJumpIf(std::string& code);
 // Sets the offset of the branch at `branch`; throws EncodeError("Code too large") as Jump does.
+// Code generators branch by label (swf/Labels.h), which uses these.
 void PatchBranch(std::string& code, std::size_t branch, int offset);
-// The offset from the end of the branch at `branch` to the end of `code`.
-int OffsetToEnd(const std::string& code, std::size_t branch);
 
 // DefineFunction2 flags.
 namespace function_flag {

@@ -3,11 +3,13 @@
 #include "swf/Actions.h"
 #include "swf/Inflate.h"
 #include "swf/Movie.h"
+#include "swf/Mp3.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <utility>
@@ -396,6 +398,7 @@ class MovieDumper {
             break;
         case tag::DefineBitsJPEG2: Image(data, where); break;
         case tag::DefineFont3: DeviceFont(data, where); break;
+        case tag::DefineSound: Sound(data, where); break;
         default: break;
         }
     }
@@ -437,6 +440,109 @@ class MovieDumper {
         if (glyphs == 0 && !(flags & 0x80) && !fields.AtEnd())
             Fault(where + ": " + std::to_string(fields.Left()) +
                   " bytes follow the font's glyph count of 0");
+    }
+
+    // DefineSound: id, the format byte (format, rate, sample size, channels), the sample count
+    // (per channel), the data. Uncompressed data must hold exactly the samples the count gives;
+    // MP3 data (after its seek count) must be whole Layer III frames of the tag's rate and
+    // channels, whose samples the count may fall short of by less than three frames (an
+    // encoder's delay and padding) but not exceed.
+    void Sound(std::string_view data, const std::string& where) {
+        FieldReader fields(data);
+        fields.U16();
+        const std::uint32_t flags = fields.U8();
+        const std::uint64_t samples = fields.U32();
+        if (fields.Overrun()) {
+            Fault(where + ": the sound header overruns the tag");
+            return;
+        }
+        static constexpr int rates[4] = {5512, 11025, 22050, 44100};
+        const std::uint32_t format = flags >> 4;
+        const int rate = rates[flags >> 2 & 3];
+        const bool sixteen = flags & 2;
+        const int channels = flags & 1 ? 2 : 1;
+        static constexpr std::pair<std::uint32_t, const char*> formats[] = {
+            {0, "uncompressed, native byte order"},
+            {1, "ADPCM"},
+            {2, "MP3"},
+            {3, "uncompressed"},
+            {4, "Nellymoser 16 kHz"},
+            {5, "Nellymoser 8 kHz"},
+            {6, "Nellymoser"},
+            {11, "Speex"},
+        };
+        const char* name = nullptr;
+        for (const auto& [code, text] : formats)
+            if (code == format) name = text;
+        if (!name) {
+            Fault(where + ": sound format " + std::to_string(format) +
+                  " is not one of 0 to 6 and 11");
+            return;
+        }
+        const std::string shape =
+            std::string(name) + ", " + std::to_string(rate) + " Hz, " + (sixteen ? "16" : "8") +
+            "-bit, " + (channels == 2 ? "stereo" : "mono") + ", " + std::to_string(samples) +
+            " samples (" + Number(std::round(samples * 10000.0 / rate) / 10) + " ms)";
+        if (format != 0 && format != 3 && !sixteen)
+            Fault(where + ": a compressed sound's sample size must be 16-bit");
+        if (format == 0 || format == 3) {
+            Line("  sound " + shape);
+            const std::uint64_t expected =
+                samples * static_cast<std::uint64_t>(channels) * (sixteen ? 2 : 1);
+            if (fields.Left() != expected)
+                Fault(where + ": the sound data has " + std::to_string(fields.Left()) +
+                      " bytes where its sample count gives " + std::to_string(expected));
+        } else if (format == 2) {
+            Mp3Sound(fields, where, shape, rate, channels, samples);
+        } else {
+            Line("  sound " + shape);
+        }
+    }
+
+    void Mp3Sound(FieldReader& fields, const std::string& where, const std::string& shape, int rate,
+                  int channels, std::uint64_t samples) {
+        const auto seek = static_cast<std::int16_t>(fields.U16());
+        if (fields.Overrun()) {
+            Line("  sound " + shape);
+            Fault(where + ": the MP3 data has no seek count");
+            return;
+        }
+        const std::size_t base = fields.Position();
+        const std::string_view frames = fields.Rest();
+        const Mp3Frames run = WalkMp3Frames(frames, 0);
+        Line("  sound " + shape + ", seek " + std::to_string(seek) + ", " +
+             std::to_string(run.frames) + " MP3 frames");
+        const std::string at = Hex(base + run.stopAt);
+        switch (run.stop) {
+        case Mp3Frames::AtEnd: break;
+        case Mp3Frames::NotAFrame:
+            Fault(where + ": " + std::to_string(frames.size() - run.stopAt) + " bytes at " + at +
+                  " of the data are no MP3 frame");
+            break;
+        case Mp3Frames::CutOff:
+            Fault(where + ": the MP3 frame at " + at +
+                  " of the data is cut off by the end of the tag");
+            break;
+        case Mp3Frames::Changed:
+            Fault(where + ": the MP3 frame at " + at +
+                  " of the data changes the sample rate or channels");
+            break;
+        case Mp3Frames::Unusable:
+            Fault(where + ": the MP3 frames are not Layer III of a fixed bitrate");
+            return;
+        }
+        if (run.frames == 0) return;
+        if (run.first.sampleRate != rate)
+            Fault(where + ": the tag says " + std::to_string(rate) +
+                  " Hz but its MP3 frames are of " + std::to_string(run.first.sampleRate) + " Hz");
+        if (run.first.channels != channels)
+            Fault(where + ": the tag says " + (channels == 2 ? "stereo" : "mono") +
+                  " but its MP3 frames are " + (channels == 2 ? "mono" : "stereo"));
+        const std::uint64_t perFrame = static_cast<std::uint64_t>(run.first.samples);
+        if (samples > run.samples || samples + 3 * perFrame <= run.samples)
+            Fault(where + ": the sample count " + std::to_string(samples) + " disagrees with the " +
+                  std::to_string(run.samples) + " samples of its " + std::to_string(run.frames) +
+                  " MP3 frames");
     }
 
     // The character id at the start of a definition tag: defined once, before it is exported.

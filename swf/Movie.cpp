@@ -68,7 +68,7 @@ std::string_view TagName(int code) {
         {11, "DefineText"},
         {tag::DoAction, "DoAction"},
         {13, "DefineFontInfo"},
-        {14, "DefineSound"},
+        {tag::DefineSound, "DefineSound"},
         {15, "StartSound"},
         {17, "DefineButtonSound"},
         {18, "SoundStreamHead"},

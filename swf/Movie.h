@@ -17,6 +17,7 @@ inline constexpr int End = 0;
 inline constexpr int ShowFrame = 1;
 inline constexpr int SetBackgroundColor = 9;
 inline constexpr int DoAction = 12;
+inline constexpr int DefineSound = 14;
 inline constexpr int DefineBitsLossless = 20;
 inline constexpr int DefineBitsJPEG2 = 21;
 inline constexpr int DefineBitsLossless2 = 36;

@@ -3,8 +3,10 @@ unit FlashDate;
 
     today := TDate.Create();
     day := TDate.Create(2024, 0, 31);
-    started := Now;  ...  trace(FloatToStr(Now - started) + ' ms');
     t := DateUTC(2024, 0, 31);       (milliseconds since 1 January 1970 UTC)
+
+  To measure how long something takes, use the language's GetTimer (milliseconds since the
+  movie started): Now follows the machine's clock, which may be set back or forward.
 
   The getters and setters without UTC use the machine's time zone, those with UTC universal
   time. Defaults of Player methods only mark arguments as optional (see the Flash unit). }

@@ -1,9 +1,9 @@
 unit FlashMath;
 { The Flash Player's Math functions and constants. Angles are in radians.
 
-  Abs is the language's own ABS. The Player's getTimer is an action, not a function that a
-  unit can name, and the Player has no global getTimer: measure time with Now of the FlashDate
-  unit (milliseconds since 1970, as a Double). }
+  Abs is the language's own ABS. The time since the movie started is the language's own
+  GetTimer (milliseconds, an Integer: the Player's getTimer is an action, not a function that a
+  unit can name); Now of the FlashDate unit is the date, which jumps when the clock is set. }
 
 interface
 

@@ -1,7 +1,9 @@
 unit FlashSound;
-{ Sounds: a sound from the library (exported with a linkage name) or from a file, played,
-  stopped and mixed. Sounds made on a clip are controlled together with that clip.
+{ Sounds: a sound of the movie (embedded by a SOUND directive, which exports it under its
+  name) or from a file, played, stopped and mixed. Sounds made on a clip are controlled
+  together with that clip.
 
+    (a SOUND directive in the program: $SOUND theme 'theme.mp3' in braces)
     music := TSound.Create(nil);
     music.attachSound('theme');
     music.start(0, 99);

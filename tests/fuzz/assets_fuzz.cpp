@@ -1,6 +1,6 @@
 // Fuzzes the compilation entry with directives and embedded files. The input is a program text,
-// a zero byte, and the bytes of one file, which the program finds both as 'a.bmp' and as 'a.jpg'
-// beside itself. Every rejected input gives one compile error positioned inside the text, and
+// a zero byte, and the bytes of one file, which the program finds as 'a.bmp', 'a.jpg', 'a.mp3'
+// and 'a.wav' beside itself. Every rejected input gives one compile error positioned inside the text, and
 // every accepted one a movie that the verifier passes.
 #include "compiler/Compiler.h"
 #include "swf/Dump.h"
@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t zero = input.find('\0');
     const std::string text = input.substr(0, zero);
     const std::string file = zero == std::string::npos ? std::string() : input.substr(zero + 1);
-    WriteFile(Folder() + "/a.bmp", file);
-    WriteFile(Folder() + "/a.jpg", file);
+    for (const char* name : {"/a.bmp", "/a.jpg", "/a.mp3", "/a.wav"})
+        WriteFile(Folder() + name, file);
     CompileOptions options;
     options.UnitFolders = {VELKARO_SOURCE_DIR "/units"};
     options.ExecutablePath = "/nonexistent-velkaro/velkaro";

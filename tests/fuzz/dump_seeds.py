@@ -102,6 +102,12 @@ def hand_made():
                       short_tag(0, b"")),
         "font3": movie(long_tag(75, u16(3) + b"\x00\x00" + b"\x05Arial" + u16(0)) +
                        short_tag(1, b"") + short_tag(0, b"")),
+        "sound_wav": movie(long_tag(14, u16(4) + b"\x3f" + u32(2) + bytes(8)) +
+                           long_tag(56, u16(1) + u16(4) + b"Click\0") + short_tag(1, b"") +
+                           short_tag(0, b"")),
+        "sound_mp3": movie(long_tag(14, u16(5) + b"\x26" + u32(1152) + u16(0) +
+                                    (b"\xff\xe3\x10\xc0" + bytes(48)) * 2) +
+                           short_tag(1, b"") + short_tag(0, b"")),
         "init_action": movie(long_tag(59, u16(1) + push(b"\x07" + u32(5)) + action(0x17) +
                                       b"\0") + short_tag(1, b"") + short_tag(0, b"")),
         "background": movie(short_tag(69, u32(0)) + short_tag(9, b"\x33\x66\x99") +

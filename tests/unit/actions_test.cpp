@@ -1,4 +1,5 @@
 #include "swf/Actions.h"
+#include "swf/Labels.h"
 
 #include "tests/unit/Bytes.h"
 
@@ -327,18 +328,65 @@ TEST(MergePushes, InPlaceFromAnOffsetLeavesTheCodeBeforeIt) {
     EXPECT_BYTES(cut, "96 04 00 04 01 04 02 96 09 00 07");
 }
 
-TEST(Branches, ForwardBranchesArePatchedWithTheOffsetToTheirTarget) {
-    std::string code = PushRegister(1);
-    const std::size_t branch = ForwardJumpIf(code);
+// Every branch gets the offset from its own end to its label, forward (several open branches to
+// one label) and backward.
+TEST(Labels, BranchesGetTheOffsetToTheirLabel) {
+    std::string code;
+    Label start, end;
+    start.Place(code);
+    end.JumpIf(code);
     code += Action::Add2;
-    code += Action::Pop;
-    PatchBranch(code, branch, OffsetToEnd(code, branch));
-    EXPECT_BYTES(code, "96 02 00 04 01 9D 02 00 02 00 47 17");
-    const std::size_t back = ForwardJump(code);
-    PatchBranch(code, back, -300);
-    EXPECT_BYTES(code.substr(back), "99 02 00 D4 FE");
-    EXPECT_THROW(PatchBranch(code, back, 32768), EncodeError);
-    EXPECT_THROW(PatchBranch(code, back, -32769), EncodeError);
+    end.Jump(code);
+    start.Jump(code);
+    end.Place(code);
+    EXPECT_BYTES(code, "9D 02 00 0B 00 47 99 02 00 05 00 99 02 00 F0 FF");
+    Label unused;
+    unused.Place(code);
+    EXPECT_EQ(code.size(), 16u);
+}
+
+// 32 767 bytes forward and 32 768 back are the furthest a branch goes; further is "Code too
+// large", and so are open branches further apart than their link can say.
+TEST(Labels, BranchesPastTheSignedRangeThrow) {
+    const std::string filler(32767, static_cast<char>(Action::Pop));
+    std::string code;
+    Label far;
+    far.JumpIf(code);
+    code += filler;
+    far.Place(code);
+    EXPECT_BYTES(code.substr(0, 5), "9D 02 00 FF 7F");
+    Label tooFar;
+    tooFar.Jump(code);
+    code += filler + "X";
+    EXPECT_THROW(tooFar.Place(code), EncodeError);
+
+    std::string loop;
+    Label back;
+    back.Place(loop);
+    loop += filler.substr(4);
+    back.Jump(loop);
+    EXPECT_BYTES(loop.substr(loop.size() - 5), "99 02 00 00 80");
+    try {
+        back.JumpIf(loop);
+        ADD_FAILURE() << "a branch of -32 769 was written";
+    } catch (const EncodeError& e) {
+        EXPECT_STREQ(e.what(), "Code too large");
+    }
+
+    std::string apart;
+    Label both;
+    both.Jump(apart);
+    apart += std::string(70000, static_cast<char>(Action::Pop));
+    both.Jump(apart);
+    EXPECT_THROW(both.Place(apart), EncodeError);
+}
+
+TEST(Branches, PatchBranchWritesAnOffsetInRange) {
+    std::string code = Jump(0);
+    PatchBranch(code, 0, -300);
+    EXPECT_BYTES(code, "99 02 00 D4 FE");
+    EXPECT_THROW(PatchBranch(code, 0, 32768), EncodeError);
+    EXPECT_THROW(PatchBranch(code, 0, -32769), EncodeError);
 }
 
 } // namespace

@@ -1316,9 +1316,10 @@ TEST(RuntimeUnits, EachUnitIsOk) {
         try {
             velkaro::CompileFile(entry.path().string(), false); // its units are beside it
             ADD_FAILURE() << entry.path() << " compiled as a program";
+        } catch (const velkaro::UnitChecked&) {
         } catch (const CompilerException& e) {
-            EXPECT_STREQ(e.what(), "Unit is ok")
-                << entry.path().filename() << ":" << e.Line << ":" << e.Column;
+            ADD_FAILURE() << entry.path().filename() << ":" << e.Line << ":" << e.Column << ": "
+                          << e.what();
         }
     }
     EXPECT_GT(units, 0);

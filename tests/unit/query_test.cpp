@@ -240,6 +240,8 @@ TEST_F(QueryTest, CompletionCandidates) {
         {"inside a unit: its routine's scope and the units it uses", Shapes, "@UNIT", "  |",
          false, {"n", "k", "Result", "TShape", "Twice", "TMovieClip", "while"},
          {"ball", "Game", "Title"}},
+        {"in a unit's implementation, which is never compiled: its interface", Shapes, nullptr,
+         "implementation\n|end.", false, {"TShape", "Twice", "TMovieClip"}, {"n", "k"}},
         {"inside a unit, after a dot on its own class", Shapes, "@UNIT", "  s.|", true,
          {"Title", "Area", "gotoAndPlay"}, {"n", "k"}},
     };
