@@ -8,9 +8,10 @@ CHECK_FUZZ_TIME ?= 30
 CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 # Debian packages the build and the tests need (zlib is a test oracle only; Xvfb takes the
-# editor's screenshot).
+# editor's screenshot; nlohmann's JSON is the language server's, Neovim the client its test
+# drives).
 APT_PACKAGES = cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev \
-               zlib1g-dev chromium fp-compiler python3 \
+               zlib1g-dev chromium fp-compiler python3 nlohmann-json3-dev neovim \
                qt6-base-dev libqscintilla2-qt6-dev qt6-webengine-dev xvfb xauth
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

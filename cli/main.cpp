@@ -1,5 +1,6 @@
 // The velkaro command: compile, check, run and dump movies.
 #include "cli/Commands.h"
+#include "cli/LanguageServer.h"
 #include "compiler/Compiler.h"
 #include "compiler/Files.h"
 
@@ -21,6 +22,7 @@ constexpr const char* Usage =
     "                   [--units DIR]...\n"
     "       velkaro dump FILE.swf\n"
     "       velkaro html FILE.pas [-o DIR] [--units DIR]...\n"
+    "       velkaro lsp [--units DIR]...\n"
     "       velkaro --help | --version\n";
 
 constexpr const char* Help =
@@ -32,6 +34,10 @@ constexpr const char* Help =
     "  dump      list the tags and actions of a movie and verify them\n"
     "  html      compile FILE.pas into a folder for the web (FILE-html beside it, or DIR):\n"
     "            the movie, an index.html that plays it in Ruffle, and Ruffle's files\n"
+    "  lsp       a language server on standard input and output, for editors that speak the\n"
+    "            Language Server Protocol (completion, signatures, definitions, hover, outline,\n"
+    "            the compile error as a diagnostic); units are also looked for in the\n"
+    "            workspace folder\n"
     "\n"
     "  --ms N    play for N milliseconds from the movie's first frame, however quiet it is.\n"
     "            Without --ms the movie plays at most 2000 ms and stops early once it has\n"
@@ -195,6 +201,20 @@ int HtmlCommand(Arguments args) {
     return cli::PublishHtml(movie, folder.string());
 }
 
+// velkaro lsp [--units DIR]... [--stdio]: the server talks on standard input and output (the
+// --stdio that some clients add says the same).
+int LanguageServerCommand(int argc, char** argv) {
+    lsp::ServerOptions options;
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--units" && i + 1 < argc)
+            options.UnitFolders.push_back(argv[++i]);
+        else if (a != "--stdio")
+            return BadUsage(a == "--units" ? "--units needs a value" : "unknown option " + a);
+    }
+    return lsp::RunServer(0, 1, options);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -209,6 +229,7 @@ int main(int argc, char** argv) {
         std::cout << "velkaro " << VELKARO_VERSION << "\n";
         return 0;
     }
+    if (args.command == "lsp") return LanguageServerCommand(argc, argv);
     if (args.command != "compile" && args.command != "check" && args.command != "run" &&
         args.command != "dump" && args.command != "html")
         return BadUsage("unknown command " + args.command);

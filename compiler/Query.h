@@ -6,7 +6,7 @@
 // after an error before it, the answer is what was known where the compilation stopped.
 #pragma once
 
-#include "compiler/Compilation.h"
+#include "compiler/Compile.h"
 
 #include <optional>
 #include <string>
