@@ -1,5 +1,6 @@
 # Velkaro: set-up, build and tests. `make run` and `make check` work on a fresh Debian 12 machine.
-.PHONY: all deps build run check unit asan fuzz same-movies bench bench-deps digests ide screenshot clean
+.PHONY: all deps build run check unit asan fuzz same-movies bench bench-deps digests ide screenshot \
+        package package-deps clean
 
 BUILD      ?= build
 JOBS       ?= $(shell nproc)
@@ -8,17 +9,22 @@ CHECK_FUZZ_TIME ?= 30
 CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 # Debian packages the build and the tests need (zlib is a test oracle only; Xvfb takes the
-# editor's screenshot; nlohmann's JSON is the language server's, Neovim the client its test
-# drives).
+# editor's screenshot; help2man writes velkaro's manual page; nlohmann's JSON is the language
+# server's, Neovim the client its test drives).
 APT_PACKAGES = cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev \
                zlib1g-dev chromium fp-compiler python3 nlohmann-json3-dev neovim \
-               qt6-base-dev libqscintilla2-qt6-dev qt6-webengine-dev xvfb xauth
+               qt6-base-dev libqscintilla2-qt6-dev qt6-webengine-dev xvfb xauth help2man
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 all: build
 
 # What `make bench` needs beside: Google Benchmark, and the compilers it is measured against.
 BENCH_PACKAGES = libbenchmark-dev lua5.4 tcc time
+
+# What `make package` and the package's tests need beside: CPack's DEB generator reads the
+# libraries' packages with dpkg-shlibdeps; the package, its desktop entry and its metainfo are
+# checked with lintian, desktop-file-validate and appstreamcli.
+PACKAGE_PACKAGES = dpkg-dev file lintian desktop-file-utils appstream
 
 # Installs the packages of $(1) that are missing.
 define install_missing
@@ -77,8 +83,18 @@ check: unit asan same-movies
 	$(MAKE) fuzz FUZZ_TIME=$(CHECK_FUZZ_TIME)
 	@echo "make check: all passed"
 
-unit: build
+unit: build package-deps
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
+
+# The Debian package, in $(BUILD)/package/: the programs, the units, the player with its npm
+# packages, the desktop entry, icon, metainfo and manual pages. Install it with
+# apt install ./$(BUILD)/package/velkaro_*.deb
+package: build package-deps
+	cd $(BUILD) && cpack -G DEB
+	@ls $(BUILD)/package/velkaro_*.deb
+
+package-deps: deps
+	$(call install_missing,$(PACKAGE_PACKAGES))
 
 asan: deps
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKARO_SANITIZE=ON

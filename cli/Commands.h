@@ -1,6 +1,7 @@
 // The subcommands of the velkaro command line. Each answers the process exit status.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,22 @@ int PlayMovie(const std::string& swfPath, const PlayOptions& options);
 // frame size and background colour, starting by itself, and copies Ruffle's files into
 // FOLDER/ruffle. Answers the exit status.
 int PublishHtml(const std::string& movieFile, const std::string& folder);
+
+// The folder `velkaro html` publishes into, as OpenHtmlFolder found or made it.
+struct HtmlFolder {
+    std::filesystem::path path;
+    bool made = false;   // it did not exist
+    bool marked = false; // it held the marker of an earlier publication
+};
+
+// Makes folder ready for `velkaro html`: made when missing (its parent must exist), or accepted
+// when it is empty or was written by velkaro html before (or `force` is given); the root and the
+// home folder never are. Leaves the marker that later publications know it by. Answers 0, or
+// prints the error and answers the exit status.
+int OpenHtmlFolder(const std::filesystem::path& folder, bool force, HtmlFolder& out);
+
+// Leaves the folder as it was found before OpenHtmlFolder, after a failed compilation.
+void AbandonHtmlFolder(const HtmlFolder& folder);
 
 // `velkaro dump FILE.swf`: lists the movie and verifies it; 1 when a fault was found.
 int DumpCommand(const std::vector<std::string>& args);

@@ -4,13 +4,13 @@
 // player's installed npm package.
 #include "cli/Commands.h"
 #include "compiler/DataFolders.h"
+#include "compiler/Files.h"
 #include "swf/FrameSize.h"
 #include "swf/Inflate.h"
 #include "swf/Movie.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -25,37 +25,15 @@ namespace {
 namespace fs = std::filesystem;
 
 std::optional<std::string> ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return bytes.str();
+    std::string bytes, why;
+    if (!ReadWholeFile(path.string(), bytes, why)) return std::nullopt;
+    return bytes;
 }
 
-// Writes beside the target and renames, so that a failed write leaves the old file whole.
 bool WriteFile(const fs::path& path, const std::string& bytes, std::string& why) {
-    fs::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            why = "cannot write " + temporary.string();
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temporary, path, ec);
-    if (ec) {
-        why = "cannot write " + path.string() + ": " + ec.message();
-        fs::remove(temporary, ec);
-        return false;
-    }
-    return true;
+    if (WriteWholeFile(path.string(), bytes, why)) return true;
+    why = "cannot write " + path.string() + ": " + why;
+    return false;
 }
 
 // The movie's background colour (0xRRGGBB) from its SetBackgroundColor tag; white when the
@@ -73,8 +51,8 @@ unsigned BackgroundColor(const std::string& movie) {
     size_t rectBits = 5 + 4 * (static_cast<unsigned char>(body[0]) >> 3);
     size_t at = (rectBits + 7) / 8 + 4; // the frame RECT, the frame rate and the frame count
     while (at + 2 <= body.size()) {
-        unsigned header = static_cast<unsigned char>(body[at]) |
-                          static_cast<unsigned char>(body[at + 1]) << 8;
+        unsigned header =
+            static_cast<unsigned char>(body[at]) | static_cast<unsigned char>(body[at + 1]) << 8;
         at += 2;
         unsigned code = header >> 6;
         size_t length = header & 0x3F;
@@ -127,8 +105,8 @@ std::string ScriptString(const std::string& text) {
     return out + "\"";
 }
 
-std::string IndexPage(const std::string& title, const std::string& movieFile, int width,
-                      int height, unsigned background) {
+std::string IndexPage(const std::string& title, const std::string& movieFile, int width, int height,
+                      unsigned background) {
     char colour[8];
     std::snprintf(colour, sizeof colour, "#%06X", background & 0xFFFFFF);
     std::ostringstream page;

@@ -4,10 +4,13 @@
 #include "compiler/Compiler.h"
 #include "compiler/Files.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -21,7 +24,7 @@ constexpr const char* Usage =
     "       velkaro run FILE.pas|FILE.swf [--ms N] [--screenshot OUT.png] [-o OUT.swf]\n"
     "                   [--units DIR]...\n"
     "       velkaro dump FILE.swf\n"
-    "       velkaro html FILE.pas [-o DIR] [--units DIR]...\n"
+    "       velkaro html FILE.pas [-o DIR] [--force] [--units DIR]...\n"
     "       velkaro lsp [--units DIR]...\n"
     "       velkaro --help | --version\n";
 
@@ -33,7 +36,9 @@ constexpr const char* Help =
     "            printing what it traces; --screenshot saves the stage when it stops\n"
     "  dump      list the tags and actions of a movie and verify them\n"
     "  html      compile FILE.pas into a folder for the web (FILE-html beside it, or DIR):\n"
-    "            the movie, an index.html that plays it in Ruffle, and Ruffle's files\n"
+    "            the movie, an index.html that plays it in Ruffle, and Ruffle's files.\n"
+    "            DIR is made when missing (inside a folder that exists); an existing one\n"
+    "            must be empty or written by velkaro html before, unless --force is given\n"
     "  lsp       a language server on standard input and output, for editors that speak the\n"
     "            Language Server Protocol (completion, signatures, definitions, hover, outline,\n"
     "            the compile error as a diagnostic); units are also looked for in the\n"
@@ -42,7 +47,8 @@ constexpr const char* Help =
     "  --ms N    play for N milliseconds from the movie's first frame, however quiet it is.\n"
     "            Without --ms the movie plays at most 2000 ms and stops early once it has\n"
     "            traced nothing for half a second.\n"
-    "  -o OUT.swf    write the movie there instead of beside the source\n"
+    "  -o OUT.swf    write the movie there instead of beside the source (its folder must\n"
+    "                exist); a link is followed, a device or a FIFO is written in place\n"
     "  --units DIR   look for units in DIR too (after the program's own folder)\n"
     "\n"
     "A compile error is printed as FILE:LINE:COL: error: MESSAGE, then the source line with a\n"
@@ -56,7 +62,13 @@ struct Arguments {
     std::vector<std::string> units;
     int milliseconds = 2000;
     bool millisecondsGiven = false;
+    bool force = false;
 };
+
+int OutOfMemory() {
+    std::cerr << "velkaro: error: out of memory\n";
+    return 1;
+}
 
 int BadUsage(const std::string& why) {
     std::cerr << "velkaro: " << why << "\n" << Usage;
@@ -91,6 +103,8 @@ bool ParseOptions(int argc, char** argv, Arguments& args, std::string& why) {
                 return false;
             }
             args.millisecondsGiven = true;
+        } else if (a == "--force" && args.command == "html") {
+            args.force = true;
         } else if (a == "--screenshot" && args.command == "run") {
             if (!value(args.screenshot)) return false;
         } else if (!a.empty() && a[0] == '-') {
@@ -110,10 +124,13 @@ bool ParseOptions(int argc, char** argv, Arguments& args, std::string& why) {
     return true;
 }
 
-// The source line of an error, for the caret display.
+// The source line of an error, for the caret display; empty when the file is no regular file
+// (a pipe read once cannot be read again) or cannot be read.
 std::string SourceLine(const std::string& fileName, int line) {
-    std::ifstream in(fileName, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(fileName, ec)) return std::string();
+    std::string text, why;
+    if (!ReadWholeFile(fileName, text, why)) return std::string();
     int current = 1;
     size_t start = 0;
     for (size_t i = 0; i < text.size() && current < line; ++i) {
@@ -128,13 +145,37 @@ std::string SourceLine(const std::string& fileName, int line) {
     return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+// Of a long line, the part around the caret is shown: ShownAround characters on either side,
+// with "..." where it was cut, so that an error in a line of a megabyte prints a line, not the
+// megabyte. Cuts fall between UTF-8 characters. caret is the 0-based offset of the caret in the
+// line and becomes its offset in what is shown.
+constexpr size_t ShownAround = 80;
+
+std::string AroundCaret(const std::string& line, size_t& caret) {
+    if (line.size() <= 2 * ShownAround + 8) return line;
+    auto boundary = [&](size_t at) {
+        while (at < line.size() && (static_cast<unsigned char>(line[at]) & 0xC0) == 0x80)
+            ++at;
+        return at;
+    };
+    const size_t at = std::min(caret, line.size());
+    const size_t start = boundary(at > ShownAround ? at - ShownAround : 0);
+    const size_t end = boundary(std::min(line.size(), at + ShownAround));
+    std::string shown = start > 0 ? "..." : "";
+    caret = shown.size() + (at >= start ? at - start : 0);
+    shown += line.substr(start, end - start);
+    if (end < line.size()) shown += "...";
+    return shown;
+}
+
 void ReportCompileError(const CompilerException& e) {
     std::cerr << e.FileName << ":" << e.Line << ":" << e.Column << ": error: " << e.what() << "\n";
-    std::string line = SourceLine(e.FileName, e.Line);
+    size_t caret = e.Column > 1 ? static_cast<size_t>(e.Column - 1) : 0;
+    const std::string line = AroundCaret(SourceLine(e.FileName, e.Line), caret);
     if (line.empty() && e.Column <= 1) return;
     std::cerr << "  " << line << "\n  ";
-    for (int i = 1; i < e.Column; ++i)
-        std::cerr << (i - 1 < static_cast<int>(line.size()) && line[i - 1] == '\t' ? '\t' : ' ');
+    for (size_t i = 0; i < caret; ++i)
+        std::cerr << (i < line.size() && line[i] == '\t' ? '\t' : ' ');
     std::cerr << "^\n";
 }
 
@@ -151,14 +192,14 @@ bool EndsWith(const std::string& s, const std::string& suffix) {
 }
 
 // Compiles args.file; answers the exit status, or -1 when the movie was built.
-int Build(const Arguments& args, bool write, std::string* movieFile) {
+int Build(const Arguments& args, bool write, CompileResult* built) {
     CompileOptions options;
     options.UnitFolders = args.units;
     options.OutputPath = args.output;
     options.CheckOnly = !write;
     try {
         CompileResult result = CompileFile(args.file, write, options);
-        if (movieFile) *movieFile = result.OutputFile;
+        if (built) *built = std::move(result);
         return -1;
     } catch (const UnitChecked& e) {
         std::cout << e.FileName << ": " << e.what() << "\n";
@@ -169,14 +210,16 @@ int Build(const Arguments& args, bool write, std::string* movieFile) {
     } catch (const GeneralError& e) {
         std::cerr << "velkaro: error: " << e.what() << "\n";
         if (!e.Note.empty()) std::cerr << "velkaro: note: " << e.Note << "\n";
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory();
     } catch (const std::exception& e) {
         std::cerr << "velkaro: error: " << e.what() << "\n";
     }
     return 1;
 }
 
-// velkaro html: the movie compiled into the folder (made when missing), then the page and
-// Ruffle's files beside it. A folder made here is taken away again when the compilation fails.
+// velkaro html: the movie compiled into the folder (see OpenHtmlFolder), then the page and
+// Ruffle's files beside it. A failed compilation leaves the folder as it was found.
 int HtmlCommand(Arguments args) {
     namespace fs = std::filesystem;
     if (EndsWith(args.file, ".swf")) return BadUsage("html compiles a program: give its .pas file");
@@ -184,21 +227,41 @@ int HtmlCommand(Arguments args) {
     fs::path folder = args.output.empty()
                           ? source.parent_path() / (source.stem().string() + "-html")
                           : fs::path(args.output);
-    std::error_code ec;
-    bool made = fs::create_directories(folder, ec);
-    if (ec) {
-        std::cerr << "velkaro: error: cannot make the folder " << folder.string() << ": "
-                  << ec.message() << "\n";
-        return 1;
-    }
+    cli::HtmlFolder opened;
+    if (int status = cli::OpenHtmlFolder(folder, args.force, opened)) return status;
     args.output = (folder / (source.stem().string() + ".swf")).string();
-    std::string movie;
-    int status = Build(args, true, &movie);
+    CompileResult built;
+    int status = Build(args, true, &built);
     if (status >= 0) {
-        if (made) fs::remove(folder, ec);
+        cli::AbandonHtmlFolder(opened);
         return status == 0 ? 1 : status; // a unit builds no movie to publish
     }
-    return cli::PublishHtml(movie, folder.string());
+    return cli::PublishHtml(built.OutputFile, folder.string());
+}
+
+// velkaro run plays the movie from where it was written; one written to a device or a FIFO
+// cannot be read back, so a private copy is played instead.
+int PlayBuilt(const CompileResult& built, const cli::PlayOptions& play) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_regular_file(built.OutputFile, ec)) return cli::PlayMovie(built.OutputFile, play);
+    fs::path folder = fs::temp_directory_path(ec) / "velkaro-run-XXXXXX";
+    std::string name = folder.string();
+    if (!mkdtemp(name.data())) {
+        std::cerr << "velkaro: error: cannot make a folder for the movie to play: "
+                  << FileProblem(errno) << "\n";
+        return 1;
+    }
+    const std::string copy = (fs::path(name) / fs::path(built.OutputFile).filename()).string();
+    std::string why;
+    int status = 1;
+    if (WriteWholeFile(copy, built.Movie, why))
+        status = cli::PlayMovie(copy, play);
+    else
+        std::cerr << "velkaro: error: Cannot write file " << copy << "\nvelkaro: note: " << why
+                  << "\n";
+    fs::remove_all(name, ec);
+    return status;
 }
 
 // velkaro lsp [--units DIR]... [--stdio]: the server talks on standard input and output (the
@@ -215,9 +278,7 @@ int LanguageServerCommand(int argc, char** argv) {
     return lsp::RunServer(0, 1, options);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     if (argc < 2) return BadUsage("no command given");
     Arguments args;
     args.command = argv[1];
@@ -244,21 +305,33 @@ int main(int argc, char** argv) {
     if (args.command == "html") return HtmlCommand(args);
     if (args.command == "run" && !args.output.empty() && EndsWith(args.file, ".swf"))
         return BadUsage("-o writes a compiled movie; " + args.file + " is played as it is");
-    std::string movie = args.file;
-    if (args.command == "compile" || !EndsWith(args.file, ".swf")) {
-        int status = Build(args, true, &movie);
-        if (status >= 0) return status;
-    }
-    if (args.command == "compile") return 0;
-    std::string content;
-    if (movie == args.file && !ReadWholeFile(movie, content, why)) {
-        std::cerr << "velkaro: error: Cannot open file " << movie << "\n"
-                  << "velkaro: note: " << movie << ": " << why << "\n";
-        return 1;
-    }
     cli::PlayOptions play;
     play.milliseconds = args.milliseconds;
     play.exact = args.millisecondsGiven;
     play.screenshot = args.screenshot;
-    return cli::PlayMovie(movie, play);
+    if (args.command == "compile" || !EndsWith(args.file, ".swf")) {
+        CompileResult built;
+        int status = Build(args, true, &built);
+        if (status >= 0) return status;
+        if (args.command == "compile") return 0;
+        return PlayBuilt(built, play);
+    }
+    std::string content;
+    if (!ReadWholeFile(args.file, content, why)) {
+        std::cerr << "velkaro: error: Cannot open file " << args.file << "\n"
+                  << "velkaro: note: " << args.file << ": " << why << "\n";
+        return 1;
+    }
+    return cli::PlayMovie(args.file, play);
+}
+
+} // namespace
+
+// Running out of memory ends a command with a message, like any other failure.
+int main(int argc, char** argv) {
+    try {
+        return Main(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory();
+    }
 }

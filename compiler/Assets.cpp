@@ -78,6 +78,21 @@ std::string TCompiler::LocateAsset(const std::string& fileName) const {
     return C.SourcePath + fileName;
 }
 
+// The bytes of an asset file, at most `limit` of them; the errors name the file after their
+// text. The file joins the compilation's sources: the movie is never written over it.
+std::string TCompiler::AssetBytes(const std::string& fileName, std::size_t limit,
+                                  const char* cannotOpen, const char* tooLarge) {
+    std::string bytes;
+    const std::string path = LocateAsset(fileName);
+    switch (ReadAssetFile(path, limit, bytes)) {
+    case ReadResult::CannotOpen: Error(cannotOpen + fileName);
+    case ReadResult::TooLarge: Error(tooLarge + fileName);
+    case ReadResult::Ok: break;
+    }
+    C.SourceFiles.push_back(path);
+    return bytes;
+}
+
 // The next character id; ids are 16 bits wide, so the movie holds at most 65535 assets.
 int32_t TCompiler::NextAssetId() {
     if (C.ExportCount >= MaxCharacterId) Error("Too many assets");
@@ -101,14 +116,8 @@ void TCompiler::AddBitmapResource(const std::string& exportName, const std::stri
 // The definition tag of a bitmap file: DefineBitsLossless for 8-bit colour-mapped files,
 // DefineBitsLossless2 for 32-bit ones.
 std::string TCompiler::ColorMap(int32_t id, const std::string& fileName) {
-    std::string bytes;
-    const std::string path = LocateAsset(fileName);
-    switch (ReadAssetFile(path, MaxBitmapFile, bytes)) {
-    case ReadResult::CannotOpen: Error("Not a valid bitmap file " + fileName);
-    case ReadResult::TooLarge: Error("Bitmap too large " + fileName);
-    case ReadResult::Ok: break;
-    }
-    C.SourceFiles.push_back(path); // the movie is never written over it
+    const std::string bytes =
+        AssetBytes(fileName, MaxBitmapFile, "Not a valid bitmap file ", "Bitmap too large ");
     try {
         return BitmapDefinitionTag(static_cast<std::uint16_t>(id), bytes);
     } catch (const BitmapError& e) {
@@ -118,16 +127,10 @@ std::string TCompiler::ColorMap(int32_t id, const std::string& fileName) {
 
 void TCompiler::AddJPEGResource(const std::string& exportName, const std::string& fileName) {
     const int32_t id = NextAssetId();
-    std::string bytes;
-    const std::string path = LocateAsset(fileName);
-    switch (ReadAssetFile(path, MaxJpegFile, bytes)) {
-    case ReadResult::CannotOpen: Error("Can't open file " + fileName);
-    case ReadResult::TooLarge: Error("JPEG file too large " + fileName);
-    case ReadResult::Ok: break;
-    }
+    const std::string bytes =
+        AssetBytes(fileName, MaxJpegFile, "Can't open file ", "JPEG file too large ");
     // Players take a JPEG, PNG or GIF file here; anything else would make a broken movie.
     if (!swf::ImageKind(bytes)) Error("Not a JPEG, PNG or GIF file " + fileName);
-    C.SourceFiles.push_back(path); // the movie is never written over it
     C.DefinitionTags += swf::LongTag(swf::tag::DefineBitsJPEG2, swf::EncodeU16(id) + bytes);
     AddExportEntry(id, exportName);
 }
@@ -135,14 +138,8 @@ void TCompiler::AddJPEGResource(const std::string& exportName, const std::string
 // DefineSound of an MP3 or WAV file.
 void TCompiler::AddSoundResource(const std::string& exportName, const std::string& fileName) {
     const int32_t id = NextAssetId();
-    std::string bytes;
-    const std::string path = LocateAsset(fileName);
-    switch (ReadAssetFile(path, MaxSoundFile, bytes)) {
-    case ReadResult::CannotOpen: Error("Can't open file " + fileName);
-    case ReadResult::TooLarge: Error("Sound file too large " + fileName);
-    case ReadResult::Ok: break;
-    }
-    C.SourceFiles.push_back(path); // the movie is never written over it
+    const std::string bytes =
+        AssetBytes(fileName, MaxSoundFile, "Can't open file ", "Sound file too large ");
     std::string tag;
     try {
         tag = SoundDefinitionTag(static_cast<std::uint16_t>(id), bytes);

@@ -35,19 +35,13 @@ void TCompiler::ExternalFlashClass(const std::string& name, const std::string& u
     while (!SkipToken(Token::END)) {
         switch (Current) {
         case Token::CONSTRUCTOR: {
-            if (cls->Constructor) Error("Duplicate constructor");
-            NextToken();
-            TMethod* constructor = GetMethod(cls, true);
-            cls->Constructor = constructor;
-            constructor->ResultType = cls;
+            TMethod* constructor = ClassConstructor(cls);
             if (SkipToken(Token::AS)) ConstructorAlias(constructor);
             break;
         }
         case Token::PROCEDURE:
         case Token::FUNCTION: {
-            bool isProcedure = Current == Token::PROCEDURE;
-            NextToken();
-            TMethod* method = GetMethod(cls, isProcedure);
+            TMethod* method = ClassMethod(cls);
             if (SkipToken(Token::AS)) method->FlashName = DottedName();
             break;
         }
@@ -59,6 +53,23 @@ void TCompiler::ExternalFlashClass(const std::string& name, const std::string& u
         }
         if (Current != Token::END) DropToken(Token::Semicolon);
     }
+}
+
+// CONSTRUCTOR name [( parameters )]: the class's one constructor, which answers its object.
+TMethod* TCompiler::ClassConstructor(TClass* cls) {
+    if (cls->Constructor) Error("Duplicate constructor");
+    NextToken();
+    TMethod* constructor = GetMethod(cls, true);
+    cls->Constructor = constructor;
+    constructor->ResultType = cls;
+    return constructor;
+}
+
+// PROCEDURE name ... or FUNCTION name ...: a method of the class.
+TMethod* TCompiler::ClassMethod(TClass* cls) {
+    const bool isProcedure = Current == Token::PROCEDURE;
+    NextToken();
+    return GetMethod(cls, isProcedure);
 }
 
 // AS parent.method: the object is made by a method of the parent argument.
@@ -101,11 +112,7 @@ void TCompiler::GetProperty(TClass* cls) {
     }
     property->Next = cls->Members;
     cls->Members = property;
-    {
-        ContextGuard context(*this, Context::Type);
-        DropToken(Token::Colon);
-        property->Type = GetType();
-    }
+    property->Type = TypeAfterColon();
     if (SkipToken(Token::AS)) property->FlashName = DottedName();
 }
 
@@ -118,11 +125,7 @@ TPrototype* TCompiler::FunctionPrototype(const std::string& name, bool isProcedu
     C.Symbols = prototype;
     NextToken();
     if (Current == Token::LParen) ParameterList(prototype);
-    if (!isProcedure) {
-        ContextGuard context(*this, Context::Type);
-        DropToken(Token::Colon);
-        prototype->ResultType = GetType();
-    }
+    if (!isProcedure) prototype->ResultType = TypeAfterColon();
     if (SkipToken(Token::OF)) {
         DropToken(Token::OBJECT);
         prototype->OfObject = 1;
@@ -155,19 +158,10 @@ void TCompiler::DefineUserClass(const std::string& name, const std::string& uppe
         switch (Current) {
         case Token::Identifier:
         case Token::ClassName: cls->SetupCode += VarDeclaration(cls, cls->Members, false); break;
-        case Token::CONSTRUCTOR: {
-            if (cls->Constructor) Error("Duplicate constructor");
-            NextToken();
-            TMethod* constructor = GetMethod(cls, true);
-            cls->Constructor = constructor;
-            constructor->ResultType = cls;
-            break;
-        }
+        case Token::CONSTRUCTOR: ClassConstructor(cls); break;
         case Token::PROCEDURE:
         case Token::FUNCTION: {
-            bool isProcedure = Current == Token::PROCEDURE;
-            NextToken();
-            TMethod* method = GetMethod(cls, isProcedure);
+            TMethod* method = ClassMethod(cls);
             // every new object gets the method's function as a member
             std::string line = swf::PushRegister(1);
             line += PushName(method->FlashName);
@@ -270,13 +264,13 @@ void TCompiler::DefineConstructor(std::string& code) {
     DefinitionParameters(constructor);
     DropToken(Token::Semicolon);
     constructor->FlashName = ConstructorFunctionName(constructor);
-    std::string body;
+    BodyGuard guard(*this, std::string(), cls); // EXIT is refused in constructors
+    std::string& body = Body.Code;
     LocalVariables(body, constructor);
     bool flashAncestor = false;
     for (TClass* c = cls->Parent; c; c = c->Parent)
         flashAncestor = flashAncestor || !Is<TUserClass>(c);
     {
-        BodyGuard exit(*this, std::string()); // EXIT is refused in constructors
         ContextGuard context(*this, Context::Statements);
         DropToken(Token::BEGIN);
         std::string firstCall;
@@ -320,16 +314,8 @@ void TCompiler::DefineConstructor(std::string& code) {
         }
         body += cls->SetupCode;
         body += firstCall;
-        CurrentClass = cls;
-        while (!SkipToken(Token::END)) {
-            if (SkipToken(Token::INHERITED))
-                InheritedCall(body, cls);
-            else
-                Statement(body);
-            if (Current != Token::END) DropToken(Token::Semicolon);
-        }
+        MethodStatements(body);
     }
-    CurrentClass = nullptr;
     swf::PushRegister(body, 1);
     body += Action::Return;
     DropToken(Token::Semicolon);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -64,6 +65,34 @@ class GeneralError : public std::runtime_error {
     std::string Note;
 };
 
+// How a source's bytes are taken: as UTF-8 when the whole text is valid UTF-8 (strictly: no
+// overlong forms, no surrogates, nothing above U+10FFFF; a byte-order mark is UTF-8 too), else
+// as Windows-1252, the code page sources of this language were written in. The editor opens
+// files by the same rule, so the compiler reads the characters the editor shows.
+enum class SourceEncoding : uint8_t { Utf8, Windows1252 };
+bool IsUtf8(std::string_view text);
+// The same check over a text given in pieces (a sequence may be cut between two).
+class Utf8Check {
+  public:
+    void Feed(std::string_view bytes);
+    bool Valid() const { return valid_ && pending_ == 0; } // of the pieces fed so far, whole
+    bool Failed() const { return !valid_; }                // whatever comes next
+
+  private:
+    bool valid_ = true;
+    int pending_ = 0;          // continuation bytes still to come
+    unsigned char low_ = 0x80; // the range of the next one
+    unsigned char high_ = 0xBF;
+};
+inline SourceEncoding EncodingOf(std::string_view text) {
+    return IsUtf8(text) ? SourceEncoding::Utf8 : SourceEncoding::Windows1252;
+}
+// The character of a Windows-1252 byte. The five bytes the code page leaves undefined (81, 8D,
+// 8F, 90, 9D) stand for the control characters of their value, so that every byte has a
+// character and every such text comes back byte for byte.
+char32_t Windows1252Character(unsigned char byte);
+std::string Windows1252ToUtf8(std::string_view text);
+
 // Where a source's characters come from: one at a time, or in blocks (the reader's way).
 class TSourceProvider {
   public:
@@ -74,14 +103,28 @@ class TSourceProvider {
     // The next characters, as many as come at once; empty at the end of the text. The block
     // stays valid until the next call. By default it gathers NextChar's characters.
     virtual std::string_view ReadBlock();
+    // The encoding of the whole text (see SourceEncoding), found when first asked (only a
+    // double-quoted string with a non-ASCII byte asks); none when the provider cannot tell.
+    std::optional<SourceEncoding> Encoding() {
+        if (!encodingKnown_) {
+            encoding_ = WholeTextEncoding();
+            encodingKnown_ = true;
+        }
+        return encoding_;
+    }
     std::string FileName; // shown in diagnostics; for the main file, the base of the movie's name
+
+  protected:
+    virtual std::optional<SourceEncoding> WholeTextEncoding() { return std::nullopt; }
 
   private:
     std::string block_;
+    std::optional<SourceEncoding> encoding_;
+    bool encodingKnown_ = false;
 };
 
 // A file on disk, read a block at a time (a large file is never held whole). Byte 26 (Ctrl-Z)
-// also ends the text.
+// also ends the text. A file with a NUL byte, or longer than MaxFileBytes, is refused.
 class TFileProvider : public TSourceProvider {
   public:
     explicit TFileProvider(const std::string& fileName);
@@ -89,14 +132,19 @@ class TFileProvider : public TSourceProvider {
     char NextChar() override;
     std::string_view ReadBlock() override;
 
+  protected:
+    std::optional<SourceEncoding> WholeTextEncoding() override; // reads the file once more
+
   private:
     static constexpr size_t BlockSize = 65536;
     void Fill(); // once the block is used up: the next one, or none at the end of the text
+    [[noreturn]] void Refuse(const std::string& why) const; // "Cannot open file NAME"
 
     ReadingFile file_;
     std::unique_ptr<char[]> block_ = std::make_unique<char[]>(BlockSize);
     size_t position_ = 0; // the unread characters are block_[position_, size_)
     size_t size_ = 0;
+    size_t read_ = 0;    // the bytes of text read so far
     bool ended_ = false; // the end of the file or a Ctrl-Z has been read
 };
 
@@ -107,6 +155,9 @@ class TStringsProvider : public TSourceProvider {
     bool EndOfText() override;
     char NextChar() override;
     std::string_view ReadBlock() override;
+
+  protected:
+    std::optional<SourceEncoding> WholeTextEncoding() override;
 
   private:
     std::vector<std::string> lines_;
@@ -122,6 +173,9 @@ class TStringProvider : public TSourceProvider {
     bool EndOfText() override;
     char NextChar() override;
     std::string_view ReadBlock() override;
+
+  protected:
+    std::optional<SourceEncoding> WholeTextEncoding() override;
 
   private:
     std::string text_;

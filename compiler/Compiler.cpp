@@ -8,12 +8,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <unordered_set>
 
 namespace velkaro {
@@ -262,10 +258,9 @@ void TCompiler::CheckMovie() {
     swf::CheckMovie(C.Settings);
 }
 
-// Writes the movie to a temporary file beside the target and renames it over the target, so
-// a failed write never leaves a truncated movie in place of the old one. A target that is one of
-// the compilation's sources (the same file under any name) is refused: the movie would replace
-// what the user wrote.
+// Writes the movie as WriteWholeFile writes any output: a failed write never leaves a truncated
+// movie in place of the old one. A target that is one of the compilation's sources (the same file
+// under any name) is refused: the movie would replace what the user wrote.
 void TCompiler::Save() {
     std::string target = C.OutputPath.empty() ? OutputBaseName + ".swf" : C.OutputPath;
     for (const auto& source : C.SourceFiles)
@@ -275,38 +270,9 @@ void TCompiler::Save() {
                                    ? "the movie would replace the source file " + source
                                    : target + " is the source file " + source +
                                          ": the movie would replace it");
-    std::string temp = target + ".XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    int problem = 0;
-    auto failed = [&](bool bad) {
-        if (bad && problem == 0) problem = errno ? errno : EIO;
-        return bad;
-    };
-    int fd = mkstemp(name.data());
-    if (!failed(fd < 0)) {
-        const char* p = Movie.data();
-        size_t left = Movie.size();
-        while (problem == 0 && left > 0) {
-            ssize_t n = write(fd, p, left);
-            if (n < 0 && errno == EINTR) continue;
-            if (failed(n < 0)) break;
-            p += n;
-            left -= static_cast<size_t>(n);
-        }
-        failed(fchmod(fd, 0644) != 0);
-        failed(close(fd) != 0);
-        if (problem == 0) failed(std::rename(name.data(), target.c_str()) != 0);
-        if (problem != 0) std::remove(name.data());
-    }
-    if (problem == ENOENT) {
-        std::string folder = fs::path(target).parent_path().string();
-        throw GeneralError("Cannot write file " + target, target + ": the folder " +
-                                                              (folder.empty() ? "." : folder) +
-                                                              " does not exist");
-    }
-    if (problem != 0)
-        throw GeneralError("Cannot write file " + target, target + ": " + FileProblem(problem));
+    std::string why;
+    if (!WriteWholeFile(target, Movie, why))
+        throw GeneralError("Cannot write file " + target, target + ": " + why);
 }
 
 namespace {

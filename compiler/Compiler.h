@@ -39,6 +39,16 @@ struct TokenPlace {
     int Column = 0;
 };
 
+// The state of the body being compiled: a routine's, a method's, a constructor's, or the main
+// block's (the state a compiler starts with). A BodyGuard opens a body and restores the one
+// before, so no rule sets or clears any of it by hand.
+struct TBody {
+    std::string Exit; // what EXIT runs: the result and Return; empty where EXIT is refused
+    TUserClass* Class = nullptr; // the class of a method or constructor body
+    int CaseDepth = 0;           // CASE selectors on the stack, which EXIT drops
+    std::string Code;            // the body's code (the main block's goes to ProgramCode)
+};
+
 // One compiler per source file: the main program's, and one for each unit it uses. The
 // compilers of one compilation form a chain; each owns the next.
 class TCompiler : public TParser {
@@ -66,11 +76,10 @@ class TCompiler : public TParser {
     std::vector<TCompiler*> Uses;      // the units this one uses, in the order named
     TSymbol* InterfaceStart = nullptr; // the global list before a unit's own declarations
     std::string GlobalSetupCode;
-    std::string ExitSequence;
     std::string ProgramCode;
     std::string Movie;     // the finished movie file after assembly
     std::string MovieBody; // its body before compression, kept for the check before writing
-    TUserClass* CurrentClass = nullptr;
+    TBody Body;            // the body being compiled (the main block's between routines)
     // Which of the compilation's sources this compiler reads, as symbols record it (DeclFile).
     uint8_t FileIndex = 0;
 
@@ -83,17 +92,18 @@ class TCompiler : public TParser {
         symbol->DeclColumn = static_cast<uint16_t>(std::clamp(name.Column, 0, 0xFFFF));
         if (C.Query) C.Query->Declared(*this, symbol);
     }
-    // The buffer the last routine body was compiled in, emptied and reused by the next, so that
-    // a body does not grow its buffer from nothing each time.
-    std::string BodyBuffer;
-    std::string TakeBodyBuffer() {
-        std::string buffer = std::move(BodyBuffer);
-        buffer.clear();
-        return buffer;
-    }
 
     // ---- types, constants and variables ----
     TSymbol* GetType();
+    TSymbol* TypeAfterColon(); // : type, read in the type context
+    // A new symbol named by the current token, as written and as looked up.
+    template <class T> T* NewNamed() {
+        T* symbol = C.New<T>();
+        symbol->FlashName = RawText;
+        symbol->Name = Value;
+        Declared(symbol);
+        return symbol;
+    }
     TClass* GetClass();
     void TypeDeclaration();
     void ConstDeclaration();
@@ -165,6 +175,8 @@ class TCompiler : public TParser {
 
     // ---- external and user classes ----
     void ExternalFlashClass(const std::string& name, const std::string& upperName, TokenPlace at);
+    TMethod* ClassConstructor(TClass* cls);
+    TMethod* ClassMethod(TClass* cls);
     void ConstructorAlias(TMethod* constructor);
     void GetProperty(TClass* cls);
     TPrototype* FunctionPrototype(const std::string& name, bool isProcedure);
@@ -205,6 +217,8 @@ class TCompiler : public TParser {
 
     // ---- embedded assets ----
     std::string LocateAsset(const std::string& fileName) const;
+    std::string AssetBytes(const std::string& fileName, std::size_t limit, const char* cannotOpen,
+                           const char* tooLarge);
     int32_t NextAssetId();
     void AddExportEntry(int32_t id, const std::string& exportName);
     void AddBitmapResource(const std::string& exportName, const std::string& fileName);
@@ -242,33 +256,36 @@ class TCompiler : public TParser {
         }
     }
 
+    void MethodStatements(std::string& code);
+
     int depth_ = 0; // nesting of statements and expressions being compiled
     friend class NestingGuard;
     friend class BodyGuard;
-    int CaseDepth = 0; // CASE selectors on the stack in the routine being compiled
+    // The buffer the last body was compiled in, emptied and reused by the next, so that a body
+    // does not grow its buffer from nothing each time.
+    std::string spareBodyCode_;
 };
 
-// While a routine body is compiled: its exit sequence is installed and no CASE selector is on
-// the stack yet; both are restored afterwards.
+// While a routine, method or constructor body is compiled, it is the compiler's Body, and its
+// code is built in Body.Code (the DefineFunction2 is written from it before the guard goes);
+// when the guard goes, the body before comes back, by the END or by an error alike.
 class BodyGuard {
   public:
-    BodyGuard(TCompiler& compiler, std::string exitSequence)
-        : compiler_(compiler), savedExit_(std::move(compiler.ExitSequence)),
-          savedCases_(compiler.CaseDepth) {
-        compiler.ExitSequence = std::move(exitSequence);
-        compiler.CaseDepth = 0;
+    BodyGuard(TCompiler& compiler, std::string exit, TUserClass* cls)
+        : compiler_(compiler), saved_(std::move(compiler.Body)) {
+        compiler.Body = TBody{std::move(exit), cls, 0, std::move(compiler.spareBodyCode_)};
+        compiler.Body.Code.clear();
     }
     ~BodyGuard() {
-        compiler_.ExitSequence = std::move(savedExit_);
-        compiler_.CaseDepth = savedCases_;
+        compiler_.spareBodyCode_ = std::move(compiler_.Body.Code);
+        compiler_.Body = std::move(saved_);
     }
     BodyGuard(const BodyGuard&) = delete;
     BodyGuard& operator=(const BodyGuard&) = delete;
 
   private:
     TCompiler& compiler_;
-    std::string savedExit_;
-    int savedCases_;
+    TBody saved_;
 };
 
 // While the argument list of a call is read, a query that watches the compilation knows the call

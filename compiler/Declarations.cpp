@@ -10,6 +10,13 @@ TArray* TCompiler::ArrayOf(TSymbol* type) const {
     return const_cast<TArray*>(As<TArray>(FinalType(type)));
 }
 
+// : type   (the keyword context is the type context from the colon to the token after the type)
+TSymbol* TCompiler::TypeAfterColon() {
+    ContextGuard context(*this, Context::Type);
+    DropToken(Token::Colon);
+    return GetType();
+}
+
 // type = ClassName | TypeName | OBJECT | PROCEDURE ... | FUNCTION ... | ARRAY ...
 TSymbol* TCompiler::GetType() {
     NestingGuard guard(*this);
@@ -99,10 +106,7 @@ void TCompiler::TypeDeclaration() {
 
 // name [: type] = value ;
 void TCompiler::ConstDeclaration() {
-    auto* constant = C.New<TConstant>();
-    constant->FlashName = RawText;
-    constant->Name = Value;
-    Declared(constant);
+    auto* constant = NewNamed<TConstant>();
     {
         ContextGuard context(*this, Context::Declaration);
         NextToken();
@@ -169,22 +173,14 @@ std::string TCompiler::ArrayCreation(const TArray* array) {
 std::string TCompiler::VarDeclaration(TSymbol* owner, TSymbol*& list, bool inPlace) {
     std::vector<TVariable*> names;
     do {
-        auto* variable = C.New<TVariable>();
+        auto* variable = NewNamed<TVariable>();
         variable->Owner = owner;
-        variable->FlashName = RawText;
-        variable->Name = Value;
-        Declared(variable);
         variable->Next = list;
         list = variable;
         names.push_back(variable);
         NextToken();
     } while (SkipToken(Token::Comma));
-    TSymbol* type = nullptr;
-    {
-        ContextGuard context(*this, Context::Type);
-        DropToken(Token::Colon);
-        type = GetType();
-    }
+    TSymbol* type = TypeAfterColon();
     std::string code;
     for (auto it = names.rbegin(); it != names.rend(); ++it) {
         TVariable* variable = *it;

@@ -287,7 +287,7 @@ void TCompiler::SetProperty(std::string& code, const std::string& objectCode, TP
         code += Action::Delete;
         return;
     }
-    if (prototype && prototype->OfObject && property->OwnerClass != CurrentClass) {
+    if (prototype && prototype->OfObject && property->OwnerClass != Body.Class) {
         auto kind = static_cast<int>(Current);
         if (kind < static_cast<int>(Token::TypeName) ||
             kind > static_cast<int>(Token::ConstantName))

@@ -9,63 +9,6 @@
 
 namespace velkaro {
 
-namespace {
-
-bool IsUtf8(const std::string& s) {
-    for (size_t i = 0; i < s.size();) {
-        auto c = static_cast<unsigned char>(s[i]);
-        size_t extra = 0;
-        if (c >= 0xC2 && c < 0xE0)
-            extra = 1;
-        else if (c >= 0xE0 && c < 0xF0)
-            extra = 2;
-        else if (c >= 0xF0 && c < 0xF5)
-            extra = 3;
-        else if (c >= 0x80)
-            return false;
-        if (i + extra >= s.size() && extra > 0) return false;
-        for (size_t k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
-// Windows-1252 code points of the bytes 0x80 to 0x9F (0 where the code page has none).
-constexpr uint16_t Cp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// Text of a double-quoted string as UTF-8. Sources are normally UTF-8 already and stay as
-// they are; 8-bit text in the Windows code page (1252) is converted.
-std::string ToUtf8(const std::string& text) {
-    if (IsUtf8(text)) return text;
-    std::string out;
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        uint32_t cp = c;
-        if (c >= 0x80 && c < 0xA0) cp = Cp1252High[c - 0x80] ? Cp1252High[c - 0x80] : c;
-        AppendUtf8(out, cp);
-    }
-    return out;
-}
-
-} // namespace
-
 TParser::TParser(Compilation& compilation, std::unique_ptr<TSourceProvider> provider)
     : TSource(std::move(provider)), C(compilation) {}
 
@@ -202,22 +145,23 @@ void TParser::RefuseNullCharacter() {
     if (Value.find('\0') != std::string::npos) Error("Null character in string");
 }
 
+// A double-quoted string's characters as UTF-8: the source's bytes as they are when the source
+// is UTF-8, else converted from Windows-1252. A provider that cannot tell the encoding of its
+// whole text leaves it to the string's own bytes.
+std::string TParser::InUtf8(const std::string& text) {
+    bool ascii = true;
+    for (char c : text)
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) return text;
+    const std::optional<SourceEncoding> source = Provider().Encoding();
+    const SourceEncoding encoding = source ? *source : EncodingOf(text);
+    return encoding == SourceEncoding::Utf8 ? text : Windows1252ToUtf8(text);
+}
+
+// "text": its characters as UTF-8.
 void TParser::UTF8Token() {
     Current = Token::String;
-    ReadChar();
-    std::string text;
-    for (;;) {
-        char c = LookAhead;
-        if (c == '\r' || c == '\n') Error("Open string");
-        if (c == '"') {
-            ReadChar();
-            if (LookAhead != '"') break;
-            text += ReadChar();
-        } else {
-            text += ReadChar();
-        }
-    }
-    Value = ToUtf8(text);
+    Value = InUtf8(StringConst('"'));
     RefuseNullCharacter();
 }
 

@@ -78,6 +78,7 @@ class TParser : public TSource {
     void HexaToken();
     void StringToken();
     void UTF8Token();
+    std::string InUtf8(const std::string& text);
     void RefuseNullCharacter();
     void SymbolToken();
     void ResolveWord(uint64_t key); // key: NameKey(Value)

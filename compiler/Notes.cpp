@@ -112,12 +112,6 @@ std::string Upper(std::string s) {
     return s;
 }
 
-bool IsWordToken(Token t) {
-    auto k = static_cast<int>(t);
-    return t == Token::Identifier ||
-           (k >= static_cast<int>(Token::TypeName) && k <= static_cast<int>(Token::ConstantName));
-}
-
 // "a, b or c"
 std::string Alternatives(const std::vector<std::string>& names) {
     std::string text;

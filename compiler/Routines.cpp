@@ -8,16 +8,6 @@ namespace velkaro {
 using swf::Action;
 using swf::MergePushes;
 
-namespace {
-
-bool IsWordToken(Token t) {
-    auto k = static_cast<int>(t);
-    return t == Token::Identifier ||
-           (k >= static_cast<int>(Token::TypeName) && k <= static_cast<int>(Token::ConstantName));
-}
-
-} // namespace
-
 // name [( parameters )] [: type]   after PROCEDURE, FUNCTION or CONSTRUCTOR
 TMethod* TCompiler::GetMethod(TClass* cls, bool isProcedure) {
     auto* routine = C.New<TMethod>();
@@ -31,11 +21,7 @@ TMethod* TCompiler::GetMethod(TClass* cls, bool isProcedure) {
     NextToken();
     if (Current == Token::LParen) ParameterList(routine);
     if (!isProcedure) {
-        {
-            ContextGuard context(*this, Context::Type);
-            DropToken(Token::Colon);
-            routine->ResultType = GetType();
-        }
+        routine->ResultType = TypeAfterColon();
         auto* result = C.New<TVariable>();
         result->Name = "RESULT";
         result->FlashName = "$Result";
@@ -95,14 +81,11 @@ TParameter* TCompiler::GetParam(TFunction* routine, TParameter* previous) {
     }
     std::vector<TParameter*> group;
     do {
-        auto* parameter = C.New<TParameter>();
+        auto* parameter = NewNamed<TParameter>();
         parameter->ConstFlag = constFlag;
         parameter->VarFlag = varFlag;
         if (routine->RegisterCounter >= 255) Error("Too many registers");
         parameter->Register = static_cast<uint8_t>(routine->RegisterCounter++);
-        parameter->FlashName = RawText;
-        parameter->Name = Value;
-        Declared(parameter);
         if (FindName(routine->Parameters, parameter->Name)) Error("Duplicate identifier");
         parameter->Next = parameter->NextParameter = routine->Parameters;
         routine->Parameters = parameter;
@@ -110,12 +93,7 @@ TParameter* TCompiler::GetParam(TFunction* routine, TParameter* previous) {
         group.push_back(parameter);
         NextToken();
     } while (SkipToken(Token::Comma));
-    TSymbol* type = nullptr;
-    {
-        ContextGuard context(*this, Context::Type);
-        DropToken(Token::Colon);
-        type = GetType();
-    }
+    TSymbol* type = TypeAfterColon();
     std::string defaultCode;
     if (SkipToken(Token::Equal)) {
         TExpression value = Expression();
@@ -176,10 +154,10 @@ void TCompiler::RoutineDefinition(std::string& code, bool isProcedure) {
     if (!separated) DropToken(Token::Semicolon);
 
     ScopeGuard scope(C, routine);
-    std::string body = TakeBodyBuffer();
+    BodyGuard guard(*this, ExitCode(routine), nullptr);
+    std::string& body = Body.Code;
     LocalVariables(body, routine);
     {
-        BodyGuard exit(*this, ExitCode(routine));
         ContextGuard context(*this, Context::Statements);
         DropToken(Token::BEGIN);
         StatementSequence(body, Token::END);
@@ -187,7 +165,6 @@ void TCompiler::RoutineDefinition(std::string& code, bool isProcedure) {
     if (routine->ResultVariable) body += ExitCode(routine);
     DropToken(Token::Semicolon);
     FunctionDefinition(code, routine, routine->FlashName, body);
-    BodyBuffer = std::move(body);
 }
 
 // PROCEDURE Class.Method [( parameters )] [: Type]; [VAR ...] BEGIN ... END;
@@ -210,27 +187,30 @@ void TCompiler::DefineMethod(std::string& code) {
         DropIdent(method->ResultType->Name);
     }
     DropToken(Token::Semicolon);
-    std::string body = TakeBodyBuffer();
+    BodyGuard guard(*this, ExitCode(method), cls);
+    std::string& body = Body.Code;
     LocalVariables(body, method);
     {
-        BodyGuard exit(*this, ExitCode(method));
         ContextGuard context(*this, Context::Statements);
         DropToken(Token::BEGIN);
-        CurrentClass = cls;
-        while (!SkipToken(Token::END)) {
-            if (SkipToken(Token::INHERITED))
-                InheritedCall(body, cls);
-            else
-                Statement(body);
-            if (Current != Token::END) DropToken(Token::Semicolon);
-        }
+        MethodStatements(body);
     }
-    CurrentClass = nullptr;
     if (method->ResultVariable) body += ExitCode(method);
     if (body.empty()) body = ActionCode(Action::Return);
     DropToken(Token::Semicolon);
     FunctionDefinition(code, method, cls->FlashName + "$" + method->FlashName, body);
-    BodyBuffer = std::move(body);
+}
+
+// The statements of a method or constructor body up to its END; among them, INHERITED
+// Name(...) calls the ancestor's routine on the current object.
+void TCompiler::MethodStatements(std::string& code) {
+    while (!SkipToken(Token::END)) {
+        if (SkipToken(Token::INHERITED))
+            InheritedCall(code, Body.Class);
+        else
+            Statement(code);
+        if (Current != Token::END) DropToken(Token::Semicolon);
+    }
 }
 
 // Re-reads a declared parameter list in a definition heading.

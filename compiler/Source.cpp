@@ -12,20 +12,29 @@ namespace velkaro {
 
 TFileProvider::TFileProvider(const std::string& fileName) : TSourceProvider(fileName) {
     std::string why;
-    if (!file_.Open(fileName, why))
-        throw GeneralError("Cannot open file " + fileName, fileName + ": " + why);
+    if (!file_.Open(fileName, why)) Refuse(why);
+    if (file_.Size() > MaxFileBytes) Refuse(TooLargeProblem(MaxFileBytes));
     Fill();
 }
 
+void TFileProvider::Refuse(const std::string& why) const {
+    throw GeneralError("Cannot open file " + FileName, FileName + ": " + why);
+}
+
+// A NUL byte is never in a text: a file that has one is refused, as is a file longer than
+// MaxFileBytes (a device that never ends stops there).
 void TFileProvider::Fill() {
     position_ = size_ = 0;
     if (ended_) return;
     std::string why;
     const long n = file_.Read(block_.get(), BlockSize, why);
-    if (n < 0) throw GeneralError("Cannot open file " + FileName, FileName + ": " + why);
+    if (n < 0) Refuse(why);
     const auto* end =
         static_cast<const char*>(std::memchr(block_.get(), 26, static_cast<size_t>(n)));
     size_ = end ? static_cast<size_t>(end - block_.get()) : static_cast<size_t>(n);
+    if (std::memchr(block_.get(), 0, size_)) Refuse("it is not a text file");
+    read_ += size_;
+    if (read_ > MaxFileBytes) Refuse(TooLargeProblem(MaxFileBytes));
     if (n == 0 || end) {
         ended_ = true;
         file_.Close();
@@ -40,6 +49,22 @@ bool TFileProvider::EndOfText() {
 char TFileProvider::NextChar() {
     if (EndOfText()) throw GeneralError("Unexpected end of file");
     return block_[position_++];
+}
+
+// The file once more, a block at a time; none when it can no longer be read.
+std::optional<SourceEncoding> TFileProvider::WholeTextEncoding() {
+    ReadingFile again;
+    std::string why;
+    if (!again.Open(FileName, why)) return std::nullopt;
+    auto block = std::make_unique<char[]>(BlockSize);
+    Utf8Check check;
+    for (;;) {
+        const long n = again.Read(block.get(), BlockSize, why);
+        if (n < 0) return std::nullopt;
+        if (n == 0 || check.Failed()) break;
+        check.Feed(std::string_view(block.get(), static_cast<size_t>(n)));
+    }
+    return check.Valid() ? SourceEncoding::Utf8 : SourceEncoding::Windows1252;
 }
 
 std::string_view TSourceProvider::ReadBlock() {
@@ -85,6 +110,15 @@ std::string_view TStringsProvider::ReadBlock() {
     return block;
 }
 
+std::optional<SourceEncoding> TStringsProvider::WholeTextEncoding() {
+    Utf8Check check;
+    for (const std::string& line : lines_) {
+        check.Feed(line);
+        check.Feed("\r\n");
+    }
+    return check.Valid() ? SourceEncoding::Utf8 : SourceEncoding::Windows1252;
+}
+
 TStringProvider::TStringProvider(std::string fileName, std::string text)
     : TSourceProvider(std::move(fileName)), text_(std::move(text)) {}
 
@@ -101,6 +135,10 @@ std::string_view TStringProvider::ReadBlock() {
     std::string_view block(text_.data() + position_, text_.size() - position_);
     position_ = text_.size();
     return block;
+}
+
+std::optional<SourceEncoding> TStringProvider::WholeTextEncoding() {
+    return EncodingOf(text_);
 }
 
 // ---- the reader ----
@@ -144,18 +182,18 @@ Note TSource::NoteHere(std::string text) const {
     return Note{TokenLine, TokenColumn, FileName(), std::move(text)};
 }
 
-// 'text' with '' standing for one quote; the look-ahead is the opening quote.
-std::string TSource::StringConst() {
+// 'text' with '' standing for one quote (or "text" with ""); the look-ahead is the opening quote.
+std::string TSource::StringConst(char quote) {
     ReadChar();
     std::string value;
     for (;;) {
         char c = LookAhead;
         if (c == '\r' || c == '\n') Error("Open string");
-        if (c == '\'') {
+        if (c == quote) {
             ReadChar();
-            if (LookAhead != '\'') return value;
+            if (LookAhead != quote) return value;
             ReadChar();
-            value += '\'';
+            value += quote;
         } else {
             value += ReadChar();
         }

@@ -39,7 +39,7 @@ class TSource {
     // A note at the current token.
     Note NoteHere(std::string text) const;
 
-    std::string StringConst();
+    std::string StringConst(char quote = '\'');
     std::string AsciiChar();
     int32_t StrToInt(std::string_view text) const;
     int BitsCount(std::string_view digits) const;

@@ -127,9 +127,9 @@ void TCompiler::CaseStatement(std::string& code) {
     NextToken();
     TSymbol* selectorType = Expression(code);
     DropToken(Token::OF);
-    ++CaseDepth;
+    ++Body.CaseDepth;
     CaseArms(code, selectorType);
-    --CaseDepth;
+    --Body.CaseDepth;
     code += Action::Pop;
 }
 
@@ -201,10 +201,10 @@ void TCompiler::WhileStatement(std::string& code) {
 
 // EXIT: leaves the routine, first dropping the selector of every CASE it stands in.
 void TCompiler::ExitStatement(std::string& code) {
-    if (ExitSequence.empty()) Error("Exit!");
+    if (Body.Exit.empty()) Error("Exit!");
     NextToken();
-    code.append(static_cast<size_t>(CaseDepth), static_cast<char>(Action::Pop));
-    code += ExitSequence;
+    code.append(static_cast<size_t>(Body.CaseDepth), static_cast<char>(Action::Pop));
+    code += Body.Exit;
 }
 
 // SORT ( variable [, field] ): the Array's sort, or sortOn of the field's name. Numbers are

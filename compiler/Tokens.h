@@ -115,6 +115,11 @@ enum class Token : uint8_t {
     QueryMark = 103,
 };
 
+// A word: one that names nothing (Identifier) or one that names a symbol.
+constexpr bool IsWordToken(Token t) {
+    return t == Token::Identifier || (t >= Token::TypeName && t <= Token::ConstantName);
+}
+
 constexpr int KeywordContexts = 8;
 
 // The keyword contexts the parsing routines set.

@@ -1,4 +1,4 @@
-// The about box: the product line and the release line.
+// The about box: the product line, the release line and the package version.
 #pragma once
 
 #include <QDialog>

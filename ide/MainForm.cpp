@@ -1,29 +1,32 @@
 #include "ide/MainForm.h"
 
-#include "compiler/Source.h"
 #include "ide/AboutBox.h"
 #include "ide/FindDialog.h"
 #include "ide/PascalLexer.h"
-#include "ide/RecentFiles.h"
+#include "ide/ProblemsPane.h"
+#include "ide/RecentMenu.h"
+#include "ide/SourceEditor.h"
+#include "ide/SourceFiles.h"
 #include "ide/TextFile.h"
 #include "ide/preview/SWFForm.h"
-
-#include <Qsci/qsciscintilla.h>
 
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QKeyEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
-#include <QSettings>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTextBlock>
 #include <QVBoxLayout>
 
 namespace velkaro::ide {
@@ -32,218 +35,314 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-QsciScintilla::EolMode EolModeOf(LineEnd ends) {
-    switch (ends) {
-    case LineEnd::CrLf: return QsciScintilla::EolWindows;
-    case LineEnd::Cr: return QsciScintilla::EolMac;
-    default: return QsciScintilla::EolUnix;
-    }
-}
-
 QString WithoutFolder(const QString& path) {
     return QFileInfo(path).fileName();
 }
 
-// A path as a menu caption: '&' would otherwise mark an accelerator.
-QString MenuCaption(const QString& path) {
-    QString caption = path;
-    return caption.replace('&', "&&");
+QString LineEndName(LineEnd ends) {
+    switch (ends) {
+    case LineEnd::CrLf: return "CR LF";
+    case LineEnd::Cr: return "CR";
+    default: return "LF";
+    }
 }
 
 // A selection this long or longer is not taken as the search text.
 constexpr int MaxSelectionForSearch = 20;
 
+// The Output pane keeps this many lines: a movie that traces every frame runs for hours.
+constexpr int OutputLines = 5000;
+
 } // namespace
 
-TMainForm::TMainForm(const QString& settingsPath, QWidget* parent) : QMainWindow(parent) {
+struct TMainForm::Actions {
+    QMenu* File = nullptr;
+    QMenu* View = nullptr;
+    QMenu* Flash = nullptr;
+    QAction* New = nullptr;
+    QAction* Open = nullptr;
+    QAction* Save = nullptr;
+    QAction* SaveAs = nullptr;
+    QAction* CloseTab = nullptr;
+    QAction* Quit = nullptr;
+    QAction* ZoomIn = nullptr;
+    QAction* ZoomOut = nullptr;
+    QAction* ZoomReset = nullptr;
+    QAction* Compile = nullptr;
+    QAction* Run = nullptr;
+    QAction* GoToError = nullptr;
+    QAction* AutoRefresh = nullptr;
+    QAction* UsePlayer = nullptr;
+    QAction* About = nullptr;
+};
+
+TMainForm::TMainForm(const QString& settingsPath, QWidget* parent)
+    : QMainWindow(parent), settings_(settingsPath), files_(new TSourceFiles(this)),
+      actions_(std::make_unique<Actions>()) {
     setWindowTitle(StartCaption);
+    flash_ = new TFlashController(*this, this);
     CreateActions();
-    CreateMenus();
     CreateControls();
-    ReadSettings(settingsPath);
+    CreateMenus();
+    CreateDocks();
+    ConnectParts();
     resize(800, 600);
     if (QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
+    ReadLayout();
     ShowNoFile();
 }
 
 TMainForm::~TMainForm() = default;
 
-// ---- construction: actions, menus, controls and settings, each made in one place ----
+// ---- construction: actions, controls, menus and docks, each made in one place ----
 
 void TMainForm::CreateActions() {
-    mnNew = new QAction("&New", this);
-    mnNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    connect(mnNew, &QAction::triggered, this, &TMainForm::NewClick);
-
-    Open1 = new QAction("&Open...", this);
-    Open1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    connect(Open1, &QAction::triggered, this, &TMainForm::Open1Click);
-
-    btnSave = new QAction("&Save", this);
-    btnSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    connect(btnSave, &QAction::triggered, this, &TMainForm::btnSaveClick);
-
-    mnSaveAs = new QAction("Save &As...", this);
-    mnSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    connect(mnSaveAs, &QAction::triggered, this, &TMainForm::SaveAsClick);
-
-    mnCloseTab = new QAction("&Close Tab", this);
-    mnCloseTab->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-    connect(mnCloseTab, &QAction::triggered, this, &TMainForm::CloseTabClick);
-
-    Quit1 = new QAction("&Quit", this);
-    Quit1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
-    connect(Quit1, &QAction::triggered, this, &TMainForm::Quit1Click);
-
-    btnCompile = new QAction("&Compile", this);
-    btnCompile->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9));
-    connect(btnCompile, &QAction::triggered, this, [this] { btnCompileClick(btnCompile); });
-
-    btnRun = new QAction("&Run", this);
-    btnRun->setShortcut(QKeySequence(Qt::Key_F9));
-    connect(btnRun, &QAction::triggered, this, [this] { btnCompileClick(btnRun); });
-
+    Actions& a = *actions_;
+    auto make = [this](const char* name, const QString& text, const QKeySequence& keys) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(name);
+        action->setShortcut(keys);
+        return action;
+    };
+    a.New = make("mnNew", "&New", QKeySequence(Qt::CTRL | Qt::Key_N));
+    a.Open = make("Open1", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O));
+    a.Save = make("btnSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S));
+    a.SaveAs = make("mnSaveAs", "Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    a.CloseTab = make("mnCloseTab", "&Close Tab", QKeySequence(Qt::CTRL | Qt::Key_W));
+    a.Quit = make("Quit1", "&Quit", QKeySequence(Qt::ALT | Qt::Key_F4));
+    a.ZoomIn = make("mnZoomIn", "Zoom &In", QKeySequence(Qt::CTRL | Qt::Key_Equal));
+    a.ZoomOut = make("mnZoomOut", "Zoom &Out", QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    a.ZoomReset = make("mnZoomReset", "&Reset Zoom", QKeySequence(Qt::CTRL | Qt::Key_0));
+    a.Compile = make("btnCompile", "&Compile", QKeySequence(Qt::CTRL | Qt::Key_F9));
+    a.Run = make("btnRun", "&Run", QKeySequence(Qt::Key_F9));
+    a.GoToError = make("mnGoToError", "&Go to error", QKeySequence(Qt::Key_F8));
     // Two check items of which at most one is on; both may be off. Their state is not saved.
-    mnAutoRefresh = new QAction("&Auto refresh", this);
-    mnAutoRefresh->setCheckable(true);
-    mnUsePlayer = new QAction("Use &player", this);
-    mnUsePlayer->setCheckable(true);
+    a.AutoRefresh = make("mnAutoRefresh", "&Auto refresh", QKeySequence());
+    a.AutoRefresh->setCheckable(true);
+    a.UsePlayer = make("mnUsePlayer", "Use &player", QKeySequence());
+    a.UsePlayer->setCheckable(true);
     auto* group = new QActionGroup(this);
     group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    group->addAction(mnAutoRefresh);
-    group->addAction(mnUsePlayer);
-
-    mnAbout = new QAction("?", this);
-    connect(mnAbout, &QAction::triggered, this, &TMainForm::mnAboutClick);
+    group->addAction(a.AutoRefresh);
+    group->addAction(a.UsePlayer);
+    a.About = make("mnAbout", "?", QKeySequence());
 }
 
 void TMainForm::CreateMenus() {
-    mnFile = menuBar()->addMenu("&File");
-    mnFile->addAction(mnNew);
-    mnFile->addAction(Open1);
-    mnuRecent = mnFile->addMenu("&Recent Files");
-    connect(mnuRecent, &QMenu::triggered, this, &TMainForm::RecentClick);
-    mnFile->addAction(btnSave);
-    mnFile->addAction(mnSaveAs);
-    mnFile->addAction(mnCloseTab);
-    mnFile->addSeparator();
-    mnFile->addAction(Quit1);
+    Actions& a = *actions_;
+    a.File = menuBar()->addMenu("&File");
+    a.File->setObjectName("mnFile");
+    a.File->addAction(a.New);
+    a.File->addAction(a.Open);
+    recent_ = new TRecentMenu(settings_, this);
+    a.File->addMenu(recent_);
+    a.File->addAction(a.Save);
+    a.File->addAction(a.SaveAs);
+    a.File->addAction(a.CloseTab);
+    a.File->addSeparator();
+    a.File->addAction(a.Quit);
 
-    mnFlash = menuBar()->addMenu("F&lash");
-    mnFlash->addAction(btnCompile);
-    mnFlash->addAction(btnRun);
-    mnFlash->addSeparator();
-    mnFlash->addAction(mnAutoRefresh);
-    mnFlash->addAction(mnUsePlayer);
+    a.View = menuBar()->addMenu("&View");
+    a.View->setObjectName("mnView");
+    a.View->addAction(a.ZoomIn);
+    a.View->addAction(a.ZoomOut);
+    a.View->addAction(a.ZoomReset);
+    a.View->addSeparator(); // the panes follow (CreateDocks)
 
-    menuBar()->addAction(mnAbout);
+    a.Flash = menuBar()->addMenu("F&lash");
+    a.Flash->setObjectName("mnFlash");
+    a.Flash->addAction(a.Compile);
+    a.Flash->addAction(a.Run);
+    a.Flash->addAction(a.GoToError);
+    a.Flash->addSeparator();
+    a.Flash->addAction(a.AutoRefresh);
+    a.Flash->addAction(a.UsePlayer);
+
+    menuBar()->addAction(a.About);
 }
 
+// From the top: the tabs, the bar of a file changed on disk, the editor with the panes docked
+// round it; then, from the bottom up, the error bar and the status bar.
 void TMainForm::CreateControls() {
-    SynEdit1 = new QsciScintilla;
-    SynEdit1->setUtf8(true);
-    SynPasSyn1 = new TPascalLexer(SynEdit1);
-    SynEdit1->setLexer(SynPasSyn1);
-    SynEdit1->setFont(EditorFont());
-    SynEdit1->setMarginsFont(EditorFont(11));
-    SynEdit1->setMarginType(0, QsciScintilla::NumberMargin);
-    SynEdit1->setMarginWidth(0, "00000");
-    SynEdit1->setMarginLineNumbers(0, true);
-    SynEdit1->setMarginsBackgroundColor(QColor(0xF0, 0xF0, 0xF0));
-    SynEdit1->setMarginsForegroundColor(QColor(0x60, 0x60, 0x60));
-    SynEdit1->setFolding(QsciScintilla::NoFoldStyle);
-    SynEdit1->setWrapMode(QsciScintilla::WrapNone);
-    SynEdit1->setBraceMatching(QsciScintilla::SloppyBraceMatch);
-    SynEdit1->setAutoIndent(true);
-    SynEdit1->setIndentationsUseTabs(false);
-    SynEdit1->setTabWidth(2);
-    // The horizontal scroll bar follows the longest line shown, not a fixed width.
-    SynEdit1->SendScintilla(Sci::SCI_SETSCROLLWIDTH, 1);
-    SynEdit1->SendScintilla(Sci::SCI_SETSCROLLWIDTHTRACKING, 1);
-    SynEdit1->installEventFilter(this);
+    editor_ = new TSourceEditor;
 
-    TabControl = new QTabBar;
-    TabControl->setFocusPolicy(Qt::NoFocus);
-    TabControl->setExpanding(false);
-    TabControl->setDocumentMode(true);
-    TabControl->setElideMode(Qt::ElideNone);
-    TabControl->setUsesScrollButtons(true);
-    connect(TabControl, &QTabBar::currentChanged, this, &TMainForm::TabControlChange);
+    tabs_ = new QTabBar;
+    tabs_->setObjectName("TabControl");
+    tabs_->setFocusPolicy(Qt::NoFocus);
+    tabs_->setExpanding(false);
+    tabs_->setDocumentMode(true);
+    tabs_->setElideMode(Qt::ElideNone);
+    tabs_->setUsesScrollButtons(true);
 
-    StatusBar1 = new QStatusBar;
-    StatusBar1->setSizeGripEnabled(false);
+    diskBar_ = new QFrame;
+    diskBar_->setObjectName("DiskBar");
+    diskBar_->setStyleSheet("QFrame#DiskBar { background: #fff3c4; color: black; }");
+    diskBarText_ = new QLabel;
+    diskBarText_->setObjectName("DiskBarText");
+    auto* reload = new QPushButton("&Reload");
+    reload->setObjectName("DiskReload");
+    auto* keep = new QPushButton("&Keep mine");
+    keep->setObjectName("DiskKeepMine");
+    auto* diskLayout = new QHBoxLayout(diskBar_);
+    diskLayout->setContentsMargins(6, 3, 6, 3);
+    diskLayout->addWidget(diskBarText_, 1);
+    diskLayout->addWidget(reload);
+    diskLayout->addWidget(keep);
+    diskBar_->hide();
+    connect(reload, &QPushButton::clicked, this, [this] {
+        if (current_) ReloadFromDisk(current_->TabIndex);
+    });
+    connect(keep, &QPushButton::clicked, this, &TMainForm::KeepMine);
 
-    lbError = new QLabel;
-    lbError->setObjectName("lbError");
-    lbError->setStyleSheet("QLabel#lbError { background: #ff0000; color: white; font-weight: bold;"
-                           " padding: 3px 6px; }");
-    lbError->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    lbError->setTextFormat(Qt::PlainText);
+    status_ = new QStatusBar;
+    status_->setObjectName("StatusBar1");
+    status_->setSizeGripEnabled(false);
+    caretLabel_ = new QLabel;
+    caretLabel_->setObjectName("CaretPosition");
+    encodingLabel_ = new QLabel;
+    encodingLabel_->setObjectName("Encoding");
+    status_->addPermanentWidget(caretLabel_);
+    status_->addPermanentWidget(encodingLabel_);
+
+    errorBar_ = new QLabel;
+    errorBar_->setObjectName("lbError");
+    errorBar_->setStyleSheet("QLabel#lbError { background: #ff0000; color: white;"
+                             " font-weight: bold; padding: 3px 6px; }");
+    errorBar_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    errorBar_->setTextFormat(Qt::PlainText);
     // A long note wraps instead of widening the window.
-    lbError->setWordWrap(true);
-    lbError->hide();
+    errorBar_->setWordWrap(true);
+    errorBar_->hide();
 
-    FindDialog1 = new TFindDialog(this);
-    connect(FindDialog1, &TFindDialog::find, this, &TMainForm::FindDialog1Find);
+    findDialog_ = new TFindDialog(this);
+    findDialog_->setObjectName("FindDialog1");
 
-    CreatePreview();
+    auto* editing = new QWidget;
+    auto* editingLayout = new QVBoxLayout(editing);
+    editingLayout->setContentsMargins(0, 0, 0, 0);
+    editingLayout->setSpacing(0);
+    editingLayout->addWidget(tabs_);
+    editingLayout->addWidget(diskBar_);
+    editingLayout->addWidget(editor_, 1);
+    workspace_ = new QMainWindow(nullptr, Qt::Widget);
+    workspace_->setObjectName("Workspace");
+    workspace_->setCentralWidget(editing);
+    workspace_->setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
 
-    // From the bottom up: the error bar, the status bar, the Output pane (hidden until a movie
-    // traces), and the tabs with the editor.
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(TabControl);
-    layout->addWidget(SynEdit1, 1);
-    layout->addWidget(Output);
-    layout->addWidget(StatusBar1);
-    layout->addWidget(lbError);
+    layout->addWidget(workspace_, 1);
+    layout->addWidget(status_);
+    layout->addWidget(errorBar_);
     setCentralWidget(central);
 }
 
-// The recent files: a settings file that cannot be used is moved aside and the list starts
-// empty; remembered files that no longer exist lose their letters, so that an entry's position
-// in the menu is its position in "MRU".
-void TMainForm::ReadSettings(const QString& settingsPath) {
-    RecentRead read = ReadRecentFiles(settingsPath);
-    if (read.Corrupt) {
-        QString kept = KeepBadSettings(settingsPath);
-        if (kept.isEmpty()) {
-            settingsUsable_ = false;
-            qWarning("velkaro-ide: the settings file %s is unusable (%s) and cannot be moved "
-                     "aside; recent files are not remembered",
-                     qPrintable(settingsPath), qPrintable(read.Why));
-        } else {
-            qWarning("velkaro-ide: the settings file %s was unusable (%s); kept as %s",
-                     qPrintable(settingsPath), qPrintable(read.Why), qPrintable(kept));
-        }
-        read.Files = RecentFiles();
-    }
-    FIniFile = std::make_unique<QSettings>(settingsPath, QSettings::IniFormat);
+// The Output pane (what the movies trace, hidden until a movie traces) and the Problems pane
+// share the bottom of the workspace; the preview is a window of its own.
+void TMainForm::CreateDocks() {
+    preview_ = new TSWFForm(this);
 
-    QString kept;
-    for (QChar letter : read.Files.Order) {
-        const QString& path = read.Files.PathOf(letter);
-        QFileInfo info(path);
-        if (!path.isEmpty() && info.exists() && !info.isDir()) {
-            kept += letter;
-            AddRecentEntry(path, nullptr);
-        }
+    output_ = new QPlainTextEdit;
+    output_->setObjectName("Output");
+    output_->setReadOnly(true);
+    output_->setMaximumBlockCount(OutputLines);
+    output_->setFont(EditorFont(12));
+    output_->setFocusPolicy(Qt::ClickFocus);
+    outputDock_ = new QDockWidget("Output");
+    outputDock_->setObjectName("OutputDock");
+    outputDock_->setWidget(output_);
+    workspace_->addDockWidget(Qt::BottomDockWidgetArea, outputDock_);
+    outputDock_->hide();
+
+    problems_ = new TProblemsPane;
+    problemsDock_ = new QDockWidget("Problems");
+    problemsDock_->setObjectName("ProblemsDock");
+    problemsDock_->setWidget(problems_);
+    workspace_->addDockWidget(Qt::BottomDockWidgetArea, problemsDock_);
+    workspace_->tabifyDockWidget(outputDock_, problemsDock_);
+    problemsDock_->hide();
+    // Seven lines of the Output's font, as the pane had before it could be moved.
+    workspace_->resizeDocks({outputDock_}, {output_->fontMetrics().lineSpacing() * 7 + 8},
+                            Qt::Vertical);
+
+    actions_->View->addAction(outputDock_->toggleViewAction());
+    actions_->View->addAction(problemsDock_->toggleViewAction());
+    for (QDockWidget* dock : {outputDock_, problemsDock_}) {
+        connect(dock, &QDockWidget::topLevelChanged, this, &TMainForm::SaveLayout);
+        connect(dock, &QDockWidget::dockLocationChanged, this, &TMainForm::SaveLayout);
     }
-    if (kept != read.Files.Order) {
-        for (QChar letter : read.Files.Order)
-            if (!kept.contains(letter)) FIniFile->remove(QString("Recent/") + letter);
-        WriteSettings("Recent/MRU", kept);
-    }
-    mnuRecent->setEnabled(!mnuRecent->actions().isEmpty());
 }
 
-void TMainForm::WriteSettings(const QString& key, const QString& value) {
-    if (!settingsUsable_) return;
-    FIniFile->setValue(key, value);
-    FIniFile->sync();
+void TMainForm::ConnectParts() {
+    Actions& a = *actions_;
+    connect(a.New, &QAction::triggered, this, &TMainForm::NewClick);
+    connect(a.Open, &QAction::triggered, this, &TMainForm::Open1Click);
+    connect(a.Save, &QAction::triggered, this, &TMainForm::btnSaveClick);
+    connect(a.SaveAs, &QAction::triggered, this, &TMainForm::SaveAsClick);
+    connect(a.CloseTab, &QAction::triggered, this, &TMainForm::CloseTabClick);
+    connect(a.Quit, &QAction::triggered, this, &QWidget::close);
+    connect(a.ZoomIn, &QAction::triggered, editor_, [this] { editor_->zoomIn(); });
+    connect(a.ZoomOut, &QAction::triggered, editor_, [this] { editor_->zoomOut(); });
+    connect(a.ZoomReset, &QAction::triggered, editor_, [this] { editor_->SetZoom(0); });
+    connect(a.Compile, &QAction::triggered, flash_, &TFlashController::Compile);
+    connect(a.Run, &QAction::triggered, flash_, &TFlashController::Run);
+    connect(a.GoToError, &QAction::triggered, this, &TMainForm::GoToErrorClick);
+    connect(a.AutoRefresh, &QAction::toggled, flash_, &TFlashController::SetAutoRefresh);
+    connect(a.UsePlayer, &QAction::toggled, flash_, &TFlashController::SetUsePlayer);
+    connect(a.About, &QAction::triggered, this, &TMainForm::mnAboutClick);
+
+    connect(recent_, &TRecentMenu::Chosen, this, &TMainForm::RecentClick);
+    connect(tabs_, &QTabBar::currentChanged, this, &TMainForm::TabControlChange);
+    connect(files_, &TSourceFiles::DiskChanged, this, &TMainForm::DiskChanged);
+
+    connect(editor_, &TSourceEditor::Edited, flash_, &TFlashController::SourcesChanged);
+    // Every key pressed in the editor hides the error bar; Ctrl+F opens the search.
+    connect(editor_, &TSourceEditor::KeyPressed, errorBar_, &QWidget::hide);
+    connect(editor_, &TSourceEditor::FindRequested, this, &TMainForm::ShowFindDialog);
+    connect(editor_, &QsciScintilla::cursorPositionChanged, this, &TMainForm::UpdateStatus);
+    connect(editor_, &QsciScintilla::modificationChanged, this, [this] {
+        if (current_) UpdateTabText(current_->TabIndex);
+    });
+    connect(editor_, &QsciScintillaBase::SCN_ZOOM, this,
+            [this] { settings_.SetValue("View/Zoom", editor_->Zoom()); });
+    connect(findDialog_, &TFindDialog::find, this, &TMainForm::FindDialog1Find);
+
+    connect(flash_, &TFlashController::Compiled, this, &TMainForm::ShowCompiled);
+    connect(flash_, &TFlashController::CompileError, this, &TMainForm::ShowCompileError);
+    connect(flash_, &TFlashController::Failure, this, [this](const QString& text, bool fromMenu) {
+        status_->showMessage(text.section('\n', 0, 0));
+        if (fromMenu) ShowFailure(text);
+    });
+    connect(flash_, &TFlashController::RunStarted, this, &TMainForm::ClearOutput);
+    connect(flash_, &TFlashController::ShowMovie, this, [this](const QString& movie) {
+        ClearOutput();
+        ShowPreview(movie);
+    });
+    connect(flash_, &TFlashController::PlayerNotStarted, this,
+            [this](const QString& player) { status_->showMessage("Cannot start " + player); });
+    connect(preview_, &TSWFForm::Trace, this,
+            [this](const QString& line) { OutputLine(line, false); });
+    connect(preview_, &TSWFForm::PlayerError, this,
+            [this](const QString& text) { OutputLine(text, true); });
+    connect(problems_, &TProblemsPane::GoTo, this, &TMainForm::GoTo);
+}
+
+// The window's size and place, the panes' places and the editor's zoom, as the last session
+// left them; a first start keeps the window at 800 x 600 in the middle of the screen.
+void TMainForm::ReadLayout() {
+    const QByteArray geometry = settings_.Value("Window/Geometry").toByteArray();
+    if (!geometry.isEmpty()) restoreGeometry(geometry);
+    const QByteArray state = settings_.Value("Window/Workspace").toByteArray();
+    if (!state.isEmpty()) workspace_->restoreState(state);
+    editor_->SetZoom(settings_.Value("View/Zoom", 0).toInt());
+}
+
+void TMainForm::SaveLayout() {
+    settings_.SetValues(
+        {{"Window/Geometry", saveGeometry()}, {"Window/Workspace", workspace_->saveState()}});
 }
 
 void TMainForm::OpenStartFile(const QStringList& arguments) {
@@ -251,22 +350,20 @@ void TMainForm::OpenStartFile(const QStringList& arguments) {
         OpenFile(arguments[0]);
         return;
     }
-    QList<QAction*> entries = mnuRecent->actions();
-    if (!entries.isEmpty()) RecentClick(entries.first());
+    const QStringList remembered = recent_->Paths();
+    if (!remembered.isEmpty()) RecentClick(remembered.first());
 }
 
 // ---- files and tabs ----
 
-int TMainForm::IndexOf(const QString& path) const {
-    for (size_t i = 0; i < FFiles.size(); ++i)
-        if (!FFiles[i].Path.isEmpty() && SameFile(FFiles[i].Path, path)) return static_cast<int>(i);
-    return -1;
+QString TMainForm::FileName() const {
+    return current_ ? current_->Path : QString();
 }
 
 bool TMainForm::OpenFile(const QString& name) {
     SaveEditorState();
-    QString path = QDir::cleanPath(QFileInfo(name).absoluteFilePath());
-    int index = IndexOf(path);
+    const QString path = QDir::cleanPath(QFileInfo(name).absoluteFilePath());
+    const int index = files_->IndexOf(path);
     if (index < 0) {
         TextFile text;
         QString why;
@@ -275,85 +372,69 @@ bool TMainForm::OpenFile(const QString& name) {
             return false;
         }
         TSourceFile file;
-        file.Text = text.Bytes.toStdString();
+        file.Path = path;
+        file.Text = std::move(text.Text);
         file.Ends = text.Ends;
-        AddFile(path, std::move(file), WithoutFolder(path));
+        file.Encoding = text.Encoding;
+        file.Stamp = text.Stamp;
+        AddFile(std::move(file));
         SetDialogFolder(path);
-        AddRecent(FFileName);
-    } else if (index != TabControl->currentIndex()) {
-        FFileName = FFiles[index].Path;
-        SetDialogFolder(FFileName);
-        FCurrent = FFiles[index].File.get();
-        RestoreEditorState();
+        recent_->AddRecent(path);
+    } else if (index != tabs_->currentIndex()) {
+        SetDialogFolder(files_->At(index).Path);
+        ShowCurrent(index);
     }
     return true;
 }
 
 // Appends a tab for a file (path empty for a new text) and shows it.
-void TMainForm::AddFile(const QString& path, TSourceFile file, const QString& caption) {
-    file.TabIndex = static_cast<int>(FFiles.size());
-    FFiles.push_back({path, std::make_unique<TSourceFile>(std::move(file))});
-    FCurrent = FFiles.back().File.get();
-    FFileName = path;
+void TMainForm::AddFile(TSourceFile file) {
+    const TSourceFile& added = files_->Add(std::move(file));
     {
-        QSignalBlocker block(TabControl);
-        TabControl->addTab(caption);
+        QSignalBlocker block(tabs_);
+        tabs_->addTab(QString());
     }
-    RestoreEditorState();
+    UpdateTabText(added.TabIndex);
+    ShowCurrent(added.TabIndex);
     UpdateFileActions();
+}
+
+void TMainForm::ShowCurrent(int index) {
+    current_ = &files_->At(index);
+    RestoreEditorState();
 }
 
 void TMainForm::SaveEditorState() {
-    if (!FCurrent) return;
-    FCurrent->Modified = EditorModified();
-    FCurrent->Text = EditorText();
-    FCurrent->SelStart = static_cast<int>(SynEdit1->SendScintilla(Sci::SCI_GETANCHOR));
-    FCurrent->SelEnd = static_cast<int>(SynEdit1->SendScintilla(Sci::SCI_GETCURRENTPOS));
-    FCurrent->TopLine = static_cast<int>(SynEdit1->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE));
-    FCurrent->LeftChar = static_cast<int>(SynEdit1->SendScintilla(Sci::SCI_GETXOFFSET));
+    if (current_) editor_->SaveState(*current_);
 }
 
 void TMainForm::RestoreEditorState() {
-    SynEdit1->setReadOnly(false);
-    const std::string& text = FCurrent->Text;
-    SynEdit1->SendScintilla(Sci::SCI_CLEARALL);
-    SynEdit1->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()),
-                            text.data());
-    // The undo history would otherwise bring back the previous tab's text.
-    SynEdit1->SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
-    SynEdit1->setEolMode(EolModeOf(FCurrent->Ends));
-    SetEditorModified(FCurrent->Modified);
-    long length = SynEdit1->SendScintilla(Sci::SCI_GETLENGTH);
-    SynEdit1->SendScintilla(Sci::SCI_SETSEL, std::clamp<long>(FCurrent->SelStart, 0, length),
-                            std::clamp<long>(FCurrent->SelEnd, 0, length));
-    SynEdit1->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, FCurrent->TopLine);
-    SynEdit1->SendScintilla(Sci::SCI_SETXOFFSET, FCurrent->LeftChar);
+    editor_->RestoreState(*current_);
     {
-        QSignalBlocker block(TabControl);
-        TabControl->setCurrentIndex(FCurrent->TabIndex);
+        QSignalBlocker block(tabs_);
+        tabs_->setCurrentIndex(current_->TabIndex);
     }
     SetCaption();
+    ShowDiskBar();
+    UpdateStatus();
 }
 
-// Without a tab the editor is empty and read-only: text typed there would belong to no file.
 void TMainForm::ShowNoFile() {
-    FCurrent = nullptr;
-    FFileName.clear();
-    SynEdit1->SendScintilla(Sci::SCI_CLEARALL);
-    SynEdit1->SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
-    SetEditorModified(false);
-    SynEdit1->setReadOnly(true);
+    current_ = nullptr;
+    editor_->ShowNoFile();
+    diskBar_->hide();
     SetCaption();
     UpdateFileActions();
+    UpdateStatus();
 }
 
 void TMainForm::SetCaption() {
-    if (!FCurrent)
+    if (!current_)
         setWindowTitle(StartCaption);
-    else if (FFileName.isEmpty())
+    else if (current_->Path.isEmpty())
         setWindowTitle(ApplicationTitle);
     else
-        setWindowTitle(ApplicationTitle + " [" + WithoutFolder(FFileName) + "]");
+        setWindowTitle(ApplicationTitle + " [" + WithoutFolder(current_->Path) + "]");
 }
 
 void TMainForm::SetDialogFolder(const QString& path) {
@@ -361,225 +442,288 @@ void TMainForm::SetDialogFolder(const QString& path) {
 }
 
 void TMainForm::UpdateFileActions() {
-    bool open = FCurrent != nullptr;
-    btnSave->setEnabled(open);
-    mnSaveAs->setEnabled(open);
-    mnCloseTab->setEnabled(open);
+    const bool open = current_ != nullptr;
+    actions_->Save->setEnabled(open);
+    actions_->SaveAs->setEnabled(open);
+    actions_->CloseTab->setEnabled(open);
+}
+
+// A tab is captioned with its file's name; a file deleted or changed on disk says so.
+void TMainForm::UpdateTabText(int index) {
+    const TSourceFile& file = files_->At(index);
+    QString caption = file.Path.isEmpty() ? QString("Untitled") : WithoutFolder(file.Path);
+    if (file.Disk == DiskState::Deleted) caption += " (deleted)";
+    if (file.Disk == DiskState::Changed) caption += " (changed on disk)";
+    tabs_->setTabText(index, caption);
+    tabs_->setTabToolTip(index, file.Path);
+}
+
+// The caret's line and column, and the current file's encoding and line ends.
+void TMainForm::UpdateStatus() {
+    if (!current_) {
+        caretLabel_->clear();
+        encodingLabel_->clear();
+        return;
+    }
+    const auto [line, column] = editor_->Caret();
+    caretLabel_->setText(QString("Line %1, Column %2").arg(line).arg(column));
+    const char* start =
+        reinterpret_cast<const char*>(editor_->SendScintilla(Sci::SCI_GETRANGEPOINTER, 0, 3));
+    const long length = editor_->SendScintilla(Sci::SCI_GETLENGTH);
+    const std::string_view head(start ? start : "", start ? std::min<long>(length, 3) : 0);
+    encodingLabel_->setText(EncodingName(current_->Encoding, head) + "  " +
+                            LineEndName(current_->Ends));
 }
 
 void TMainForm::TabControlChange(int index) {
-    if (FCurrent && index == FCurrent->TabIndex) return;
-    if (index < 0 || index >= FileCount()) return;
+    if (current_ && index == current_->TabIndex) return;
+    if (index < 0 || index >= files_->Count()) return;
     SaveEditorState();
-    FFileName = FFiles[index].Path;
-    FCurrent = FFiles[index].File.get();
-    RestoreEditorState();
+    ShowCurrent(index);
 }
 
 void TMainForm::NewClick() {
     SaveEditorState();
-    AddFile(QString(), TSourceFile(), "Untitled");
+    AddFile(TSourceFile());
 }
 
 void TMainForm::Open1Click() {
-    QString name = ChooseOpenFile();
+    const QString name = ChooseOpenFile();
     if (name.isEmpty()) return;
     // A file opened again by the user becomes the most recent one, also when it was open.
-    if (OpenFile(name)) AddRecent(FFileName);
+    if (OpenFile(name)) recent_->AddRecent(FileName());
     // With "Auto refresh" on and the preview shown, the preview follows the opened file.
-    if (mnAutoRefresh->isChecked() && SWFForm->isVisible()) btnCompileClick(btnRun);
+    if (flash_->AutoRefresh() && preview_->isVisible()) flash_->Run();
 }
 
-void TMainForm::RecentClick(QAction* entry) {
-    if (OpenFile(entry->data().toString())) AddRecent(FFileName);
+void TMainForm::RecentClick(const QString& path) {
+    if (OpenFile(path)) recent_->AddRecent(FileName());
 }
 
 // ---- saving and closing ----
 
-bool TMainForm::WriteEditor(const QString& path) {
-    std::string text = EditorText();
+// Writes the editor's text to path in the file's encoding. A Windows-1252 file holding a
+// character the code page cannot write is written as UTF-8 once the user agrees, never with
+// the character lost.
+bool TMainForm::WriteCurrent(const QString& path) {
+    const std::string text = editor_->Text();
+    QString unwritable;
+    SourceEncoding encoding = current_->Encoding;
+    std::optional<QByteArray> bytes = EncodeText(text, encoding, &unwritable);
+    if (!bytes) {
+        if (!AskSaveAsUtf8(path, unwritable)) return false;
+        encoding = SourceEncoding::Utf8;
+        bytes = EncodeText(text, encoding);
+    }
     QString why;
-    if (!SaveTextFile(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())), why)) {
+    DiskStamp stamp;
+    if (!SaveTextFile(path, *bytes, why, &stamp)) {
         ShowFailure("Cannot write file " + path + "\n" + why);
         return false;
     }
+    current_->Encoding = encoding;
+    files_->Written(current_->TabIndex, path, stamp);
     return true;
 }
 
-// The current tab takes the name path.
-void TMainForm::Rename(const QString& path) {
-    FFileName = path;
-    FFiles[FCurrent->TabIndex].Path = path;
-    TabControl->setTabText(FCurrent->TabIndex, WithoutFolder(path));
-    SetDialogFolder(path);
-    SetCaption();
-}
-
 bool TMainForm::btnSaveClick() {
-    if (!FCurrent) return false;
-    if (FFileName.isEmpty()) return SaveAsClick();
-    if (!WriteEditor(FFileName)) return false;
-    SetEditorModified(false);
+    if (!current_) return false;
+    if (current_->Path.isEmpty()) return SaveAsClick();
+    // Another program's change is not written over without a question.
+    if (files_->DiffersOnDisk(current_->TabIndex) && !AskOverwriteChanged(current_->Path))
+        return false;
+    if (!WriteCurrent(current_->Path)) return false;
+    editor_->SetModified(false);
+    UpdateTabText(current_->TabIndex);
+    ShowDiskBar();
+    UpdateStatus();
     return true;
 }
 
 bool TMainForm::SaveAsClick() {
-    if (!FCurrent) return false;
-    QString chosen = ChooseSaveFile();
+    if (!current_) return false;
+    const QString chosen = ChooseSaveFile();
     if (chosen.isEmpty()) return false;
-    QString path = QDir::cleanPath(QFileInfo(chosen).absoluteFilePath());
-    int other = IndexOf(path);
-    if (other >= 0 && other != FCurrent->TabIndex) {
+    const QString path = QDir::cleanPath(QFileInfo(chosen).absoluteFilePath());
+    const int other = files_->IndexOf(path);
+    if (other >= 0 && other != current_->TabIndex) {
         ShowFailure("Cannot write file " + path + "\nIt is open in another tab.");
         return false;
     }
-    if (!WriteEditor(path)) return false;
-    Rename(path);
-    SetEditorModified(false);
+    if (!WriteCurrent(path)) return false;
+    editor_->SetModified(false);
+    UpdateTabText(current_->TabIndex);
+    SetDialogFolder(path);
+    SetCaption();
+    ShowDiskBar();
+    UpdateStatus();
     return true;
 }
 
 bool TMainForm::CloseTabClick() {
-    if (!FCurrent) return false;
-    if (EditorModified()) {
-        QMessageBox::StandardButton answer = AskSaveFile();
+    if (!current_) return false;
+    if (editor_->Modified()) {
+        const QMessageBox::StandardButton answer = AskSaveFile();
         if (answer == QMessageBox::Cancel) return false;
         if (answer == QMessageBox::Yes && !btnSaveClick()) return false;
     }
-    int index = FCurrent->TabIndex;
-    FCurrent = nullptr;
-    FFiles.erase(FFiles.begin() + index);
-    for (size_t i = index; i < FFiles.size(); ++i)
-        FFiles[i].File->TabIndex = static_cast<int>(i);
+    const int index = current_->TabIndex;
+    current_ = nullptr;
+    files_->Remove(index);
     {
-        QSignalBlocker block(TabControl);
-        TabControl->removeTab(index);
+        QSignalBlocker block(tabs_);
+        tabs_->removeTab(index);
     }
-    if (FFiles.empty()) {
+    if (files_->Count() == 0) {
         ShowNoFile();
         return true;
     }
-    int next = std::min(index, FileCount() - 1);
-    FFileName = FFiles[next].Path;
-    FCurrent = FFiles[next].File.get();
-    if (!FFileName.isEmpty()) SetDialogFolder(FFileName);
-    RestoreEditorState();
+    const int next = std::min(index, files_->Count() - 1);
+    if (!files_->At(next).Path.isEmpty()) SetDialogFolder(files_->At(next).Path);
+    ShowCurrent(next);
     return true;
 }
 
-void TMainForm::Quit1Click() {
-    close();
-}
-
 void TMainForm::closeEvent(QCloseEvent* event) {
-    if (FormCloseQuery())
-        event->accept();
-    else
+    if (!FormCloseQuery()) {
         event->ignore();
+        return;
+    }
+    SaveLayout();
+    event->accept();
 }
 
 // Asks about each modified tab in turn, showing it first. Cancel, or a save that did not
 // happen, keeps the window open.
 bool TMainForm::FormCloseQuery() {
     SaveEditorState();
-    for (auto& entry : FFiles) {
-        if (!entry.File->Modified) continue;
-        FFileName = entry.Path;
-        FCurrent = entry.File.get();
-        RestoreEditorState();
-        QMessageBox::StandardButton answer = AskSaveFile();
+    for (int i = 0; i < files_->Count(); ++i) {
+        if (!files_->At(i).Modified) continue;
+        ShowCurrent(i);
+        const QMessageBox::StandardButton answer = AskSaveFile();
         if (answer == QMessageBox::Cancel) return false;
         if (answer == QMessageBox::Yes && !btnSaveClick()) return false;
     }
     return true;
 }
 
-// ---- recent files ----
+// ---- files changed on disk ----
 
-void TMainForm::AddRecentEntry(const QString& path, QAction* before) {
-    auto* entry = new QAction(MenuCaption(path), mnuRecent);
-    entry->setData(path);
-    mnuRecent->insertAction(before, entry);
+// An unmodified tab takes its file's new text; a modified one shows the bar above the editor
+// and lets the user choose. A deleted file's tab says so; Save writes it anew.
+void TMainForm::DiskChanged(int index) {
+    TSourceFile& file = files_->At(index);
+    const bool current = &file == current_;
+    const bool modified = current ? editor_->Modified() : file.Modified;
+    if (file.Disk == DiskState::Changed && !modified) {
+        ReloadFromDisk(index);
+        return;
+    }
+    UpdateTabText(index);
+    if (current) ShowDiskBar();
 }
 
-void TMainForm::AddRecent(const QString& name) {
-    QString order = FIniFile->value("Recent/MRU").toString();
-    QList<QAction*> entries = mnuRecent->actions();
-    QAction* entry = nullptr;
-    int position = -1;
-    for (int i = 0; i < entries.size() && !entry; ++i)
-        if (SameFile(entries[i]->data().toString(), name)) {
-            entry = entries[i];
-            position = i;
-        }
-    if (!entry && order.size() >= MaxRecentFiles && !entries.isEmpty()) {
-        entry = entries.last();
-        position = static_cast<int>(entries.size()) - 1;
-        entry->setText(MenuCaption(name));
-        entry->setData(name);
-    }
-    QChar letter;
-    if (entry) {
-        if (position == 0) return;
-        mnuRecent->removeAction(entry);
-        mnuRecent->insertAction(mnuRecent->actions().value(0), entry);
-        if (position < order.size()) {
-            letter = order[position];
-            order.remove(position, 1);
-        }
+void TMainForm::ReloadFromDisk(int index) {
+    TSourceFile& file = files_->At(index);
+    TextFile text;
+    QString why;
+    if (!LoadTextFile(file.Path, text, why)) return; // gone again: the next look tells
+    file.Encoding = text.Encoding;
+    file.Ends = text.Ends;
+    if (&file == current_) {
+        editor_->ReplaceText(text.Text);
+        editor_->UseLineEnds(text.Ends);
     } else {
-        AddRecentEntry(name, entries.value(0));
+        file.Text = std::move(text.Text);
+        file.Modified = false;
+        const int length = static_cast<int>(file.Text.size());
+        file.SelStart = std::min(file.SelStart, length);
+        file.SelEnd = std::min(file.SelEnd, length);
     }
-    if (letter.isNull()) {
-        RecentFiles recent;
-        recent.Order = order;
-        letter = recent.FreeLetter();
-        if (letter.isNull()) { // the list and the menu disagree: forget the least recent file
-            letter = order.back();
-            order.chop(1);
-        }
+    files_->Reloaded(index, text.Stamp);
+    UpdateTabText(index);
+    if (&file == current_) {
+        ShowDiskBar();
+        UpdateStatus();
     }
-    if (settingsUsable_) {
-        FIniFile->setValue(QString("Recent/") + letter, name);
-        FIniFile->setValue("Recent/MRU", letter + order);
-        FIniFile->sync();
-    }
-    mnuRecent->setEnabled(true);
+    flash_->SourcesChanged();
 }
 
-// ---- the editor ----
-
-std::string TMainForm::EditorText() const {
-    long length = SynEdit1->SendScintilla(Sci::SCI_GETLENGTH);
-    auto* text =
-        reinterpret_cast<const char*>(SynEdit1->SendScintilla(Sci::SCI_GETCHARACTERPOINTER));
-    return text ? std::string(text, static_cast<size_t>(length)) : std::string();
-}
-
-// The text's lines without their line breaks; a break at the very end starts no further line.
-std::vector<std::string> TMainForm::EditorLines() const {
-    std::string text = EditorText();
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+void TMainForm::ShowDiskBar() {
+    if (!current_ || current_->Disk != DiskState::Changed) {
+        diskBar_->hide();
+        return;
     }
-    return lines;
+    diskBarText_->setText(WithoutFolder(current_->Path) +
+                          " changed on disk: Reload it, or keep your changes?");
+    diskBar_->show();
 }
 
-bool TMainForm::EditorModified() const {
-    return forcedModified_ || SynEdit1->isModified();
+// The user keeps the tab's text: the file's new version counts as seen, and Save writes over it.
+void TMainForm::KeepMine() {
+    if (!current_) return;
+    current_->Stamp = current_->Seen;
+    current_->Disk = DiskState::Same;
+    UpdateTabText(current_->TabIndex);
+    ShowDiskBar();
 }
 
-void TMainForm::SetEditorModified(bool modified) {
-    forcedModified_ = modified;
-    if (!modified) SynEdit1->setModified(false);
+// ---- the compiler's sources ----
+
+TSourceSnapshot TMainForm::Snapshot() const {
+    TSourceSnapshot snapshot;
+    for (int i = 0; i < files_->Count(); ++i) {
+        const TSourceFile& file = files_->At(i);
+        if (file.Path.isEmpty()) continue;
+        const bool current = &file == current_;
+        snapshot.Add(
+            {file.Canonical, current ? editor_->Text() : file.Text, file.Encoding, current});
+    }
+    return snapshot;
+}
+
+std::unique_ptr<TSourceProvider> TMainForm::FindSource(const std::string& fileName) const {
+    return Snapshot().FindSource(fileName);
+}
+
+// ---- the Flash menu's results ----
+
+void TMainForm::ShowCompiled(const QString& file, qint64 bytes, qint64 milliseconds) {
+    status_->showMessage(QString("Compiled %1 in %2 ms: %3 bytes")
+                             .arg(WithoutFolder(file))
+                             .arg(milliseconds)
+                             .arg(bytes));
+    problems_->ClearProblems();
+}
+
+// A compile error: its message in the status bar and the Problems pane; from a menu command the
+// editor goes to its file (opening a unit's tab), line and column, and the bar shows it; from
+// Auto refresh only the bar, leaving the caret and the tab where the user types.
+void TMainForm::ShowCompileError(const CompilerException& e, bool fromMenu) {
+    status_->showMessage(QString("Error in %1, line %2, column %3")
+                             .arg(QString::fromStdString(e.FileName))
+                             .arg(e.Line)
+                             .arg(e.Column));
+    problems_->ShowError(e);
+    if (problemsDock_->isHidden()) problemsDock_->show();
+    problemsDock_->raise();
+    if (fromMenu) {
+        if (!OpenFile(QString::fromStdString(e.FileName))) return;
+        // The bar first: the caret is then scrolled into view in the editor's new height.
+        ShowErrorBar(QString::fromStdString(e.what()), e.Notes);
+        editor_->MoveCaretTo(e.Line, e.Column, current_->Encoding == SourceEncoding::Windows1252);
+    } else {
+        ShowErrorBar(QString::fromStdString(e.what()), e.Notes);
+    }
+}
+
+void TMainForm::GoTo(const QString& file, int line, int column) {
+    if (!OpenFile(file)) return;
+    editor_->MoveCaretTo(line, column, current_->Encoding == SourceEncoding::Windows1252);
+}
+
+void TMainForm::GoToErrorClick() {
+    problems_->GoToError();
 }
 
 // The error bar: the message on its first line, then each of its notes on a line of its own.
@@ -587,83 +731,97 @@ void TMainForm::ShowErrorBar(const QString& message, const std::vector<Note>& no
     QString text = message;
     for (const Note& note : notes)
         text += "\nnote: " + QString::fromStdString(note.Text);
-    lbError->setText(text);
-    lbError->show();
+    errorBar_->setText(text);
+    errorBar_->show();
     // The bar's lines take their height from the editor: laid out now, the line being worked on
     // is kept in view.
     centralWidget()->layout()->activate();
-    SynEdit1->ensureCursorVisible();
+    editor_->ensureCursorVisible();
 }
 
-CompileOptions TMainForm::EditorCompileOptions() const {
-    CompileOptions options;
-    options.Sources = this;
-    return options;
-}
-
-std::unique_ptr<TSourceProvider> TMainForm::FindSource(const std::string& fileName) const {
-    QString name = QString::fromStdString(fileName);
-    if (name.isEmpty() || QFileInfo(name).isRelative()) return nullptr;
-    int index = IndexOf(name);
-    if (index < 0) return nullptr;
-    if (FFiles[index].File.get() == FCurrent)
-        return std::make_unique<TStringsProvider>(fileName, EditorLines());
-    return std::make_unique<TStringProvider>(fileName, FFiles[index].File->Text);
-}
-
-// Every key pressed in the editor hides the error bar; Ctrl+F opens the search.
-bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == SynEdit1 && event->type() == QEvent::KeyPress) {
-        lbError->hide();
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F && key->modifiers() == Qt::ControlModifier) {
-            ShowFindDialog();
-            return true;
-        }
+void TMainForm::ShowPreview(const QString& movie) {
+    preview_->LoadMovie(movie);
+    const bool wasVisible = preview_->isVisible();
+    // The first time, the preview goes beside the main window, or where it hides the least of it.
+    if (!previewPlaced_) {
+        previewPlaced_ = true;
+        if (screen())
+            preview_->move(
+                PreviewPosition(frameGeometry(), preview_->size(), screen()->availableGeometry()));
     }
-    return QMainWindow::eventFilter(watched, event);
+    preview_->show();
+    if (wasVisible)
+        activateWindow();
+    else
+        preview_->activateWindow();
+}
+
+void TMainForm::ClearOutput() {
+    output_->clear();
+}
+
+// One line of the preview's output; a player error in red. The pane appears with its first line.
+void TMainForm::OutputLine(const QString& text, bool error) {
+    QTextCharFormat format;
+    format.setForeground(error ? QColor(0xC0, 0x00, 0x00) : output_->palette().text().color());
+    if (error) format.setFontWeight(QFont::Bold);
+    QTextCursor cursor(output_->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!output_->document()->isEmpty()) cursor.insertBlock();
+    cursor.insertText(text, format);
+    output_->verticalScrollBar()->setValue(output_->verticalScrollBar()->maximum());
+    if (outputDock_->isHidden()) {
+        outputDock_->show();
+        outputDock_->raise();
+    }
+}
+
+QStringList TMainForm::OutputText() const {
+    QStringList lines;
+    for (QTextBlock block = output_->document()->begin(); block.isValid(); block = block.next())
+        lines << block.text();
+    if (lines.size() == 1 && lines[0].isEmpty()) lines.clear();
+    return lines;
 }
 
 // ---- search ----
 
 void TMainForm::ShowFindDialog() {
-    QString selected = SynEdit1->selectedText();
-    if (selected.size() < MaxSelectionForSearch) FindDialog1->SetFindText(selected);
-    FindDialog1->show();
-    FindDialog1->raise();
-    FindDialog1->activateWindow();
+    const QString selected = editor_->selectedText();
+    if (selected.size() < MaxSelectionForSearch) findDialog_->SetFindText(selected);
+    findDialog_->show();
+    findDialog_->raise();
+    findDialog_->activateWindow();
 }
 
 // Searches from the caret, forwards to the end or backwards to the start.
 void TMainForm::FindDialog1Find() {
-    QString what = FindDialog1->FindText();
+    const QString what = findDialog_->FindText();
     if (what.isEmpty()) return;
-    QByteArray bytes = what.toUtf8();
-    int flags = (FindDialog1->MatchCase() ? QsciScintilla::SCFIND_MATCHCASE : 0) |
-                (FindDialog1->WholeWord() ? QsciScintilla::SCFIND_WHOLEWORD : 0);
+    const QByteArray bytes = what.toUtf8();
+    const int flags = (findDialog_->MatchCase() ? QsciScintilla::SCFIND_MATCHCASE : 0) |
+                      (findDialog_->WholeWord() ? QsciScintilla::SCFIND_WHOLEWORD : 0);
     long start, end;
-    if (FindDialog1->Down()) {
-        start = SynEdit1->SendScintilla(Sci::SCI_GETSELECTIONEND);
-        end = SynEdit1->SendScintilla(Sci::SCI_GETLENGTH);
+    if (findDialog_->Down()) {
+        start = editor_->SendScintilla(Sci::SCI_GETSELECTIONEND);
+        end = editor_->SendScintilla(Sci::SCI_GETLENGTH);
     } else {
-        start = SynEdit1->SendScintilla(Sci::SCI_GETSELECTIONSTART);
+        start = editor_->SendScintilla(Sci::SCI_GETSELECTIONSTART);
         end = 0;
     }
-    SynEdit1->SendScintilla(Sci::SCI_SETTARGETSTART, start);
-    SynEdit1->SendScintilla(Sci::SCI_SETTARGETEND, end);
-    SynEdit1->SendScintilla(Sci::SCI_SETSEARCHFLAGS, flags);
-    long found = SynEdit1->SendScintilla(
+    editor_->SendScintilla(Sci::SCI_SETTARGETSTART, start);
+    editor_->SendScintilla(Sci::SCI_SETTARGETEND, end);
+    editor_->SendScintilla(Sci::SCI_SETSEARCHFLAGS, flags);
+    const long found = editor_->SendScintilla(
         Sci::SCI_SEARCHINTARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
     if (found < 0) {
         ShowMessage(what + " not found");
         return;
     }
-    long foundEnd = SynEdit1->SendScintilla(Sci::SCI_GETTARGETEND);
-    SynEdit1->SendScintilla(Sci::SCI_SETSEL, found, foundEnd);
-    SynEdit1->SendScintilla(Sci::SCI_SCROLLRANGE, foundEnd, found);
+    const long foundEnd = editor_->SendScintilla(Sci::SCI_GETTARGETEND);
+    editor_->SendScintilla(Sci::SCI_SETSEL, found, foundEnd);
+    editor_->SendScintilla(Sci::SCI_SCROLLRANGE, foundEnd, found);
 }
-
-// ---- the Flash menu ----
 
 void TMainForm::mnAboutClick() {
     TAboutBox box(this);
@@ -676,6 +834,22 @@ QMessageBox::StandardButton TMainForm::AskSaveFile() {
     return QMessageBox::question(this, "Confirm", "Save file ?",
                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                                  QMessageBox::Yes);
+}
+
+bool TMainForm::AskOverwriteChanged(const QString& path) {
+    return QMessageBox::warning(this, ApplicationTitle,
+                                path + "\nhas been changed on disk by another program since it was "
+                                       "read. Write the editor's text over it?",
+                                QMessageBox::Save | QMessageBox::Cancel,
+                                QMessageBox::Cancel) == QMessageBox::Save;
+}
+
+bool TMainForm::AskSaveAsUtf8(const QString& path, const QString& character) {
+    return QMessageBox::question(this, ApplicationTitle,
+                                 path + " is written in Windows-1252, which has no " + character +
+                                     ".\nWrite the file as UTF-8?",
+                                 QMessageBox::Yes | QMessageBox::Cancel,
+                                 QMessageBox::Cancel) == QMessageBox::Yes;
 }
 
 void TMainForm::ShowMessage(const QString& text) {

@@ -1,39 +1,39 @@
-// The main window: the menu, the source tabs sharing one editor, the recent-files list, the
-// search, the status bar and the red error bar in which compile errors appear. It also answers
-// the compiler's question whether a unit's source is open in a tab.
+// The main window: the menus, the source tabs sharing one editor, the docked panes (the
+// preview, the Output and the Problems), the status bar and the red error bar in which compile
+// errors appear. The tabs' files are a TSourceFiles, the editor a TSourceEditor, the recent files
+// a TRecentMenu and the Flash menu's work a TFlashController; the window puts them together and
+// answers the compiler's question whether a unit's source is open in a tab.
 #pragma once
 
-#include "compiler/Compilation.h"
-#include "compiler/Compiler.h"
+#include "compiler/Compile.h"
 #include "compiler/OpenSources.h"
-#include "compiler/Source.h"
-#include "ide/SourceFile.h"
+#include "ide/FlashController.h"
+#include "ide/SettingsFile.h"
 
 #include <QMainWindow>
 #include <QMessageBox>
 
 #include <memory>
 #include <string>
-#include <vector>
 
 class QAction;
-class QActionGroup;
+class QDockWidget;
 class QLabel;
-class QMenu;
 class QPlainTextEdit;
-class QSettings;
 class QStatusBar;
 class QTabBar;
-class QTimer;
-class QsciScintilla;
 
 namespace velkaro::ide {
 
 class TFindDialog;
-class TPascalLexer;
+class TProblemsPane;
+class TRecentMenu;
 class TSWFForm;
+class TSourceEditor;
+class TSourceFiles;
+struct TSourceFile;
 
-class TMainForm : public QMainWindow, public OpenSources {
+class TMainForm : public QMainWindow, public OpenSources, public TCompileSources {
     Q_OBJECT
   public:
     // The caption before a file is opened, and the application title that names the window
@@ -41,7 +41,7 @@ class TMainForm : public QMainWindow, public OpenSources {
     static inline const QString StartCaption = "Velkaro IDE 12.05.20";
     static inline const QString ApplicationTitle = "Velkaro Editor 12.05.20";
 
-    // Reads the recent-files list from the settings file at settingsPath.
+    // Reads the settings file at settingsPath: the recent files, the window's layout, the zoom.
     explicit TMainForm(const QString& settingsPath, QWidget* parent = nullptr);
     ~TMainForm() override;
 
@@ -52,60 +52,28 @@ class TMainForm : public QMainWindow, public OpenSources {
     // Opens name in a new tab, or switches to its tab when it is already open. Answers false
     // (after saying why) when the file cannot be opened; nothing has changed then.
     bool OpenFile(const QString& name);
-    void SaveEditorState();
-    void RestoreEditorState();
-    void AddRecent(const QString& name);
 
     // An open tab's source for the compiler: the editor's live lines for the current tab,
     // the stored text for another, none when the file is not open.
     std::unique_ptr<TSourceProvider> FindSource(const std::string& fileName) const override;
-
     // What the compile commands work on.
-    const QString& FileName() const { return FFileName; } // empty while the text has no name
-    std::vector<std::string> EditorLines() const;
-    std::string EditorText() const;
-    CompileOptions EditorCompileOptions() const; // units are looked for in the tabs first
-    bool EditorModified() const;
-    void SetEditorModified(bool modified);
+    QString MainFile() const override { return FileName(); }
+    TSourceSnapshot Snapshot() const override;
+
+    QString FileName() const; // the current tab's file; empty while the text has no name
     // The red bar with a compile error's message, and its notes after it.
     void ShowErrorBar(const QString& message, const std::vector<Note>& notes = {});
-
-    // The preview: the movie file is loaded into the preview window, which is shown.
-    void ShowPreview(const QString& movie);
     // What the movies in the preview traced, one entry a line, since the last Run.
     QStringList OutputText() const;
-    int CompileCount() const { return compileCount_; } // compiles since the window was made
-    bool ChangedSinceRefresh() const { return changedSinceRefresh_; }
-    const QList<qint64>& PlayerProcesses() const { return playerProcesses_; } // started players
 
-    int FileCount() const { return static_cast<int>(FFiles.size()); }
-    QString FilePath(int index) const { return FFiles.at(index).Path; }
-    const TSourceFile* SourceFile(int index) const { return FFiles.at(index).File.get(); }
-    const TSourceFile* Current() const { return FCurrent; }
-
-    // The controls.
-    QsciScintilla* SynEdit1 = nullptr;
-    TPascalLexer* SynPasSyn1 = nullptr;
-    QTabBar* TabControl = nullptr;
-    QLabel* lbError = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
-    TFindDialog* FindDialog1 = nullptr;
-    QMenu* mnFile = nullptr;
-    QMenu* mnuRecent = nullptr;
-    QMenu* mnFlash = nullptr;
-    QAction* mnNew = nullptr;
-    QAction* Open1 = nullptr;
-    QAction* btnSave = nullptr;
-    QAction* mnSaveAs = nullptr;
-    QAction* mnCloseTab = nullptr;
-    QAction* Quit1 = nullptr;
-    QAction* btnCompile = nullptr;
-    QAction* btnRun = nullptr;
-    QAction* mnAutoRefresh = nullptr;
-    QAction* mnUsePlayer = nullptr;
-    QAction* mnAbout = nullptr;
-    TSWFForm* SWFForm = nullptr;      // the preview window
-    QPlainTextEdit* Output = nullptr; // the preview's trace lines and player errors
+    // The parts the window is made of.
+    TSourceEditor* Editor() const { return editor_; }
+    TSourceFiles& Files() const { return *files_; }
+    TFlashController& Flash() const { return *flash_; }
+    TRecentMenu* RecentMenu() const { return recent_; }
+    TSWFForm* Preview() const { return preview_; }
+    TProblemsPane* Problems() const { return problems_; }
+    const TSourceFile* Current() const { return current_; }
 
   public slots:
     void NewClick();
@@ -113,69 +81,91 @@ class TMainForm : public QMainWindow, public OpenSources {
     bool btnSaveClick(); // answers whether the text was written
     bool SaveAsClick();
     bool CloseTabClick(); // answers whether the tab was closed
-    void Quit1Click();
-    void btnCompileClick(QAction* sender);
-    void IdleRefresh();
-    void mnAboutClick();
-    void TabControlChange(int index);
-    void RecentClick(QAction* entry);
-    void ShowFindDialog();
-    void FindDialog1Find();
+    void GoToErrorClick();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // The window's questions and messages to the user, each in one place.
     virtual QMessageBox::StandardButton AskSaveFile();
+    // Save over a file another program changed since it was read: answers whether to write.
+    virtual bool AskOverwriteChanged(const QString& path);
+    // Save of a Windows-1252 text holding a character the code page cannot write: answers
+    // whether to write it as UTF-8.
+    virtual bool AskSaveAsUtf8(const QString& path, const QString& character);
     virtual void ShowMessage(const QString& text);
     virtual void ShowFailure(const QString& text);
     virtual QString ChooseOpenFile();
     virtual QString ChooseSaveFile();
 
   private:
-    struct FileEntry {
-        QString Path; // empty for a new text that has no name yet
-        std::unique_ptr<TSourceFile> File;
-    };
+    struct Actions; // the menu commands
 
     void CreateActions();
     void CreateMenus();
     void CreateControls();
-    void ReadSettings(const QString& settingsPath);
-    void AddRecentEntry(const QString& path, QAction* before);
-    bool FormCloseQuery();
-    int IndexOf(const QString& path) const;
-    void AddFile(const QString& path, TSourceFile file, const QString& caption);
+    void CreateDocks();
+    void ConnectParts();
+    void ReadLayout();
+    void SaveLayout();
+
+    void SaveEditorState();
+    void RestoreEditorState();
+    void ShowCurrent(int index);
+    void AddFile(TSourceFile file);
     void ShowNoFile();
-    bool WriteEditor(const QString& path);
-    void Rename(const QString& path);
+    bool WriteCurrent(const QString& path);
+    bool FormCloseQuery();
+    void TabControlChange(int index);
+    void RecentClick(const QString& path);
     void SetCaption();
     void SetDialogFolder(const QString& path);
     void UpdateFileActions();
-    void WriteSettings(const QString& key, const QString& value);
-    // The Flash menu's work (FlashMenu.cpp).
-    void CreatePreview();
+    void UpdateTabText(int index);
+    void UpdateStatus();
+
+    // Files changed on disk by another program.
+    void DiskChanged(int index);
+    void ReloadFromDisk(int index);
+    void ShowDiskBar();
+    void KeepMine();
+
+    // The Flash menu's results.
+    void ShowCompiled(const QString& file, qint64 bytes, qint64 milliseconds);
+    void ShowCompileError(const CompilerException& e, bool fromMenu);
+    void ShowPreview(const QString& movie);
+    void GoTo(const QString& file, int line, int column);
     void ClearOutput();
     void OutputLine(const QString& text, bool error);
-    void MoveCaretTo(int line, int column);
-    void ShowCompiled(const CompileResult& result, qint64 milliseconds);
-    void ShowCompileError(const CompilerException& e);
-    void StartPlayer(const QString& movie);
 
-    std::unique_ptr<QSettings> FIniFile;
-    bool settingsUsable_ = true; // false when a bad settings file could not be moved aside
-    QString FFileName;
-    std::vector<FileEntry> FFiles;
-    TSourceFile* FCurrent = nullptr;
+    void ShowFindDialog();
+    void FindDialog1Find();
+    void mnAboutClick();
+
+    TSettingsFile settings_;
+    TSourceFiles* files_;
+    TSourceEditor* editor_ = nullptr;
+    TRecentMenu* recent_ = nullptr;
+    TFlashController* flash_ = nullptr;
+    TSWFForm* preview_ = nullptr;
+    TProblemsPane* problems_ = nullptr;
+    TFindDialog* findDialog_ = nullptr;
+    QTabBar* tabs_ = nullptr;
+    QLabel* errorBar_ = nullptr;
+    QWidget* diskBar_ = nullptr;
+    QLabel* diskBarText_ = nullptr;
+    QStatusBar* status_ = nullptr;
+    QLabel* caretLabel_ = nullptr;
+    QLabel* encodingLabel_ = nullptr;
+    QPlainTextEdit* output_ = nullptr;
+    QMainWindow* workspace_ = nullptr; // the tabs and the editor, with the panes docked round
+    QDockWidget* outputDock_ = nullptr;
+    QDockWidget* problemsDock_ = nullptr;
+    std::unique_ptr<Actions> actions_;
+
+    TSourceFile* current_ = nullptr;
     QString dialogFolder_;
-    bool forcedModified_ = false; // the current tab came back modified: the editor's own
-                                  // flag does not survive putting its text back
-    QTimer* idleTimer_ = nullptr;
-    bool changedSinceRefresh_ = false; // the text changed since the last automatic compile
-    int compileCount_ = 0;
     bool previewPlaced_ = false; // the preview has been put beside the window once
-    QList<qint64> playerProcesses_;
 };
 
 } // namespace velkaro::ide

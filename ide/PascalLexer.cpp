@@ -12,6 +12,33 @@
 
 namespace velkaro::ide {
 
+namespace {
+
+// A style's colour on light paper, and on dark paper the same hue lighter, so that it can be
+// read there; the plain text (no dark shade) takes the palette's text colour.
+struct Shade {
+    QColor Light;
+    QColor Dark;
+};
+
+Shade ShadeOf(int style) {
+    switch (style) {
+    case QsciLexerPascal::Comment:
+    case QsciLexerPascal::CommentParenthesis:
+    case QsciLexerPascal::CommentLine: return {QColor(0x00, 0x00, 0x80), QColor(0x8C, 0xA8, 0xFF)};
+    case QsciLexerPascal::PreProcessor:
+    case QsciLexerPascal::PreProcessorParenthesis:
+    case QsciLexerPascal::SingleQuotedString:
+    case QsciLexerPascal::UnclosedString:
+    case QsciLexerPascal::Character: return {QColor(0x00, 0x80, 0x00), QColor(0x7E, 0xD0, 0x7E)};
+    case QsciLexerPascal::Number:
+    case QsciLexerPascal::HexNumber: return {QColor(0x80, 0x00, 0x80), QColor(0xE0, 0x9C, 0xE8)};
+    default: return {QColor(Qt::black), QColor()};
+    }
+}
+
+} // namespace
+
 QFont EditorFont(int pixelSize) {
     QFont font("Courier New");
     font.setStyleHint(QFont::TypeWriter);
@@ -40,11 +67,30 @@ TPascalLexer::TPascalLexer(QObject* parent) : QsciLexerPascal(parent) {
     setSmartHighlighting(false);
     setFont(EditorFont());
     setDefaultFont(EditorFont());
-    setPaper(Qt::white);
-    setDefaultPaper(Qt::white);
-    for (int style = 0; style <= Asm; ++style) {
-        setColor(defaultColor(style), style);
+    for (int style = 0; style <= Asm; ++style)
         setFont(defaultFont(style), style);
+    UseColours(false, Qt::white, Qt::black);
+}
+
+bool IsDark(const QPalette& palette) {
+    return palette.color(QPalette::Base).lightness() < 128;
+}
+
+void TPascalLexer::UsePalette(const QPalette& palette) {
+    if (IsDark(palette))
+        UseColours(true, palette.color(QPalette::Base), palette.color(QPalette::Text));
+    else
+        UseColours(false, Qt::white, Qt::black);
+}
+
+void TPascalLexer::UseColours(bool dark, const QColor& paper, const QColor& text) {
+    setPaper(paper);
+    setDefaultPaper(paper);
+    setDefaultColor(text);
+    for (int style = 0; style <= Asm; ++style) {
+        const Shade shade = ShadeOf(style);
+        setColor(!shade.Dark.isValid() ? text : dark ? shade.Dark : shade.Light, style);
+        setPaper(paper, style);
     }
 }
 
@@ -53,19 +99,7 @@ const char* TPascalLexer::keywords(int set) const {
 }
 
 QColor TPascalLexer::defaultColor(int style) const {
-    switch (style) {
-    case Comment:
-    case CommentParenthesis:
-    case CommentLine: return QColor(0x00, 0x00, 0x80); // navy
-    case PreProcessor:
-    case PreProcessorParenthesis:
-    case SingleQuotedString:
-    case UnclosedString:
-    case Character: return QColor(0x00, 0x80, 0x00); // green
-    case Number:
-    case HexNumber: return QColor(0x80, 0x00, 0x80); // purple
-    default: return Qt::black;
-    }
+    return ShadeOf(style).Light;
 }
 
 QFont TPascalLexer::defaultFont(int style) const {

@@ -19,6 +19,6 @@ int main(int argc, char** argv) {
     form.show();
     form.OpenStartFile(app.arguments().mid(1));
     // The preview's player page is made once the window is up, so that the first Run is quick.
-    QTimer::singleShot(0, form.SWFForm, &velkaro::ide::TSWFForm::Prepare);
+    QTimer::singleShot(0, form.Preview(), &velkaro::ide::TSWFForm::Prepare);
     return app.exec();
 }

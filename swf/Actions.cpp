@@ -48,11 +48,6 @@ void Branch(std::string& code, Action action, int offset) {
     AppendU16(code, static_cast<std::uint16_t>(offset));
 }
 
-void Named(std::string& code, ConstantPool& pool, std::string_view name, Action action) {
-    PushStringValue(code, pool, name);
-    code += action;
-}
-
 // The byte string one appending encoder makes.
 template <class F> std::string Encode(F&& append) {
     std::string code;
@@ -68,106 +63,9 @@ using NameTable = std::array<std::string_view, 256>;
 
 constexpr NameTable MakeNameTable() {
     constexpr std::pair<Action, std::string_view> names[] = {
-        {Action::End, "End"},
-        {Action::NextFrame, "NextFrame"},
-        {Action::PreviousFrame, "PreviousFrame"},
-        {Action::Play, "Play"},
-        {Action::Stop, "Stop"},
-        {Action::ToggleQuality, "ToggleQuality"},
-        {Action::StopSounds, "StopSounds"},
-        {Action::Add, "Add"},
-        {Action::Subtract, "Subtract"},
-        {Action::Multiply, "Multiply"},
-        {Action::Divide, "Divide"},
-        {Action::Equals, "Equals"},
-        {Action::Less, "Less"},
-        {Action::And, "And"},
-        {Action::Or, "Or"},
-        {Action::Not, "Not"},
-        {Action::StringEquals, "StringEquals"},
-        {Action::StringLength, "StringLength"},
-        {Action::StringExtract, "StringExtract"},
-        {Action::Pop, "Pop"},
-        {Action::ToInteger, "ToInteger"},
-        {Action::GetVariable, "GetVariable"},
-        {Action::SetVariable, "SetVariable"},
-        {Action::SetTarget2, "SetTarget2"},
-        {Action::StringAdd, "StringAdd"},
-        {Action::GetProperty, "GetProperty"},
-        {Action::SetProperty, "SetProperty"},
-        {Action::CloneSprite, "CloneSprite"},
-        {Action::RemoveSprite, "RemoveSprite"},
-        {Action::Trace, "Trace"},
-        {Action::StartDrag, "StartDrag"},
-        {Action::EndDrag, "EndDrag"},
-        {Action::StringLess, "StringLess"},
-        {Action::Throw, "Throw"},
-        {Action::CastOp, "CastOp"},
-        {Action::ImplementsOp, "ImplementsOp"},
-        {Action::RandomNumber, "RandomNumber"},
-        {Action::MBStringLength, "MBStringLength"},
-        {Action::CharToAscii, "CharToAscii"},
-        {Action::AsciiToChar, "AsciiToChar"},
-        {Action::GetTime, "GetTime"},
-        {Action::MBStringExtract, "MBStringExtract"},
-        {Action::MBCharToAscii, "MBCharToAscii"},
-        {Action::MBAsciiToChar, "MBAsciiToChar"},
-        {Action::Delete, "Delete"},
-        {Action::Delete2, "Delete2"},
-        {Action::DefineLocal, "DefineLocal"},
-        {Action::CallFunction, "CallFunction"},
-        {Action::Return, "Return"},
-        {Action::Modulo, "Modulo"},
-        {Action::NewObject, "NewObject"},
-        {Action::DefineLocal2, "DefineLocal2"},
-        {Action::InitArray, "InitArray"},
-        {Action::InitObject, "InitObject"},
-        {Action::TypeOf, "TypeOf"},
-        {Action::TargetPath, "TargetPath"},
-        {Action::Enumerate, "Enumerate"},
-        {Action::Add2, "Add2"},
-        {Action::Less2, "Less2"},
-        {Action::Equals2, "Equals2"},
-        {Action::ToNumber, "ToNumber"},
-        {Action::ToString, "ToString"},
-        {Action::PushDuplicate, "PushDuplicate"},
-        {Action::StackSwap, "StackSwap"},
-        {Action::GetMember, "GetMember"},
-        {Action::SetMember, "SetMember"},
-        {Action::Increment, "Increment"},
-        {Action::Decrement, "Decrement"},
-        {Action::CallMethod, "CallMethod"},
-        {Action::NewMethod, "NewMethod"},
-        {Action::InstanceOf, "InstanceOf"},
-        {Action::Enumerate2, "Enumerate2"},
-        {Action::BitAnd, "BitAnd"},
-        {Action::BitOr, "BitOr"},
-        {Action::BitXor, "BitXor"},
-        {Action::BitLShift, "BitLShift"},
-        {Action::BitRShift, "BitRShift"},
-        {Action::BitURShift, "BitURShift"},
-        {Action::StrictEquals, "StrictEquals"},
-        {Action::Greater, "Greater"},
-        {Action::StringGreater, "StringGreater"},
-        {Action::Extends, "Extends"},
-        {Action::GotoFrame, "GotoFrame"},
-        {Action::GetURL, "GetURL"},
-        {Action::StoreRegister, "StoreRegister"},
-        {Action::ConstantPool, "ConstantPool"},
-        {Action::WaitForFrame, "WaitForFrame"},
-        {Action::SetTarget, "SetTarget"},
-        {Action::GoToLabel, "GoToLabel"},
-        {Action::WaitForFrame2, "WaitForFrame2"},
-        {Action::DefineFunction2, "DefineFunction2"},
-        {Action::Try, "Try"},
-        {Action::With, "With"},
-        {Action::Push, "Push"},
-        {Action::Jump, "Jump"},
-        {Action::GetURL2, "GetURL2"},
-        {Action::DefineFunction, "DefineFunction"},
-        {Action::If, "If"},
-        {Action::Call, "Call"},
-        {Action::GotoFrame2, "GotoFrame2"},
+#define VELKARO_ACTION_NAME(name, code) {Action::name, #name},
+        VELKARO_AVM1_ACTIONS(VELKARO_ACTION_NAME)
+#undef VELKARO_ACTION_NAME
     };
     NameTable table{};
     for (const auto& [action, name] : names)
@@ -377,25 +275,11 @@ std::string DefineFunction2(std::string_view name, const std::vector<FunctionPar
 }
 
 std::string GetVariableNamed(ConstantPool& pool, std::string_view name) {
-    return Encode([&](std::string& code) { Named(code, pool, name, Action::GetVariable); });
-}
-std::string GetMemberNamed(ConstantPool& pool, std::string_view name) {
-    return Encode([&](std::string& code) { Named(code, pool, name, Action::GetMember); });
-}
-std::string CallMethodNamed(ConstantPool& pool, std::string_view name) {
-    return Encode([&](std::string& code) { Named(code, pool, name, Action::CallMethod); });
-}
-std::string CallFunctionNamed(ConstantPool& pool, std::string_view name) {
-    return Encode([&](std::string& code) { Named(code, pool, name, Action::CallFunction); });
-}
-std::string NewObjectNamed(ConstantPool& pool, std::string_view name) {
-    return Encode([&](std::string& code) { Named(code, pool, name, Action::NewObject); });
+    return Encode([&](std::string& code) { GetVariableNamed(code, pool, name); });
 }
 void GetVariableNamed(std::string& code, ConstantPool& pool, std::string_view name) {
-    Named(code, pool, name, Action::GetVariable);
-}
-void GetMemberNamed(std::string& code, ConstantPool& pool, std::string_view name) {
-    Named(code, pool, name, Action::GetMember);
+    PushStringValue(code, pool, name);
+    code += Action::GetVariable;
 }
 
 bool IsPushInteger(std::string_view code, std::int32_t* value) {

@@ -37,109 +37,115 @@ std::string EncodeU16(std::int64_t value);
 // Four bytes, lowest first, of the value modulo 2^32.
 std::string EncodeU32(std::int64_t value);
 
-// AVM1 action codes (SWF versions 3 to 7) by their standard names. Codes of 0x80 and above carry
-// a u16 payload length and a payload; the others are single bytes.
+// AVM1 action codes (SWF versions 3 to 7) by their standard names, which are also the names
+// Dump and ActionName print: the one list of them. Codes of 0x80 and above carry a u16 payload
+// length and a payload; the others are single bytes.
+#define VELKARO_AVM1_ACTIONS(X)                                                                    \
+    X(End, 0x00)                                                                                   \
+    X(NextFrame, 0x04)                                                                             \
+    X(PreviousFrame, 0x05)                                                                         \
+    X(Play, 0x06)                                                                                  \
+    X(Stop, 0x07)                                                                                  \
+    X(ToggleQuality, 0x08)                                                                         \
+    X(StopSounds, 0x09)                                                                            \
+    X(Add, 0x0A)                                                                                   \
+    X(Subtract, 0x0B)                                                                              \
+    X(Multiply, 0x0C)                                                                              \
+    X(Divide, 0x0D)                                                                                \
+    X(Equals, 0x0E)                                                                                \
+    X(Less, 0x0F)                                                                                  \
+    X(And, 0x10)                                                                                   \
+    X(Or, 0x11)                                                                                    \
+    X(Not, 0x12)                                                                                   \
+    X(StringEquals, 0x13)                                                                          \
+    X(StringLength, 0x14)                                                                          \
+    X(StringExtract, 0x15)                                                                         \
+    X(Pop, 0x17)                                                                                   \
+    X(ToInteger, 0x18)                                                                             \
+    X(GetVariable, 0x1C)                                                                           \
+    X(SetVariable, 0x1D)                                                                           \
+    X(SetTarget2, 0x20)                                                                            \
+    X(StringAdd, 0x21)                                                                             \
+    X(GetProperty, 0x22)                                                                           \
+    X(SetProperty, 0x23)                                                                           \
+    X(CloneSprite, 0x24)                                                                           \
+    X(RemoveSprite, 0x25)                                                                          \
+    X(Trace, 0x26)                                                                                 \
+    X(StartDrag, 0x27)                                                                             \
+    X(EndDrag, 0x28)                                                                               \
+    X(StringLess, 0x29)                                                                            \
+    X(Throw, 0x2A)                                                                                 \
+    X(CastOp, 0x2B)                                                                                \
+    X(ImplementsOp, 0x2C)                                                                          \
+    X(RandomNumber, 0x30)                                                                          \
+    X(MBStringLength, 0x31)                                                                        \
+    X(CharToAscii, 0x32)                                                                           \
+    X(AsciiToChar, 0x33)                                                                           \
+    X(GetTime, 0x34)                                                                               \
+    X(MBStringExtract, 0x35)                                                                       \
+    X(MBCharToAscii, 0x36)                                                                         \
+    X(MBAsciiToChar, 0x37)                                                                         \
+    X(Delete, 0x3A)                                                                                \
+    X(Delete2, 0x3B)                                                                               \
+    X(DefineLocal, 0x3C)                                                                           \
+    X(CallFunction, 0x3D)                                                                          \
+    X(Return, 0x3E)                                                                                \
+    X(Modulo, 0x3F)                                                                                \
+    X(NewObject, 0x40)                                                                             \
+    X(DefineLocal2, 0x41)                                                                          \
+    X(InitArray, 0x42)                                                                             \
+    X(InitObject, 0x43)                                                                            \
+    X(TypeOf, 0x44)                                                                                \
+    X(TargetPath, 0x45)                                                                            \
+    X(Enumerate, 0x46)                                                                             \
+    X(Add2, 0x47)                                                                                  \
+    X(Less2, 0x48)                                                                                 \
+    X(Equals2, 0x49)                                                                               \
+    X(ToNumber, 0x4A)                                                                              \
+    X(ToString, 0x4B)                                                                              \
+    X(PushDuplicate, 0x4C)                                                                         \
+    X(StackSwap, 0x4D)                                                                             \
+    X(GetMember, 0x4E)                                                                             \
+    X(SetMember, 0x4F)                                                                             \
+    X(Increment, 0x50)                                                                             \
+    X(Decrement, 0x51)                                                                             \
+    X(CallMethod, 0x52)                                                                            \
+    X(NewMethod, 0x53)                                                                             \
+    X(InstanceOf, 0x54)                                                                            \
+    X(Enumerate2, 0x55)                                                                            \
+    X(BitAnd, 0x60)                                                                                \
+    X(BitOr, 0x61)                                                                                 \
+    X(BitXor, 0x62)                                                                                \
+    X(BitLShift, 0x63)                                                                             \
+    X(BitRShift, 0x64)                                                                             \
+    X(BitURShift, 0x65)                                                                            \
+    X(StrictEquals, 0x66)                                                                          \
+    X(Greater, 0x67)                                                                               \
+    X(StringGreater, 0x68)                                                                         \
+    X(Extends, 0x69)                                                                               \
+    X(GotoFrame, 0x81)                                                                             \
+    X(GetURL, 0x83)                                                                                \
+    X(StoreRegister, 0x87)                                                                         \
+    X(ConstantPool, 0x88)                                                                          \
+    X(WaitForFrame, 0x8A)                                                                          \
+    X(SetTarget, 0x8B)                                                                             \
+    X(GoToLabel, 0x8C)                                                                             \
+    X(WaitForFrame2, 0x8D)                                                                         \
+    X(DefineFunction2, 0x8E)                                                                       \
+    X(Try, 0x8F)                                                                                   \
+    X(With, 0x94)                                                                                  \
+    X(Push, 0x96)                                                                                  \
+    X(Jump, 0x99)                                                                                  \
+    X(GetURL2, 0x9A)                                                                               \
+    X(DefineFunction, 0x9B)                                                                        \
+    X(If, 0x9D)                                                                                    \
+    X(Call, 0x9E)                                                                                  \
+    X(GotoFrame2, 0x9F)
+
 enum class Action : std::uint8_t {
-    End = 0x00,
-    NextFrame = 0x04,
-    PreviousFrame = 0x05,
-    Play = 0x06,
-    Stop = 0x07,
-    ToggleQuality = 0x08,
-    StopSounds = 0x09,
-    Add = 0x0A,
-    Subtract = 0x0B,
-    Multiply = 0x0C,
-    Divide = 0x0D,
-    Equals = 0x0E,
-    Less = 0x0F,
-    And = 0x10,
-    Or = 0x11,
-    Not = 0x12,
-    StringEquals = 0x13,
-    StringLength = 0x14,
-    StringExtract = 0x15,
-    Pop = 0x17,
-    ToInteger = 0x18,
-    GetVariable = 0x1C,
-    SetVariable = 0x1D,
-    SetTarget2 = 0x20,
-    StringAdd = 0x21,
-    GetProperty = 0x22,
-    SetProperty = 0x23,
-    CloneSprite = 0x24,
-    RemoveSprite = 0x25,
-    Trace = 0x26,
-    StartDrag = 0x27,
-    EndDrag = 0x28,
-    StringLess = 0x29,
-    Throw = 0x2A,
-    CastOp = 0x2B,
-    ImplementsOp = 0x2C,
-    RandomNumber = 0x30,
-    MBStringLength = 0x31,
-    CharToAscii = 0x32,
-    AsciiToChar = 0x33,
-    GetTime = 0x34,
-    MBStringExtract = 0x35,
-    MBCharToAscii = 0x36,
-    MBAsciiToChar = 0x37,
-    Delete = 0x3A,
-    Delete2 = 0x3B,
-    DefineLocal = 0x3C,
-    CallFunction = 0x3D,
-    Return = 0x3E,
-    Modulo = 0x3F,
-    NewObject = 0x40,
-    DefineLocal2 = 0x41,
-    InitArray = 0x42,
-    InitObject = 0x43,
-    TypeOf = 0x44,
-    TargetPath = 0x45,
-    Enumerate = 0x46,
-    Add2 = 0x47,
-    Less2 = 0x48,
-    Equals2 = 0x49,
-    ToNumber = 0x4A,
-    ToString = 0x4B,
-    PushDuplicate = 0x4C,
-    StackSwap = 0x4D,
-    GetMember = 0x4E,
-    SetMember = 0x4F,
-    Increment = 0x50,
-    Decrement = 0x51,
-    CallMethod = 0x52,
-    NewMethod = 0x53,
-    InstanceOf = 0x54,
-    Enumerate2 = 0x55,
-    BitAnd = 0x60,
-    BitOr = 0x61,
-    BitXor = 0x62,
-    BitLShift = 0x63,
-    BitRShift = 0x64,
-    BitURShift = 0x65,
-    StrictEquals = 0x66,
-    Greater = 0x67,
-    StringGreater = 0x68,
-    Extends = 0x69,
-    GotoFrame = 0x81,
-    GetURL = 0x83,
-    StoreRegister = 0x87,
-    ConstantPool = 0x88,
-    WaitForFrame = 0x8A,
-    SetTarget = 0x8B,
-    GoToLabel = 0x8C,
-    WaitForFrame2 = 0x8D,
-    DefineFunction2 = 0x8E,
-    Try = 0x8F,
-    With = 0x94,
-    Push = 0x96,
-    Jump = 0x99,
-    GetURL2 = 0x9A,
-    DefineFunction = 0x9B,
-    If = 0x9D,
-    Call = 0x9E,
-    GotoFrame2 = 0x9F,
+#define VELKARO_ACTION_CODE(name, code) name = code,
+    VELKARO_AVM1_ACTIONS(VELKARO_ACTION_CODE)
+#undef VELKARO_ACTION_CODE
 };
 
 // The action's standard AVM1 name ("Add2"), or an empty view for a code that is no AVM1 action.
@@ -263,15 +269,9 @@ void DefineFunction2(std::string& code, std::string_view name,
                      const std::vector<FunctionParameter>& parameters, std::uint8_t registers,
                      std::uint16_t flags, std::string_view body);
 
-// Push of the name followed by the action that takes it; the operands below the name are
-// already on the stack.
+// Push of the name followed by GetVariable: the variable's value (an external routine's object).
 std::string GetVariableNamed(ConstantPool& pool, std::string_view name);
-std::string GetMemberNamed(ConstantPool& pool, std::string_view name);
-std::string CallMethodNamed(ConstantPool& pool, std::string_view name);
-std::string CallFunctionNamed(ConstantPool& pool, std::string_view name);
-std::string NewObjectNamed(ConstantPool& pool, std::string_view name);
 void GetVariableNamed(std::string& code, ConstantPool& pool, std::string_view name);
-void GetMemberNamed(std::string& code, ConstantPool& pool, std::string_view name);
 
 // True when `code` is exactly one Push of one integer; the integer goes to *value when given.
 bool IsPushInteger(std::string_view code, std::int32_t* value = nullptr);

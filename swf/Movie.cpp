@@ -178,18 +178,13 @@ std::string EncodeRect(std::int32_t xmin, std::int32_t xmax, std::int32_t ymin, 
     return writer.Bytes();
 }
 
-std::string CompressedMovie(int version, int width, int height, int rate, int frameCount,
-                            std::string_view tags) {
-    std::string body = EncodeRect(0, width * TwipsPerPixel, 0, height * TwipsPerPixel);
-    body += '\0'; // frame rate in 8.8 fixed point: no fraction
-    body += static_cast<char>(rate);
-    body += EncodeU16(frameCount);
-    body += tags;
-    std::string out = "CWS";
-    out += static_cast<char>(version);
-    out += EncodeU32(static_cast<std::int64_t>(body.size()) + 8);
-    out += CompressString(body);
-    return out;
+std::string FrameHeader(const MovieSettings& settings, std::uint16_t frameCount) {
+    std::string header =
+        EncodeRect(0, settings.FrameWidth * TwipsPerPixel, 0, settings.FrameHeight * TwipsPerPixel);
+    header += '\0'; // frame rate in 8.8 fixed point: no fraction
+    header += static_cast<char>(settings.FrameRate);
+    header += EncodeU16(frameCount);
+    return header;
 }
 
 void CheckMovie(const MovieSettings& settings) {
@@ -206,12 +201,8 @@ std::string MovieBody(const MovieSettings& settings, std::string_view definition
     for (std::string_view piece : programCode)
         codeSize += piece.size();
     const std::uint32_t color = settings.BackgroundColor;
-    std::string body =
-        EncodeRect(0, settings.FrameWidth * TwipsPerPixel, 0, settings.FrameHeight * TwipsPerPixel);
+    std::string body = FrameHeader(settings);
     body.reserve(body.size() + 64 + definitionTags.size() + exportEntries.size() + codeSize);
-    body += '\0'; // frame rate in 8.8 fixed point: no fraction
-    body += static_cast<char>(settings.FrameRate);
-    body += EncodeU16(1); // one frame
     body += FileAttributesTag(0);
     body += SetBackgroundColorTag(static_cast<std::uint8_t>(color >> 16),
                                   static_cast<std::uint8_t>(color >> 8),
@@ -235,20 +226,6 @@ std::string CompressMovieBody(const MovieSettings& settings, std::string_view bo
     out += EncodeU32(static_cast<std::int64_t>(body.size()) + 8);
     out += CompressString(body);
     return out;
-}
-
-std::string AssembleMovie(const MovieSettings& settings, std::string_view definitionTags,
-                          int exportCount, std::string_view exportEntries, ConstantPool& pool,
-                          std::span<const std::string_view> programCode) {
-    return CompressMovieBody(settings, MovieBody(settings, definitionTags, exportCount,
-                                                 exportEntries, pool, programCode));
-}
-
-std::string AssembleMovie(const MovieSettings& settings, std::string_view definitionTags,
-                          int exportCount, std::string_view exportEntries, ConstantPool& pool,
-                          std::string_view programCode) {
-    const std::array<std::string_view, 1> code{programCode};
-    return AssembleMovie(settings, definitionTags, exportCount, exportEntries, pool, code);
 }
 
 } // namespace velkaro::swf

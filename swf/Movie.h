@@ -55,11 +55,6 @@ const char* ImageKind(std::string_view image);
 // EncodeError("Frame too large") for a value that needs more than 31 bits.
 std::string EncodeRect(std::int32_t xmin, std::int32_t xmax, std::int32_t ymin, std::int32_t ymax);
 
-// The complete "CWS" file: header, then the zlib-compressed body of frame RECT (in pixels
-// times 20), frame rate, frame count and tags.
-std::string CompressedMovie(int version, int width, int height, int rate, int frameCount,
-                            std::string_view tags);
-
 // The settings a compilation writes into its movie; directives in the source change them.
 struct MovieSettings {
     std::uint8_t SwfVersion = 9;
@@ -69,17 +64,13 @@ struct MovieSettings {
     std::uint32_t BackgroundColor = 0xFFFFFF; // 0xRRGGBB
 };
 
-// The whole single-frame movie file: FileAttributes, SetBackgroundColor, the definition tags,
-// ExportAssets (only when exportCount > 0), DoAction of the pool and programCode plus the
-// end-of-actions byte, ShowFrame and End, compressed. Empties the pool.
-std::string AssembleMovie(const MovieSettings& settings, std::string_view definitionTags,
-                          int exportCount, std::string_view exportEntries, ConstantPool& pool,
-                          std::string_view programCode);
-// The same with the program code given in pieces, which follow each other in the DoAction tag.
-std::string AssembleMovie(const MovieSettings& settings, std::string_view definitionTags,
-                          int exportCount, std::string_view exportEntries, ConstantPool& pool,
-                          std::span<const std::string_view> programCode);
-// The movie's body before compression (everything after the 8-byte file header).
+// The start of a movie's body: the frame RECT (the settings' size, in pixels times 20), the
+// frame rate and the frame count.
+std::string FrameHeader(const MovieSettings& settings, std::uint16_t frameCount = 1);
+// The single-frame movie's body before compression (everything after the 8-byte file header):
+// the frame header, FileAttributes, SetBackgroundColor, the definition tags, ExportAssets (only
+// when exportCount > 0), DoAction of the pool and the program code (its pieces one after the
+// other) plus the end-of-actions byte, ShowFrame and End. Empties the pool.
 std::string MovieBody(const MovieSettings& settings, std::string_view definitionTags,
                       int exportCount, std::string_view exportEntries, ConstantPool& pool,
                       std::span<const std::string_view> programCode);

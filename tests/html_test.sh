@@ -30,6 +30,49 @@ printf 'program Broken;\nbegin\n  trace(\nend.\n' >"$work/src/broken.pas"
 [ $? = 1 ] || fail "a compile error did not exit 1"
 [ -e "$work/src/broken-html" ] && fail "a failed compilation left its folder behind"
 
+# The folder: a user's own is refused unless --force is given (a folder velkaro html wrote, one
+# it makes, or an empty one need none); / and the home folder always; missing parents are not
+# made, as compile -o makes none. Each refused case leaves what was there.
+mkdir -p "$work/user" "$work/empty" "$work/home" "$work/sub"
+printf 'my page\n' >"$work/user/index.html"
+printf 'my movie\n' >"$work/user/ticker.swf"
+printf 'a file\n' >"$work/file"
+# (Into / the program given does not compile, so that a fault that let it through writes nothing.)
+while IFS='|' read -r status folder pattern; do
+    [ -n "$status" ] || continue
+    program=$here/html/ticker.pas
+    [ "$folder" = / ] && program=$work/src/broken.pas
+    out=$(HOME=$work/home "$VELKARO" html "$program" -o "$folder" 2>&1)
+    got=$?
+    [ "$got" = "$status" ] || fail "html -o $folder exited $got, expected $status: $out"
+    grep -qE -- "$pattern" <<<"$out" || fail "html -o $folder: output does not match '$pattern': $out"
+done <<TABLE
+1|$work/user|^velkaro: note: .*user holds files that velkaro html did not write.*--force
+1|/|^velkaro: note: / is the root folder
+1|$work/home|home folder
+1|$work/sub/../home/|home folder
+1|$work/a/b/c|the folder $work/a/b does not exist
+1|$work/file|it is not a folder
+0|$work/empty|wrote
+0|$work/site|wrote
+TABLE
+[ "$(cat "$work/user/index.html" "$work/user/ticker.swf")" = "$(printf 'my page\nmy movie')" ] ||
+    fail "a refused folder was written"
+[ -z "$(ls -A "$work/home")" ] || fail "the home folder was written: $(ls -A "$work/home")"
+[ -e "$work/a" ] && fail "missing parents were made"
+out=$(HOME=$work/home "$VELKARO" html "$work/src/broken.pas" -o / --force 2>&1)
+grep -q "is the root folder" <<<"$out" || fail "--force let html into /: $out"
+"$VELKARO" html "$here/html/ticker.pas" -o "$work/user" --force >/dev/null 2>&1 ||
+    fail "--force did not write into a user's folder"
+[ "$(head -c 15 "$work/user/index.html")" = "<!doctype html>" ] || fail "--force wrote no page"
+[ -e "$work/user/.velkaro-html" ] || fail "--force left no marker"
+"$VELKARO" html "$here/html/ticker.pas" -o "$work/user" >/dev/null 2>&1 ||
+    fail "a folder written with --force needs it again"
+mkdir "$work/empty2"
+"$VELKARO" html "$work/src/broken.pas" -o "$work/empty2" >/dev/null 2>&1
+[ -d "$work/empty2" ] && [ -z "$(ls -A "$work/empty2")" ] ||
+    fail "a failed compilation did not leave an empty folder as it was"
+
 page=$(node "$here/gen/html_page.js" "$work/site") || fail "html_page.js exited $?"
 python3 - "$page" <<'PY' || failures=$((failures + 1))
 import json, sys

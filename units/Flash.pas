@@ -14,6 +14,14 @@ unit Flash;
     clip.onPress := Clicked;       (inside a method of any other class)
     clip.onPress := nil;           (removes the handler)
   Filters (FlashFilters unit) are set as a list: clip.filters := [blur, shadow];
+  A menu of one's own replaces the Player's context menu (right click) on a clip or the stage:
+    menu := TContextMenu.Create;
+    menu.hideBuiltInItems;
+    item := TContextMenuItem.Create('Restart');
+    item.onSelect := Restart;          (a method with two TObject parameters)
+    list := menu.customItems;          (a TObjectList variable: an element is added by push)
+    list.push(item);
+    _root.menu := menu;
 
   Geometry (TPoint, TRectangle, TMatrix, TColorTransform, TTransform) is in the FlashGeom unit
   and bitmaps (TBitmapData) in FlashBitmap; both are used here, so a program that uses Flash
@@ -33,9 +41,13 @@ type
   TSuccessEvent = procedure(success: Boolean) of object;
   { A handler that receives loaded text as it arrived (undefined when the load failed). }
   TDataEvent = procedure(data: String) of object;
+  { A handler of a context menu's choice: the object the menu was opened on, and the item
+    chosen (the menu for TContextMenu.onSelect). }
+  TMenuEvent = procedure(target, item: TObject) of object;
 
-  { A rectangle, as answered by getBounds and getRect. }
+  { A rectangle, as answered by getBounds and getRect, and as TPrintJob.addPage takes it. }
   TBounds = external class(Object)
+    constructor Create;
     property xMin: Double;
     property xMax: Double;
     property yMin: Double;
@@ -48,6 +60,34 @@ type
     constructor Create;
     property x: Double;
     property y: Double;
+  end;
+
+  { One character of static text, as getTextRunInfo answers it. }
+  TTextRun = external class(Object)
+    { its index in the text }
+    property indexInRun: Integer;
+    property selected: Boolean;
+    { the font's name, the colour ($RRGGBB) and the height in pixels }
+    property font: String;
+    property color: Integer;
+    property height: Double;
+    { the matrix that places the character (scale and skew a to d, translation tx, ty) }
+    property matrix_a: Double;
+    property matrix_b: Double;
+    property matrix_c: Double;
+    property matrix_d: Double;
+    property matrix_tx: Double;
+    property matrix_ty: Double;
+    { the corners of its box, in the clip's coordinates: top left, top right, bottom right,
+      bottom left }
+    property corner0x: Double;
+    property corner0y: Double;
+    property corner1x: Double;
+    property corner1y: Double;
+    property corner2x: Double;
+    property corner2y: Double;
+    property corner3x: Double;
+    property corner3y: Double;
   end;
 
   { The static text of a clip, as answered by getTextSnapshot. Indexes count characters
@@ -65,6 +105,47 @@ type
     function hitTestTextNearPos(x, y: Double; maxDistance: Double = 0): Integer;
     procedure setSelectColor(color: Integer);
     procedure setSelected(first, last: Integer; selected: Boolean);
+    { a description of every character from first up to, not including, last }
+    function getTextRunInfo(first, last: Integer): array of TTextRun;
+  end;
+
+  { Which of the Player's own items a context menu shows (all of them when new). }
+  TContextMenuBuiltIns = external class(Object)
+    property forward_back: Boolean;
+    property loop: Boolean;
+    property play: Boolean;
+    property print: Boolean;
+    property quality: Boolean;
+    property rewind: Boolean;
+    property save: Boolean;
+    property zoom: Boolean;
+  end;
+
+  { An item of a context menu of one's own. }
+  TContextMenuItem = external class(ContextMenuItem)
+    constructor Create(caption: String);
+    property caption: String;
+    { whether the item can be chosen (it shows greyed when not) and whether it shows }
+    property enabled: Boolean;
+    property visible: Boolean;
+    { whether a line separates it from the item above }
+    property separatorBefore: Boolean;
+    function copy: TContextMenuItem;
+    { the item was chosen }
+    property onSelect: TMenuEvent;
+  end;
+
+  { The context menu of a clip, a text field or the stage (_root.menu), with items of one's
+    own (TContextMenuItem objects in customItems, at most 15) after the Player's. }
+  TContextMenu = external class(ContextMenu)
+    constructor Create;
+    property builtInItems: TContextMenuBuiltIns;
+    property customItems: TObjectList;
+    { hides the Player's items but Settings and About }
+    procedure hideBuiltInItems;
+    function copy: TContextMenu;
+    { the menu is about to open }
+    property onSelect: TMenuEvent;
   end;
 
   TMovieClip = external class(MovieClip)
@@ -132,6 +213,8 @@ type
     property tabIndex: Integer;
     { whether the clip takes button events that start on another clip }
     property trackAsMenu: Boolean;
+    { the menu of a right click on the clip (on the stage for _root); nil: the Player's }
+    property menu: TContextMenu;
 
     { depth and lifetime }
     function getNextHighestDepth: Integer;
@@ -286,6 +369,33 @@ type
     function getRGB: Integer;
     procedure setTransform(info: TColorInfo);
     function getTransform: TColorInfo;
+  end;
+
+  { How addPage prints: printAsBitmap prints the clip as a bitmap (for alpha and colour
+    effects) instead of as vectors. }
+  TPrintOptions = external class(Object)
+    constructor Create;
+    property printAsBitmap: Boolean;
+  end;
+
+  { A print of clips, page by page, after the user has agreed in the print dialog. Sizes are
+    in points (1/72 inch). }
+  TPrintJob = external class(PrintJob)
+    constructor Create;
+    { opens the print dialog; false when the user cancels }
+    function start: Boolean;
+    { a page of target's frame (its current one when left out, from 1), the part printArea
+      of it (all of it when nil) }
+    function addPage(target: TMovieClip; printArea: TBounds = nil;
+      options: TPrintOptions = nil; frame: Integer = 0): Boolean;
+    { prints the pages added }
+    procedure send;
+    property paperWidth: Integer;
+    property paperHeight: Integer;
+    property pageWidth: Integer;
+    property pageHeight: Integer;
+    { 'portrait' or 'landscape' }
+    property orientation: String;
   end;
 
 var

@@ -1,7 +1,8 @@
 unit FlashData;
-{ The Player's Array and String objects, for what the language's own arrays and strings do
-  not offer: lists that grow and shrink, joining and splitting, searching, sorting and case
-  changes.
+{ The Player's Array, String, Number and Object objects, for what the language's own arrays,
+  strings and numbers do not offer: lists that grow and shrink, joining and splitting,
+  searching, sorting and case changes, numbers in other bases and the limits of Double, and
+  the members every object has.
 
     parts := TFlashString.Create('a,b,c').split(',');   (needs a TFlashString variable
                                                           when assigned, see StrUtils)
@@ -14,7 +15,17 @@ unit FlashData;
   push, unshift, concat and splice take any number of values, and String.fromCharCode any
   number of codes; the language has no such calls, so they take one value here (call them
   again for more). An array's length is Count (LENGTH is a word of the language), and sort is
-  sort_ or sortWith (SORT is one too). }
+  sort_ or sortWith (SORT is one too).
+
+    trace(TNumber.Create(255).toString(16));          (ff)
+    if Number.MAX_VALUE > d then ...
+    if TFlashObject(data).hasOwnProperty('best') then ...
+
+  The Player calls the handlers of watch and addProperty on the watched object: a method of
+  that object is the handler (inside a method: me := (TFlashObject(Self));
+  me.watch('score', Changed)).
+  The types of the handlers show the arguments; a method with other types of the same number
+  of arguments is taken as well. }
 
 interface
 
@@ -34,6 +45,55 @@ type
   TStringCompare = function(a, b: String): Integer of object;
   { Compares two numbers for sortBy, as TStringCompare. }
   TNumberCompare = function(a, b: Double): Integer of object;
+  { Called before the watched member name changes from oldValue to newValue; answers the
+    value to store (newValue to let the change happen). }
+  TWatchHandler = function(name: String; oldValue, newValue, data: TObject): TObject of object;
+  { Answers the value of a member made by addProperty. }
+  TPropertyGetter = function: TObject of object;
+  { Stores the value given to a member made by addProperty. }
+  TPropertySetter = procedure(value: TObject) of object;
+
+  { The members every object has (the Player's Object): any object typecast to it,
+    TFlashObject(o), or a new empty object, TFlashObject.Create. }
+  TFlashObject = external class(Object)
+    constructor Create;
+    { whether the object itself has the member name (not one of its class) }
+    function hasOwnProperty(name: String): Boolean;
+    { whether a for..in loop of the Player would list the member name }
+    function isPropertyEnumerable(name: String): Boolean;
+    { whether the object is in the prototype chain of other }
+    function isPrototypeOf(other: TObject): Boolean;
+    { calls handler before the member name is changed; false when it cannot be watched }
+    function watch(name: String; handler: TWatchHandler; data: TObject = nil): Boolean;
+    { stops watching the member name }
+    function unwatch(name: String): Boolean;
+    { a member name read through getter and written through setter (nil: read only) }
+    function addProperty(name: String; getter: TPropertyGetter;
+      setter: TPropertySetter): Boolean;
+    { '[object Object]', or what the object's class makes of it }
+    function toString: String;
+    function valueOf: TObject;
+  end;
+
+  { A Number object holding a number, for the Player's number methods. }
+  TNumber = external class(Number)
+    constructor Create(value: Double = 0);
+    { the number written in base radix, 2 to 36 (10 when it is left out) }
+    function toString(radix: Integer = 10): String;
+    function valueOf: Double;
+  end;
+
+  { The Player's Number class: the limits of a Double. Number is the one object. }
+  TNumberClass = external class(Number)
+    { the largest Double, about 1.8 * 10^308 }
+    property MAX_VALUE: Double;
+    { the smallest Double above 0, about 5 * 10^-324 }
+    property MIN_VALUE: Double;
+    { not a number (isNaN of StrUtils tells it; it equals nothing, not even itself) }
+    property NaN: Double;
+    property POSITIVE_INFINITY: Double;
+    property NEGATIVE_INFINITY: Double;
+  end;
 
   { An Array of strings. }
   TStringList = external class(Array)
@@ -133,6 +193,9 @@ type
     function toString: String;
     function valueOf: String;
   end;
+
+var
+  Number: TNumberClass;
 
 { The one-character string of a character code (the Player's String.fromCharCode). }
 function fromCharCode(code: Integer): String; external String.fromCharCode;

@@ -38,6 +38,8 @@ function Power(x, y: Double): Double; external Math.pow;
 { A number from 0 up to, not including, 1. }
 function Random: Double; external Math.random;
 function Max(a, b: Double): Double; external Math.max;
+{ whether x is a number, neither NaN nor an infinity }
+function isFinite(x: Double): Boolean; external;
 function Min(a, b: Double): Double; external Math.min;
 
 { A whole number from 0 up to, not including, n. }

@@ -1,18 +1,22 @@
 unit FlashSystem;
-{ The Player itself: what the machine can do, security settings, timers that call a method
-  of an object, URL encoding, and calls into the web page that holds the movie.
+{ The Player itself: what the machine can do, security settings, the input method of East
+  Asian languages, timers that call a method of an object, URL encoding, calls into and from
+  the web page that holds the movie, and the quality of text rendering.
 
     id := setInterval(self, 'Tick', 1000);      (calls self.Tick every second)
     ...  clearInterval(id);
     trace(System.capabilities.version);
+    if flash.external.ExternalInterface.available then
+      flash.external.ExternalInterface.addCallback('greet', self, Greet);
 
   The method of setInterval and setTimeout is named by its name as written in its class
   declaration, since the Player looks it up on the object by that name. The Player passes
   further arguments of setInterval, setTimeout and ExternalInterface.call on; the language
   has no calls with any number of arguments, so these take none (ExternalCall1 one).
-  ExternalInterface.available is a property of a class, not of an object, and addCallback takes
-  a function value: neither can be declared. The Player's fscommand is an action, not a
-  function: it has no declaration here either. }
+  The classes of the Player's packages (flash.external.ExternalInterface,
+  flash.text.TextRenderer) are reached through flash, the package object. addCallback takes a
+  method of instance (usually self, in a method of its class), which JavaScript's calls run on.
+  The Player's fscommand is an action, not a function: it has no declaration here. }
 
 interface
 
@@ -64,10 +68,37 @@ type
     property sandboxType: String;
   end;
 
+  { The input method (IME) that composes East Asian text typed into text fields, System.IME;
+    its constants name the conversion modes. A listener's method
+    onIMEComposition(text: String) is called when a composition is done. }
+  TIME = external class(Object)
+    property ALPHANUMERIC_FULL: String;
+    property ALPHANUMERIC_HALF: String;
+    property CHINESE: String;
+    property JAPANESE_HIRAGANA: String;
+    property JAPANESE_KATAKANA_FULL: String;
+    property JAPANESE_KATAKANA_HALF: String;
+    property KOREAN: String;
+    property UNKNOWN: String;
+    { whether the input method is on }
+    function getEnabled: Boolean;
+    function setEnabled(enabled: Boolean): Boolean;
+    { one of the constants above }
+    function getConversionMode: String;
+    function setConversionMode(mode: String): Boolean;
+    { puts text into the composition window }
+    function setCompositionString(text: String): Boolean;
+    { turns the composition into text }
+    function doConversion: Boolean;
+    procedure addListener(listener: TObject);
+    function removeListener(listener: TObject): Boolean;
+  end;
+
   { The Player's System object. }
   TSystem = external class(System)
     property capabilities: TCapabilities;
     property security: TSecurity;
+    property IME: TIME;
     { whether external text files are read in the system's code page instead of Unicode }
     property useCodepage: Boolean;
     { whether coordinates are exact (the default for movies of Flash Player 7 and later) }
@@ -78,8 +109,51 @@ type
     procedure showSettings(panel: Integer = 0);
   end;
 
+  { A method of an object that JavaScript calls through addCallback, with its argument;
+    the result goes back to JavaScript. }
+  TExternalHandler = function(argument: String): String of object;
+
+  { The bridge to the web page's JavaScript, flash.external.ExternalInterface (calls into the
+    page are ExternalCall below). }
+  TExternalInterface = external class(flash.external.ExternalInterface)
+    { whether the movie runs in a page that it can call and be called from }
+    property available: Boolean;
+    { lets JavaScript call method of instance as name (a function of the movie's element);
+      false when the page cannot }
+    function addCallback(name: String; instance: TObject; method: TExternalHandler): Boolean;
+  end;
+
+  { How the Player renders text with advanced anti-aliasing, flash.text.TextRenderer. }
+  TTextRenderer = external class(flash.text.TextRenderer)
+    { the largest font size drawn with advanced anti-aliasing (48 when never set) }
+    property maxLevel: Integer;
+    { tunes advanced anti-aliasing of fontName ('none', 'bold', 'italic', 'boldItalic') on
+      colorType ('dark' or 'light' text) with a list of TObject settings, each with the
+      members fontSize, insideCutOff and outsideCutOff }
+    procedure setAdvancedAntialiasingTable(fontName, fontStyle, colorType: String;
+      table: array of TObject);
+  end;
+
+  { The classes of the Player's flash.external package. }
+  TFlashExternalPackage = external class(Object)
+    property ExternalInterface: TExternalInterface;
+  end;
+
+  { The classes of the Player's flash.text package. }
+  TFlashTextPackage = external class(Object)
+    property TextRenderer: TTextRenderer;
+  end;
+
+  { The Player's flash packages, as flash names them. }
+  TFlashPackages = external class(Object)
+    property external: TFlashExternalPackage;
+    property text: TFlashTextPackage;
+  end;
+
 var
   System: TSystem;
+  { The Player's packages: flash.external.ExternalInterface, flash.text.TextRenderer. }
+  flash: TFlashPackages;
 
 { Calls target's method (by name) every ms milliseconds; answers the timer's number. }
 function setInterval(target: TObject; method: String; ms: Double): Integer; external;

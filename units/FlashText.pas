@@ -132,6 +132,8 @@ type
     property tabIndex: Integer;
     { the variable whose value the field shows }
     property variable: String;
+    { the menu of a right click on the field; nil: the Player's }
+    property menu: TContextMenu;
 
     property X: Double as _x;
     property Y: Double as _y;

@@ -5,6 +5,7 @@
 #include "compiler/Bitmap.h"
 #include "swf/Dump.h"
 #include "swf/Movie.h"
+#include "tests/unit/TagMovie.h"
 
 #include <zlib.h>
 
@@ -64,11 +65,10 @@ void CheckTag(const std::string& tag, std::size_t size) {
                 if (static_cast<std::uint8_t>(pixels[i + c]) > alpha)
                     Fail("a colour above its alpha is not premultiplied", size);
         }
-    const std::string movie = velkaro::swf::CompressedMovie(
-        9, 800, 600, 32, 1,
-        velkaro::swf::FileAttributesTag(0) + tag +
-            velkaro::swf::ExportAssetsTag(1, std::string("\x01\x00P\x00", 4)) +
-            velkaro::swf::ShowFrameTag() + velkaro::swf::EndTag());
+    const std::string movie =
+        velkaro::test::TagMovie(velkaro::swf::FileAttributesTag(0) + tag +
+                                velkaro::swf::ExportAssetsTag(1, std::string("\x01\x00P\x00", 4)) +
+                                velkaro::swf::ShowFrameTag() + velkaro::swf::EndTag());
     if (!velkaro::swf::VerifyMovie(movie).empty()) Fail("the movie check finds a fault", size);
 }
 

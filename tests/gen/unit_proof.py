@@ -67,6 +67,19 @@ RECIPES = {
     "TSharedObject": ("o := SharedObjectGetLocal('probe');", []),
     "TCapabilities": ("o := System.capabilities;", []),
     "TSecurity": ("o := System.security;", []),
+    "TIME": ("o := System.IME;", []),
+    "TFlashExternalPackage": ("o := flash.external;", []),
+    "TFlashTextPackage": ("o := flash.text;", []),
+    "TExternalInterface": ("o := flash.external.ExternalInterface;", []),
+    "TTextRenderer": ("o := flash.text.TextRenderer;", []),
+    "TContextMenuBuiltIns": ("o := TContextMenu.Create.builtInItems;", []),
+    "TContextMenuItem": ("o := TContextMenuItem.Create('probe');", []),
+    "TTextRun": ("o := _root.getTextSnapshot.getTextRunInfo(0, 1)[0];", []),
+    "TNetStream": ("o := TNetStream.Create(TNetConnection.Create);", []),
+    # the machine has no camera nor microphone, so get answers null: their prototypes show the
+    # members
+    "TCamera": ("o := TProbe(Camera)['prototype'];", []),
+    "TMicrophone": ("o := TProbe(Microphone)['prototype'];", []),
 }
 RECIPE_VARS = {"fp": "TFlashPoint", "col": "TColor", "snd": "TSound",
                "mcl": "TMovieClipLoader"}

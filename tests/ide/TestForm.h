@@ -1,11 +1,23 @@
 // The main window under test: its questions are answered from a list, its messages recorded,
-// and its file dialogs answer names the test sets.
+// and its file dialogs answer names the test sets. Its controls are found as a user finds them:
+// by their names.
 #pragma once
 
+#include "ide/FindDialog.h"
+#include "ide/FlashController.h"
 #include "ide/MainForm.h"
+#include "ide/RecentMenu.h"
+#include "ide/SourceEditor.h"
+#include "ide/SourceFiles.h"
 
+#include <QAction>
 #include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QStatusBar>
+#include <QTabBar>
 #include <QTest>
 
 #include <deque>
@@ -18,15 +30,47 @@ class TestForm : public TMainForm {
     using TMainForm::TMainForm;
     std::deque<QMessageBox::StandardButton> Answers; // Cancel once they run out
     QStringList AskedFiles;                          // the file shown at each question
+    std::deque<bool> OverwriteAnswers;               // no once they run out
+    QStringList OverwriteAsked;                      // the file of each question
+    std::deque<bool> Utf8Answers;                    // no once they run out
+    QStringList Utf8Asked;                           // the character of each question
     QStringList Messages;
     QStringList Failures;
     QString OpenName, SaveName;
+
+    QAction* Act(const char* name) const { return Find<QAction>(name); }
+    QMenu* Menu(const char* name) const { return Find<QMenu>(name); }
+    QTabBar* Tabs() const { return Find<QTabBar>("TabControl"); }
+    QLabel* ErrorBar() const { return Find<QLabel>("lbError"); }
+    QStatusBar* Status() const { return Find<QStatusBar>("StatusBar1"); }
+    TFindDialog* FindDlg() const { return Find<TFindDialog>("FindDialog1"); }
+    QPlainTextEdit* OutputPane() const { return Find<QPlainTextEdit>("Output"); }
+    QWidget* DiskBar() const { return Find<QWidget>("DiskBar"); }
+    template <class T> T* Find(const char* name) const {
+        T* found = findChild<T*>(name);
+        if (!found) qFatal("no control named %s", name);
+        return found;
+    }
 
     QMessageBox::StandardButton AskSaveFile() override {
         AskedFiles << FileName();
         if (Answers.empty()) return QMessageBox::Cancel;
         auto answer = Answers.front();
         Answers.pop_front();
+        return answer;
+    }
+    bool AskOverwriteChanged(const QString& path) override {
+        OverwriteAsked << path;
+        return Take(OverwriteAnswers);
+    }
+    bool AskSaveAsUtf8(const QString&, const QString& character) override {
+        Utf8Asked << character;
+        return Take(Utf8Answers);
+    }
+    static bool Take(std::deque<bool>& answers) {
+        if (answers.empty()) return false;
+        const bool answer = answers.front();
+        answers.pop_front();
         return answer;
     }
     void ShowMessage(const QString& text) override { Messages << text; }

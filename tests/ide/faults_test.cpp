@@ -77,26 +77,31 @@ class FaultsTest : public velkaro::test::FolderTest {
         QVERIFY(WriteAll(Path("Gone.pas"), "program Gone;\nbegin\nend.\n"));
         TestForm form(Settings());
         QVERIFY(form.OpenFile(Path("Gone.pas")));
-        form.SynEdit1->insertAt("{typed}", 0, 0);
+        form.Editor()->insertAt("{typed}", 0, 0);
         QVERIFY(QFile::remove(Path("Gone.pas")));
         QVERIFY(form.btnSaveClick());
         QCOMPARE(ReadAll(Path("Gone.pas")), QByteArray("{typed}program Gone;\nbegin\nend.\n"));
-        QVERIFY(!form.EditorModified());
+        QVERIFY(!form.Editor()->Modified());
         QVERIFY(form.Failures.isEmpty());
     }
 
-    // The file was replaced by another program (a new file renamed over it): saving writes the
-    // editor's text whole; closing with unsaved text asks first.
+    // The file was replaced by another program (a new file renamed over it): saving asks before
+    // it writes over the other program's text, and then writes the editor's text whole; closing
+    // with unsaved text asks first.
     void SaveOverAReplacedFile() {
         QVERIFY(WriteAll(Path("Swapped.pas"), "program Swapped;\nbegin\nend.\n"));
         TestForm form(Settings());
         QVERIFY(form.OpenFile(Path("Swapped.pas")));
-        form.SynEdit1->insertAt("{mine}", 0, 0);
+        form.Editor()->insertAt("{mine}", 0, 0);
         QVERIFY(WriteAll(Path("Other.tmp"), "program Theirs;\nbegin\nend.\n"));
         QVERIFY(::rename(qPrintable(Path("Other.tmp")), qPrintable(Path("Swapped.pas"))) == 0);
         form.Answers = {QMessageBox::Cancel};
         QVERIFY(!form.close());
         QCOMPARE(form.AskedFiles, QStringList({Path("Swapped.pas")}));
+        QVERIFY(!form.btnSaveClick()); // asked, and told no
+        QCOMPARE(form.OverwriteAsked, QStringList({Path("Swapped.pas")}));
+        QCOMPARE(ReadAll(Path("Swapped.pas")), QByteArray("program Theirs;\nbegin\nend.\n"));
+        form.OverwriteAnswers = {true};
         QVERIFY(form.btnSaveClick());
         QCOMPARE(ReadAll(Path("Swapped.pas")), QByteArray("{mine}program Swapped;\nbegin\nend.\n"));
         QVERIFY(form.close());
@@ -109,7 +114,7 @@ class FaultsTest : public velkaro::test::FolderTest {
         QVERIFY(ReadRecentFiles(Settings()).Corrupt);
         {
             TestForm form(Settings());
-            QVERIFY(form.mnuRecent->actions().isEmpty());
+            QVERIFY(form.RecentMenu()->actions().isEmpty());
         }
         QFile::remove(Settings());
         QFile::remove(Settings() + ".bad");
@@ -118,7 +123,7 @@ class FaultsTest : public velkaro::test::FolderTest {
         QVERIFY(QFile::setPermissions(Settings(), QFileDevice::Permissions()));
         QVERIFY(ReadRecentFiles(Settings()).Corrupt);
         TestForm form(Settings());
-        QVERIFY(form.mnuRecent->actions().isEmpty());
+        QVERIFY(form.RecentMenu()->actions().isEmpty());
     }
 
     // The saving process killed at random moments, 240 times: after every kill the source file

@@ -1,11 +1,12 @@
 // The editor's files: opening what cannot be opened, saving where nothing can be written, line
-// ends and UTF-8, the settings file, and the compiler reading units from the tabs.
+// ends and encodings, the settings file, and the compiler reading units from the tabs.
 #include "TestFolder.h"
 #include "TestForm.h"
 
-#include "compiler/Compiler.h"
 #include "ide/RecentFiles.h"
 #include "ide/TextFile.h"
+
+#include <utility>
 
 #include <Qsci/qsciscintilla.h>
 
@@ -46,8 +47,6 @@ class FilesTest : public velkaro::test::FolderTest {
                                 << "folder";
         QTest::newRow("binary") << "Binary.pas"
                                 << "not a text file";
-        QTest::newRow("not UTF-8") << "Latin1.pas"
-                                   << "not UTF-8";
     }
 
     void FilesThatCannotBeOpenedChangeNothing() {
@@ -55,11 +54,10 @@ class FilesTest : public velkaro::test::FolderTest {
         QFETCH(QString, why);
         QDir(dir_.path()).mkpath("Folder.pas");
         WriteAll(Path("Binary.pas"), QByteArray("program B;\0\x01\x02", 13));
-        WriteAll(Path("Latin1.pas"), "program L; { caf\xe9 }\nbegin\nend.\n");
         WriteAll(Path("Good.pas"), "program Good;\nbegin\nend.\n");
         TestForm form(Settings());
         QVERIFY(form.OpenFile(Path("Good.pas")));
-        form.SynEdit1->insertAt("{ unsaved }", 0, 0);
+        form.Editor()->insertAt("{ unsaved }", 0, 0);
         QString caption = form.windowTitle();
 
         QVERIFY(!form.OpenFile(Path(name)));
@@ -67,13 +65,13 @@ class FilesTest : public velkaro::test::FolderTest {
         QVERIFY2(form.Failures[0].startsWith("Cannot open file " + Path(name)),
                  qPrintable(form.Failures[0]));
         QVERIFY2(form.Failures[0].contains(why), qPrintable(form.Failures[0]));
-        QCOMPARE(form.TabControl->count(), 1);
-        QCOMPARE(form.FileCount(), 1);
+        QCOMPARE(form.Tabs()->count(), 1);
+        QCOMPARE(form.Files().Count(), 1);
         QCOMPARE(form.windowTitle(), caption);
         QCOMPARE(form.FileName(), Path("Good.pas"));
-        QCOMPARE(form.SynEdit1->text(), QString("{ unsaved }program Good;\nbegin\nend.\n"));
-        QVERIFY(form.EditorModified());
-        QCOMPARE(form.mnuRecent->actions().size(), 1);
+        QCOMPARE(form.Editor()->text(), QString("{ unsaved }program Good;\nbegin\nend.\n"));
+        QVERIFY(form.Editor()->Modified());
+        QCOMPARE(form.RecentMenu()->actions().size(), 1);
     }
 
     // A file's line ends stay as they were; text is UTF-8 both ways.
@@ -95,11 +93,72 @@ class FilesTest : public velkaro::test::FolderTest {
         TestForm form(Settings());
         form.show();
         QVERIFY(form.OpenFile(Path("Ends.pas")));
-        form.SynEdit1->setCursorPosition(1, 0);
-        QTest::keyClick(form.SynEdit1, Qt::Key_X);
-        QTest::keyClick(form.SynEdit1, Qt::Key_Return);
+        form.Editor()->setCursorPosition(1, 0);
+        QTest::keyClick(form.Editor(), Qt::Key_X);
+        QTest::keyClick(form.Editor(), Qt::Key_Return);
         QVERIFY(form.btnSaveClick());
         QCOMPARE(ReadAll(Path("Ends.pas")), saved);
+    }
+
+    // A file that is not UTF-8 is Windows-1252 text: shown with its characters, saved back byte
+    // for byte where it was not edited, its encoding in the status bar. A character the code page
+    // cannot write is written as UTF-8 only when the user agrees.
+    void Windows1252FilesRoundTrip() {
+        const QByteArray original = "program L;\r\n{ caf\xe9 \x80 \x81 \xff }\r\nbegin\r\nend.\r\n";
+        WriteAll(Path("Latin.pas"), original);
+        TestForm form(Settings());
+        form.show();
+        QVERIFY(form.OpenFile(Path("Latin.pas")));
+        QCOMPARE(form.Editor()->text(1),
+                 QString::fromUtf8("{ caf\u00e9 \u20ac \u0081 \u00ff }\r\n"));
+        QCOMPARE(form.Find<QLabel>("Encoding")->text(), QString("Windows-1252  CR LF"));
+        form.Editor()->setCursorPosition(2, 0);
+        QTest::keyClicks(form.Editor(), "x");
+        QVERIFY(form.btnSaveClick());
+        QByteArray edited = original;
+        edited.insert(edited.indexOf("begin"), 'x');
+        QCOMPARE(ReadAll(Path("Latin.pas")), edited);
+
+        form.Editor()->setCursorPosition(0, 0);
+        form.Editor()->insert(QString::fromUtf8("\u0142")); // l with stroke
+        QVERIFY(!form.btnSaveClick());
+        QCOMPARE(form.Utf8Asked, QStringList({QString::fromUtf8("\u0142")}));
+        QCOMPARE(ReadAll(Path("Latin.pas")), edited);
+        QVERIFY(form.Editor()->Modified());
+        form.Utf8Answers = {true};
+        QVERIFY(form.btnSaveClick());
+        QCOMPARE(
+            ReadAll(Path("Latin.pas")),
+            QByteArray("\xc5\x82program L;\r\n{ caf\xc3\xa9 \xe2\x82\xac \xc2\x81 \xc3\xbf }\r\n"
+                       "xbegin\r\nend.\r\n"));
+        QCOMPARE(form.Find<QLabel>("Encoding")->text(), QString("UTF-8  CR LF"));
+    }
+
+    // The compiler reads a Windows-1252 tab as the command line reads its file: the same movie;
+    // and an error's column, which counts the file's bytes, is the editor's character.
+    void AWindows1252ProgramCompilesAsFromTheCommandLine() {
+        const QByteArray program = "program Cafe;\n"
+                                   "begin\n"
+                                   "  trace('caf\xe9 \x80');\n"
+                                   "  trace(\"caf\xe9 \xc3\xa9\");\n"
+                                   "end.\n";
+        WriteAll(Path("Cafe.pas"), program);
+        TestForm form(Settings());
+        form.show();
+        QVERIFY(form.OpenFile(Path("Cafe.pas")));
+        TCompileJob job;
+        job.MainFile = form.FileName();
+        job.Sources = form.Snapshot();
+        const TCompileOutcome outcome = BuildMovie(job);
+        QVERIFY2(outcome.Result,
+                 outcome.Error ? outcome.Error->what() : qPrintable(outcome.Failure));
+        QVERIFY(outcome.Result->Movie == CompileFile(Path("Cafe.pas").toStdString(), false).Movie);
+
+        form.Editor()->setCursorPosition(2, 17); // after the string on line 3
+        QTest::keyClicks(form.Editor(), " @");
+        form.Act("btnCompile")->trigger();
+        QVERIFY(form.ErrorBar()->isVisible());
+        QCOMPARE(form.Editor()->Caret(), std::make_pair(3, 19));
     }
 
     // A save goes through a temporary file: through a symbolic link it writes the file the
@@ -111,13 +170,75 @@ class FilesTest : public velkaro::test::FolderTest {
         QVERIFY(QFile::link(Path("Target.pas"), Path("Link.pas")));
         TestForm form(Settings());
         QVERIFY(form.OpenFile(Path("Link.pas")));
-        form.SynEdit1->insertAt("{x}", 0, 0);
+        form.Editor()->insertAt("{x}", 0, 0);
         QVERIFY(form.btnSaveClick());
         QVERIFY(QFileInfo(Path("Link.pas")).isSymLink());
         QCOMPARE(ReadAll(Path("Target.pas")), QByteArray("{x}program T;\nbegin\nend.\n"));
         QCOMPARE(QFileInfo(Path("Target.pas")).permissions() & 0x0FFF, // user, group, other
                  QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup);
         QVERIFY(QDir(dir_.path()).entryList({"Target.pas.*", "Link.pas.*"}).isEmpty());
+    }
+
+    // Save As onto what is not a plain file goes through the compiler's writer: a device is
+    // written in place and stays a device; a read-only file or folder and a link loop are
+    // refused, also for root, and left as they were.
+    void SavesOntoOtherTargets_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("why"); // empty: the save succeeds
+        QTest::newRow("device") << "device"
+                                << "";
+        QTest::newRow("read-only file") << "read-only file"
+                                        << "Permission denied.";
+        QTest::newRow("file in a read-only folder") << "read-only folder"
+                                                    << "Permission denied in the folder";
+        QTest::newRow("link loop") << "link loop"
+                                   << "Too many symbolic links.";
+    }
+
+    void SavesOntoOtherTargets() {
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        const QString folder = Path("targets");
+        QDir().mkpath(folder);
+        const QString target = folder + "/Target.pas";
+        const QByteArray old = "old";
+        if (kind == "device") {
+            // A null device of the test's own as root; else a link to the machine's.
+            if (QProcess::execute("mknod", {target, "c", "1", "3"}) != 0)
+                QVERIFY(QFile::link("/dev/null", target));
+        } else if (kind == "link loop") {
+            QVERIFY(QFile::link(folder + "/Other.pas", target));
+            QVERIFY(QFile::link(target, folder + "/Other.pas"));
+        } else {
+            QVERIFY(WriteAll(target, old));
+            if (kind == "read-only file")
+                QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+            else
+                QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        WriteAll(Path("Good.pas"), "program Good;\nbegin\nend.\n");
+        TestForm form(Settings());
+        QVERIFY(form.OpenFile(Path("Good.pas")));
+        form.Editor()->insertAt("{x}", 0, 0);
+        form.SaveName = target;
+        const bool saved = form.SaveAsClick();
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+        if (why.isEmpty()) {
+            QVERIFY(saved);
+            QVERIFY(QFileInfo(target).exists() && !QFileInfo(target).isFile());
+            return;
+        }
+        QVERIFY(!saved);
+        QCOMPARE(form.Failures.size(), 1);
+        QVERIFY2(form.Failures[0].startsWith("Cannot write file " + target + "\n" + why),
+                 qPrintable(form.Failures[0]));
+        if (kind == "link loop")
+            QVERIFY(QFileInfo(target).isSymLink());
+        else
+            QCOMPARE(ReadAll(target), old);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).size(),
+                 kind == "link loop" ? 2 : 1);
     }
 
     // A save that cannot be written says why, leaves the old file byte for byte and the tab
@@ -142,19 +263,19 @@ class FilesTest : public velkaro::test::FolderTest {
         TestForm form(Settings());
         form.show();
         QVERIFY(form.OpenFile(file));
-        form.SynEdit1->insertAt(full ? QString(200 * 1024, 'x') : QString("{x}"), 1, 0);
+        form.Editor()->insertAt(full ? QString(200 * 1024, 'x') : QString("{x}"), 1, 0);
         QVERIFY(!form.btnSaveClick());
         QCOMPARE(form.Failures.size(), 1);
         QVERIFY2(form.Failures[0].startsWith("Cannot write file " + file),
                  qPrintable(form.Failures[0]));
         QCOMPARE(ReadAll(file), original);
-        QVERIFY(form.EditorModified());
+        QVERIFY(form.Editor()->Modified());
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"Kept.pas"}));
 
         form.Answers = {QMessageBox::Yes};
         QVERIFY(!form.close());
         QCOMPARE(form.Failures.size(), 2);
-        QVERIFY(form.EditorModified());
+        QVERIFY(form.Editor()->Modified());
         QCOMPARE(ReadAll(file), original);
         form.Answers = {QMessageBox::No};
         QVERIFY(form.close());
@@ -194,8 +315,8 @@ class FilesTest : public velkaro::test::FolderTest {
         WriteAll(Path("Fresh.pas"), "program Fresh;\nbegin\nend.\n");
 
         TestForm form(Settings());
-        QVERIFY(form.mnuRecent->actions().isEmpty());
-        QVERIFY(!form.mnuRecent->isEnabled());
+        QVERIFY(form.RecentMenu()->actions().isEmpty());
+        QVERIFY(!form.RecentMenu()->isEnabled());
         if (folder)
             QVERIFY(QFileInfo(Settings() + ".bad").isDir());
         else
@@ -225,9 +346,9 @@ class FilesTest : public velkaro::test::FolderTest {
         WriteAll(Path("Shut.pas"), "unit Shut;\n");
         TestForm form(Settings());
         QVERIFY(form.OpenFile(Path("Oth.pas")));
-        form.SynEdit1->insertAt("{o}", 0, 0);
+        form.Editor()->insertAt("{o}", 0, 0);
         QVERIFY(form.OpenFile(Path("Cur.pas")));
-        form.SynEdit1->insertAt("{c}", 0, 0);
+        form.Editor()->insertAt("{c}", 0, 0);
 
         auto current = form.FindSource(Path("Cur.pas").toStdString());
         QVERIFY(current);
@@ -252,21 +373,25 @@ class FilesTest : public velkaro::test::FolderTest {
         TestForm form(Settings());
         QVERIFY(form.OpenFile(Path("Prog.pas")));
         auto compile = [&form] {
-            CompileMovie(form.FileName().toStdString(), form.EditorLines(), false,
-                         form.EditorCompileOptions());
+            TCompileJob job;
+            job.MainFile = form.FileName();
+            job.Sources = form.Snapshot();
+            const TCompileOutcome outcome = BuildMovie(job);
+            if (outcome.Error) throw *outcome.Error;
+            QVERIFY2(outcome.Result, qPrintable(outcome.Failure));
         };
         // On disk the unit does not declare Greeting.
         QVERIFY_THROWS_EXCEPTION(CompilerException, compile());
 
         QVERIFY(form.OpenFile(Path("Helper.pas")));
-        form.SynEdit1->setSelection(2, 4, 2, 9);
-        form.SynEdit1->replaceSelectedText("Greeting");
+        form.Editor()->setSelection(2, 4, 2, 9);
+        form.Editor()->replaceSelectedText("Greeting");
         QVERIFY(form.OpenFile(Path("Prog.pas")));
         compile();
 
         // An error in the unsaved unit is reported in the unit's file.
         QVERIFY(form.OpenFile(Path("Helper.pas")));
-        form.SynEdit1->insertAt("junk ", 2, 0);
+        form.Editor()->insertAt("junk ", 2, 0);
         QVERIFY(form.OpenFile(Path("Prog.pas")));
         try {
             compile();

@@ -26,7 +26,7 @@ namespace {
 
 QStringList RecentCaptions(const TMainForm& form) {
     QStringList captions;
-    for (QAction* a : form.mnuRecent->actions())
+    for (QAction* a : form.RecentMenu()->actions())
         captions << a->data().toString();
     return captions;
 }
@@ -40,7 +40,7 @@ QString Key(const QString& settings, const QString& letter) {
 }
 
 long Send(TMainForm& form, unsigned int message, unsigned long w = 0, long l = 0) {
-    return form.SynEdit1->SendScintilla(message, w, l);
+    return form.Editor()->SendScintilla(message, w, l);
 }
 
 } // namespace
@@ -64,13 +64,13 @@ class MainFormTest : public velkaro::test::FolderTest {
         TestForm form(Settings());
         form.OpenStartFile({});
         QCOMPARE(form.windowTitle(), QString("Velkaro IDE 12.05.20"));
-        QCOMPARE(form.TabControl->count(), 0);
+        QCOMPARE(form.Tabs()->count(), 0);
         QVERIFY(form.FileName().isEmpty());
-        QVERIFY(!form.mnuRecent->isEnabled());
-        QVERIFY(!form.btnSave->isEnabled() && !form.mnCloseTab->isEnabled());
+        QVERIFY(!form.RecentMenu()->isEnabled());
+        QVERIFY(!form.Act("btnSave")->isEnabled() && !form.Act("mnCloseTab")->isEnabled());
         // Without a tab there is nothing to type into: the text would belong to no file.
-        QVERIFY(form.SynEdit1->isReadOnly());
-        QVERIFY(form.lbError->isHidden());
+        QVERIFY(form.Editor()->isReadOnly());
+        QVERIFY(form.ErrorBar()->isHidden());
     }
 
     void MenusHoldTheEntriesInOrder() {
@@ -82,19 +82,23 @@ class MainFormTest : public velkaro::test::FolderTest {
             return list;
         };
         QCOMPARE(
-            entries(form.mnFile),
+            entries(form.Menu("mnFile")),
             QStringList({"&New Ctrl+N", "&Open... Ctrl+O", "&Recent Files ", "&Save Ctrl+S",
                          "Save &As... Ctrl+Shift+S", "&Close Tab Ctrl+W", "-", "&Quit Alt+F4"}));
-        QCOMPARE(entries(form.mnFlash), QStringList({"&Compile Ctrl+F9", "&Run F9", "-",
-                                                     "&Auto refresh ", "Use &player "}));
-        QCOMPARE(form.mnAbout->text(), QString("?"));
+        QCOMPARE(entries(form.Menu("mnView")),
+                 QStringList({"Zoom &In Ctrl+=", "Zoom &Out Ctrl+-", "&Reset Zoom Ctrl+0", "-",
+                              "Output ", "Problems "}));
+        QCOMPARE(entries(form.Menu("mnFlash")),
+                 QStringList({"&Compile Ctrl+F9", "&Run F9", "&Go to error F8", "-",
+                              "&Auto refresh ", "Use &player "}));
+        QCOMPARE(form.Act("mnAbout")->text(), QString("?"));
         // The two check items: at most one on, both may be off.
-        form.mnAutoRefresh->trigger();
-        QVERIFY(form.mnAutoRefresh->isChecked());
-        form.mnUsePlayer->trigger();
-        QVERIFY(form.mnUsePlayer->isChecked() && !form.mnAutoRefresh->isChecked());
-        form.mnUsePlayer->trigger();
-        QVERIFY(!form.mnUsePlayer->isChecked() && !form.mnAutoRefresh->isChecked());
+        form.Act("mnAutoRefresh")->trigger();
+        QVERIFY(form.Act("mnAutoRefresh")->isChecked());
+        form.Act("mnUsePlayer")->trigger();
+        QVERIFY(form.Act("mnUsePlayer")->isChecked() && !form.Act("mnAutoRefresh")->isChecked());
+        form.Act("mnUsePlayer")->trigger();
+        QVERIFY(!form.Act("mnUsePlayer")->isChecked() && !form.Act("mnAutoRefresh")->isChecked());
     }
 
     void AboutBoxShowsTheProductLines() {
@@ -109,9 +113,10 @@ class MainFormTest : public velkaro::test::FolderTest {
                 texts << label->text();
             box->close();
         });
-        form.mnAbout->trigger();
+        form.Act("mnAbout")->trigger();
         QCOMPARE(title, QString("Velkaro Editor"));
-        QCOMPARE(texts, QStringList({"Velkaro Editor", "Unofficial beta release"}));
+        QCOMPARE(texts, QStringList({"Velkaro Editor", "Unofficial beta release",
+                                     "Version " VELKARO_VERSION}));
     }
 
     void OpensTheCommandLineFile() {
@@ -119,12 +124,12 @@ class MainFormTest : public velkaro::test::FolderTest {
         TestForm form(Settings());
         form.OpenStartFile({hello});
         QCOMPARE(form.windowTitle(), QString("Velkaro Editor 12.05.20 [Hello.pas]"));
-        QCOMPARE(form.TabControl->count(), 1);
-        QCOMPARE(form.TabControl->tabText(0), QString("Hello.pas"));
+        QCOMPARE(form.Tabs()->count(), 1);
+        QCOMPARE(form.Tabs()->tabText(0), QString("Hello.pas"));
         QCOMPARE(form.FileName(), hello);
-        QCOMPARE(form.SynEdit1->text(), QString("program Hello;\nbegin\nend.\n"));
-        QVERIFY(!form.EditorModified());
-        QVERIFY(!form.SynEdit1->isReadOnly());
+        QCOMPARE(form.Editor()->text(), QString("program Hello;\nbegin\nend.\n"));
+        QVERIFY(!form.Editor()->Modified());
+        QVERIFY(!form.Editor()->isReadOnly());
     }
 
     // With no argument (or more than one) the most recent remembered file that exists opens.
@@ -141,15 +146,15 @@ class MainFormTest : public velkaro::test::FolderTest {
         QCOMPARE(RecentCaptions(form), QStringList({b, a}));
         form.OpenStartFile({a, b});
         QCOMPARE(form.FileName(), b);
-        QCOMPARE(form.TabControl->count(), 1);
+        QCOMPARE(form.Tabs()->count(), 1);
     }
 
     void RecentFilesKeepTheOrderOfOpening() {
         QString a = Source("A.pas"), b = Source("B.pas"), c = Source("C.pas");
         TestForm form(Settings());
-        QVERIFY(!form.mnuRecent->isEnabled());
+        QVERIFY(!form.RecentMenu()->isEnabled());
         QVERIFY(form.OpenFile(a));
-        QVERIFY(form.mnuRecent->isEnabled()); // as soon as it has an entry
+        QVERIFY(form.RecentMenu()->isEnabled()); // as soon as it has an entry
         QVERIFY(form.OpenFile(b));
         QVERIFY(form.OpenFile(c));
         QCOMPARE(Mru(Settings()), QString("cba"));
@@ -158,9 +163,9 @@ class MainFormTest : public velkaro::test::FolderTest {
         QCOMPARE(Key(Settings(), "c"), c);
         QCOMPARE(RecentCaptions(form), QStringList({c, b, a}));
 
-        form.mnuRecent->actions().at(2)->trigger(); // A, from the menu
+        form.RecentMenu()->actions().at(2)->trigger(); // A, from the menu
         QCOMPARE(form.FileName(), a);
-        QCOMPARE(form.TabControl->currentIndex(), 0);
+        QCOMPARE(form.Tabs()->currentIndex(), 0);
         QCOMPARE(Mru(Settings()), QString("acb"));
         QCOMPARE(RecentCaptions(form), QStringList({a, c, b}));
     }
@@ -176,14 +181,14 @@ class MainFormTest : public velkaro::test::FolderTest {
             s.setValue("Recent/MRU", "jihgfedcba");
         }
         TestForm form(Settings());
-        QList<QAction*> before = form.mnuRecent->actions();
+        QList<QAction*> before = form.RecentMenu()->actions();
         QCOMPARE(before.size(), 10);
         QCOMPARE(before.last()->data().toString(), files[0]);
         QString eleventh = Source("Eleventh.pas");
         QVERIFY(form.OpenFile(eleventh));
         QCOMPARE(Key(Settings(), "a"), eleventh);
         QCOMPARE(Mru(Settings()), QString("ajihgfedcb"));
-        QList<QAction*> after = form.mnuRecent->actions();
+        QList<QAction*> after = form.RecentMenu()->actions();
         QCOMPARE(after.size(), 10);
         QCOMPARE(after.first(), before.last()); // the bottom entry moved to the top
         QCOMPARE(after.first()->text(), eleventh);
@@ -209,13 +214,13 @@ class MainFormTest : public velkaro::test::FolderTest {
         TestForm form(Settings());
         form.OpenStartFile({}); // opens the top entry
         QCOMPARE(form.FileName(), b);
-        form.mnuRecent->actions().first()->trigger();
+        form.RecentMenu()->actions().first()->trigger();
         QVERIFY(form.CloseTabClick());
-        form.mnuRecent->actions().first()->trigger();
+        form.RecentMenu()->actions().first()->trigger();
         QCOMPARE(form.FileName(), b);
         QVERIFY(stamp() == before);
         QCOMPARE(ReadAll(Settings()), bytes);
-        form.mnuRecent->actions().at(1)->trigger();
+        form.RecentMenu()->actions().at(1)->trigger();
         QCOMPARE(Mru(Settings()), QString("ab"));
     }
 
@@ -234,7 +239,7 @@ class MainFormTest : public velkaro::test::FolderTest {
         QCOMPARE(RecentCaptions(form), QStringList({c, a}));
         QCOMPARE(Mru(Settings()), QString("ca"));
         QVERIFY(Key(Settings(), "b").isEmpty());
-        form.mnuRecent->actions().at(1)->trigger(); // A: position 1 is "MRU" position 1
+        form.RecentMenu()->actions().at(1)->trigger(); // A: position 1 is "MRU" position 1
         QCOMPARE(Mru(Settings()), QString("ac"));
         QString d = Source("KeepD.pas");
         QVERIFY(form.OpenFile(d));
@@ -254,17 +259,17 @@ class MainFormTest : public velkaro::test::FolderTest {
         QVERIFY(form.OpenFile(a));
         QVERIFY(form.OpenFile(Path("sub/../Same.pas")));
         QVERIFY(form.OpenFile(Path("link.pas")));
-        QCOMPARE(form.TabControl->count(), 1);
+        QCOMPARE(form.Tabs()->count(), 1);
         QCOMPARE(form.FileName(), a);
         QCOMPARE(RecentCaptions(form), QStringList({a}));
 
         QString lower = Source("case.pas"), upper = Source("CASE.pas");
         QVERIFY(form.OpenFile(lower));
         QVERIFY(form.OpenFile(upper));
-        QCOMPARE(form.TabControl->count(), 3);
+        QCOMPARE(form.Tabs()->count(), 3);
         QCOMPARE(form.FileName(), upper);
         QVERIFY(form.OpenFile(lower));
-        QCOMPARE(form.TabControl->currentIndex(), 1);
+        QCOMPARE(form.Tabs()->currentIndex(), 1);
     }
 
     // Each tab keeps its text, selection, scroll position and modified flag while another is
@@ -279,29 +284,29 @@ class MainFormTest : public velkaro::test::FolderTest {
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QVERIFY(form.OpenFile(a));
-        form.SynEdit1->insertAt("{ changed }", 0, 0);
+        form.Editor()->insertAt("{ changed }", 0, 0);
         Send(form, Sci::SCI_SETSEL, 1500, 1400); // anchor after the caret
         Send(form, Sci::SCI_SETFIRSTVISIBLELINE, 60);
         Send(form, Sci::SCI_SETXOFFSET, 40);
         QVERIFY(form.OpenFile(b));
-        QCOMPARE(form.SynEdit1->text(), QString("program Short;\nbegin\nend.\n"));
-        QVERIFY(!form.EditorModified());
-        form.SynEdit1->undo();
-        QCOMPARE(form.SynEdit1->text(), QString("program Short;\nbegin\nend.\n"));
+        QCOMPARE(form.Editor()->text(), QString("program Short;\nbegin\nend.\n"));
+        QVERIFY(!form.Editor()->Modified());
+        form.Editor()->undo();
+        QCOMPARE(form.Editor()->text(), QString("program Short;\nbegin\nend.\n"));
 
-        form.TabControl->setCurrentIndex(0); // as a click on the tab
+        form.Tabs()->setCurrentIndex(0); // as a click on the tab
         QCOMPARE(form.FileName(), a);
         QCOMPARE(form.windowTitle(), QString("Velkaro Editor 12.05.20 [Long.pas]"));
-        QVERIFY(form.SynEdit1->text().startsWith("{ changed }program Long;"));
-        QVERIFY(form.EditorModified());
+        QVERIFY(form.Editor()->text().startsWith("{ changed }program Long;"));
+        QVERIFY(form.Editor()->Modified());
         QCOMPARE(Send(form, Sci::SCI_GETANCHOR), 1500L);
         QCOMPARE(Send(form, Sci::SCI_GETCURRENTPOS), 1400L);
         QCOMPARE(Send(form, Sci::SCI_GETFIRSTVISIBLELINE), 60L);
         QCOMPARE(Send(form, Sci::SCI_GETXOFFSET), 40L);
 
-        form.TabControl->setCurrentIndex(1);
-        QVERIFY(!form.EditorModified());
-        QCOMPARE(form.SourceFile(0)->Modified, true);
+        form.Tabs()->setCurrentIndex(1);
+        QVERIFY(!form.Editor()->Modified());
+        QCOMPARE(form.Files().At(0).Modified, true);
     }
 
     void CloseAsksAboutEachModifiedTabInTurn() {
@@ -309,17 +314,17 @@ class MainFormTest : public velkaro::test::FolderTest {
         TestForm form(Settings());
         form.show();
         QVERIFY(form.OpenFile(a));
-        form.SynEdit1->insertAt("{a}", 0, 0);
+        form.Editor()->insertAt("{a}", 0, 0);
         QVERIFY(form.OpenFile(b));
         QVERIFY(form.OpenFile(c));
-        form.SynEdit1->insertAt("{c}", 0, 0);
+        form.Editor()->insertAt("{c}", 0, 0);
 
         form.Answers = {QMessageBox::Cancel};
         QVERIFY(!form.close());
         QVERIFY(form.isVisible());
         QCOMPARE(form.AskedFiles, QStringList({a})); // asked once, with A shown
         QCOMPARE(form.FileName(), a);
-        QCOMPARE(form.TabControl->currentIndex(), 0);
+        QCOMPARE(form.Tabs()->currentIndex(), 0);
 
         form.AskedFiles.clear();
         form.Answers = {QMessageBox::No, QMessageBox::Yes};
@@ -334,22 +339,22 @@ class MainFormTest : public velkaro::test::FolderTest {
         TestForm form(Settings());
         QVERIFY(form.OpenFile(a));
         form.NewClick();
-        QCOMPARE(form.TabControl->tabText(1), QString("Untitled"));
+        QCOMPARE(form.Tabs()->tabText(1), QString("Untitled"));
         QCOMPARE(form.windowTitle(), QString("Velkaro Editor 12.05.20"));
         QVERIFY(form.FileName().isEmpty());
-        form.SynEdit1->insert("program TabB;\nbegin\nend.\n");
+        form.Editor()->insert("program TabB;\nbegin\nend.\n");
         QVERIFY(form.OpenFile(c));
 
         // Save of the unnamed text asks for a name; cancelling writes nothing.
-        form.TabControl->setCurrentIndex(1);
+        form.Tabs()->setCurrentIndex(1);
         QVERIFY(!form.btnSaveClick());
-        QVERIFY(form.EditorModified());
+        QVERIFY(form.Editor()->Modified());
         form.SaveName = Path("TabB.pas");
         QVERIFY(form.btnSaveClick());
         QCOMPARE(ReadAll(Path("TabB.pas")), QByteArray("program TabB;\nbegin\nend.\n"));
-        QCOMPARE(form.TabControl->tabText(1), QString("TabB.pas"));
+        QCOMPARE(form.Tabs()->tabText(1), QString("TabB.pas"));
         QCOMPARE(form.windowTitle(), QString("Velkaro Editor 12.05.20 [TabB.pas]"));
-        QVERIFY(!form.EditorModified());
+        QVERIFY(!form.Editor()->Modified());
         QVERIFY(!RecentCaptions(form).contains(Path("TabB.pas"))); // no recent entry
 
         // Save As under the name of a file open in another tab is refused.
@@ -359,28 +364,28 @@ class MainFormTest : public velkaro::test::FolderTest {
         QCOMPARE(ReadAll(c), QByteArray("program TabC;\nbegin\nend.\n"));
 
         // Closing the middle tab: the file list and the tab indexes stay aligned.
-        form.SynEdit1->insertAt("{x}", 0, 0);
+        form.Editor()->insertAt("{x}", 0, 0);
         form.Answers = {QMessageBox::Cancel};
         QVERIFY(!form.CloseTabClick());
-        QCOMPARE(form.TabControl->count(), 3);
+        QCOMPARE(form.Tabs()->count(), 3);
         form.Answers = {QMessageBox::No};
         QVERIFY(form.CloseTabClick());
-        QCOMPARE(form.TabControl->count(), 2);
-        QCOMPARE(form.FileCount(), 2);
-        QCOMPARE(form.FilePath(0), a);
-        QCOMPARE(form.FilePath(1), c);
-        QCOMPARE(form.SourceFile(1)->TabIndex, 1);
-        QCOMPARE(form.TabControl->tabText(1), QString("TabC.pas"));
+        QCOMPARE(form.Tabs()->count(), 2);
+        QCOMPARE(form.Files().Count(), 2);
+        QCOMPARE(form.Files().At(0).Path, a);
+        QCOMPARE(form.Files().At(1).Path, c);
+        QCOMPARE(form.Files().At(1).TabIndex, 1);
+        QCOMPARE(form.Tabs()->tabText(1), QString("TabC.pas"));
         QCOMPARE(form.FileName(), c);
-        QCOMPARE(form.TabControl->currentIndex(), 1);
-        form.TabControl->setCurrentIndex(0);
+        QCOMPARE(form.Tabs()->currentIndex(), 1);
+        form.Tabs()->setCurrentIndex(0);
         QCOMPARE(form.FileName(), a);
         QVERIFY(form.CloseTabClick());
         QVERIFY(form.CloseTabClick());
-        QCOMPARE(form.TabControl->count(), 0);
+        QCOMPARE(form.Tabs()->count(), 0);
         QCOMPARE(form.windowTitle(), QString("Velkaro IDE 12.05.20"));
-        QVERIFY(form.SynEdit1->text().isEmpty() && form.SynEdit1->isReadOnly());
-        QVERIFY(!form.btnSave->isEnabled());
+        QVERIFY(form.Editor()->text().isEmpty() && form.Editor()->isReadOnly());
+        QVERIFY(!form.Act("btnSave")->isEnabled());
     }
 
     void CtrlFTakesAShortSelectionAsTheSearchText() {
@@ -389,18 +394,18 @@ class MainFormTest : public velkaro::test::FolderTest {
         TestForm form(Settings());
         form.show();
         QVERIFY(form.OpenFile(a));
-        form.FindDialog1->SetFindText("old");
-        form.SynEdit1->setSelection(1, 0, 1, 25); // 25 characters
-        QTest::keyClick(form.SynEdit1, Qt::Key_F, Qt::ControlModifier);
-        QVERIFY(form.FindDialog1->isVisible());
-        QCOMPARE(form.FindDialog1->FindText(), QString("old"));
-        form.SynEdit1->setSelection(1, 2, 1, 11); // 9 characters
-        QTest::keyClick(form.SynEdit1, Qt::Key_F, Qt::ControlModifier);
-        QCOMPARE(form.FindDialog1->FindText(), QString("a comment"));
-        form.SynEdit1->setCursorPosition(0, 0);
-        QTest::keyClick(form.SynEdit1, Qt::Key_F, Qt::ControlModifier);
-        QCOMPARE(form.FindDialog1->FindText(), QString());
-        QCOMPARE(form.SynEdit1->text(), QString::fromUtf8(ReadAll(a))); // no 'f' typed
+        form.FindDlg()->SetFindText("old");
+        form.Editor()->setSelection(1, 0, 1, 25); // 25 characters
+        QTest::keyClick(form.Editor(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(form.FindDlg()->isVisible());
+        QCOMPARE(form.FindDlg()->FindText(), QString("old"));
+        form.Editor()->setSelection(1, 2, 1, 11); // 9 characters
+        QTest::keyClick(form.Editor(), Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(form.FindDlg()->FindText(), QString("a comment"));
+        form.Editor()->setCursorPosition(0, 0);
+        QTest::keyClick(form.Editor(), Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(form.FindDlg()->FindText(), QString());
+        QCOMPARE(form.Editor()->text(), QString::fromUtf8(ReadAll(a))); // no 'f' typed
     }
 
     void FindSearchesFromTheCaret_data() {
@@ -431,11 +436,11 @@ class MainFormTest : public velkaro::test::FolderTest {
         TestForm form(Settings());
         QVERIFY(form.OpenFile(a));
         Send(form, Sci::SCI_GOTOPOS, caret);
-        form.FindDialog1->SetFindText(what);
-        form.FindDialog1->SetMatchCase(matchCase);
-        form.FindDialog1->SetWholeWord(wholeWord);
-        form.FindDialog1->SetDown(down);
-        form.FindDialog1Find();
+        form.FindDlg()->SetFindText(what);
+        form.FindDlg()->SetMatchCase(matchCase);
+        form.FindDlg()->SetWholeWord(wholeWord);
+        form.FindDlg()->SetDown(down);
+        emit form.FindDlg()->find();
         if (found < 0) {
             QCOMPARE(form.Messages, QStringList({what + " not found"}));
             return;
@@ -449,8 +454,8 @@ class MainFormTest : public velkaro::test::FolderTest {
         QString a = Source("NotFound.pas");
         TestForm form(Settings());
         QVERIFY(form.OpenFile(a));
-        form.FindDialog1->SetFindText("foo");
-        form.FindDialog1Find();
+        form.FindDlg()->SetFindText("foo");
+        emit form.FindDlg()->find();
         QCOMPARE(form.Messages, QStringList({"foo not found"}));
     }
 
@@ -460,10 +465,10 @@ class MainFormTest : public velkaro::test::FolderTest {
         form.show();
         QVERIFY(form.OpenFile(a));
         form.ShowErrorBar("Boolean expected");
-        QVERIFY(form.lbError->isVisible());
-        QCOMPARE(form.lbError->text(), QString("Boolean expected"));
-        QTest::keyClick(form.SynEdit1, Qt::Key_Right);
-        QVERIFY(!form.lbError->isVisible());
+        QVERIFY(form.ErrorBar()->isVisible());
+        QCOMPARE(form.ErrorBar()->text(), QString("Boolean expected"));
+        QTest::keyClick(form.Editor(), Qt::Key_Right);
+        QVERIFY(!form.ErrorBar()->isVisible());
     }
 
     // Compile shows the message on the bar's first line as it stands, each note on a line after
@@ -530,11 +535,11 @@ class MainFormTest : public velkaro::test::FolderTest {
         TestForm form(Settings());
         form.show();
         QVERIFY(form.OpenFile(path));
-        form.btnCompileClick(form.btnCompile);
-        QVERIFY(form.lbError->isVisible());
-        QCOMPARE(form.lbError->text(), bar);
+        form.Act("btnCompile")->trigger();
+        QVERIFY(form.ErrorBar()->isVisible());
+        QCOMPARE(form.ErrorBar()->text(), bar);
         int line = 0, index = 0;
-        form.SynEdit1->getCursorPosition(&line, &index);
+        form.Editor()->getCursorPosition(&line, &index);
         QCOMPARE(line, 8);
         QCOMPARE(index, column);
     }
@@ -556,13 +561,69 @@ class MainFormTest : public velkaro::test::FolderTest {
         const QString path = Path("LowError.pas");
         WriteAll(path, text);
         QVERIFY(form.OpenFile(path));
-        form.btnCompileClick(form.btnCompile);
-        QCOMPARE(form.lbError->text().count('\n'), 2);
+        form.Act("btnCompile")->trigger();
+        QCOMPARE(form.ErrorBar()->text().count('\n'), 2);
         const long line = Send(form, Sci::SCI_LINEFROMPOSITION, Send(form, Sci::SCI_GETCURRENTPOS));
         QCOMPARE(line, shown - 1);
         const long first = Send(form, Sci::SCI_GETFIRSTVISIBLELINE);
         QVERIFY2(line >= first && line < first + Send(form, Sci::SCI_LINESONSCREEN),
                  "the error's line is out of view");
+    }
+
+    // The line-number margin holds the digits of the last line at every zoom; the zoom keys
+    // zoom by one step each and the zoom is remembered.
+    void TheMarginHoldsTheLineNumbersAtEveryZoom() {
+        const QString many =
+            Source("Many.pas", "program Many;\nbegin\n" + QByteArray(100000, '\n') + "end.\n");
+        {
+            TestForm form(Settings());
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            QVERIFY(form.OpenFile(many));
+            auto fits = [&form] {
+                const long needed = form.Editor()->SendScintilla(Sci::SCI_TEXTWIDTH,
+                                                                 Sci::STYLE_LINENUMBER, "100003");
+                return Send(form, Sci::SCI_GETMARGINWIDTHN, 0) > needed;
+            };
+            QVERIFY(fits());
+            form.Editor()->setFocus();
+            QTest::keyClick(form.Editor(), Qt::Key_Equal, Qt::ControlModifier);
+            QTest::keyClick(form.Editor(), Qt::Key_Equal, Qt::ControlModifier);
+            QTest::keyClick(form.Editor(), Qt::Key_Equal, Qt::ControlModifier);
+            QCOMPARE(form.Editor()->Zoom(), 3);
+            QVERIFY(fits());
+            QTest::keyClick(form.Editor(), Qt::Key_Minus, Qt::ControlModifier);
+            QCOMPARE(form.Editor()->Zoom(), 2);
+        }
+        {
+            TestForm form(Settings());
+            QCOMPARE(form.Editor()->Zoom(), 2);
+            form.Act("mnZoomReset")->trigger();
+            QCOMPARE(form.Editor()->Zoom(), 0);
+        }
+    }
+
+    // On a dark desktop palette the editor is dark, its highlighting in lighter colours. (The
+    // palette is given to the window: the application's reaches the widgets the same way once
+    // its event loop runs.)
+    void TheEditorFollowsTheDesktopPalette() {
+        const QPalette light = QApplication::palette();
+        QPalette dark = light;
+        dark.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
+        dark.setColor(QPalette::Text, QColor(0xE0, 0xE0, 0xE0));
+        dark.setColor(QPalette::Window, QColor(0x2D, 0x2D, 0x2D));
+        TestForm form(Settings());
+        TPascalLexer* lexer = form.Editor()->Lexer();
+        QCOMPARE(lexer->paper(QsciLexerPascal::Default), QColor(Qt::white));
+        form.setPalette(dark);
+        QCOMPARE(lexer->paper(QsciLexerPascal::Default), QColor(0x1E, 0x1E, 0x1E));
+        QCOMPARE(lexer->color(QsciLexerPascal::Keyword), QColor(0xE0, 0xE0, 0xE0));
+        for (int style : {QsciLexerPascal::Comment, QsciLexerPascal::PreProcessor,
+                          QsciLexerPascal::SingleQuotedString, QsciLexerPascal::Number})
+            QVERIFY2(lexer->color(style).lightness() > 128, qPrintable(QString::number(style)));
+        form.setPalette(light);
+        QCOMPARE(lexer->paper(QsciLexerPascal::Default), QColor(Qt::white));
+        QCOMPARE(lexer->color(QsciLexerPascal::Comment), QColor(0, 0, 0x80));
     }
 
     // The editor and the compiler agree on the keywords; the colours are the editor's.

@@ -1,7 +1,8 @@
 // Takes the picture of the editor for the README: velkaro_ide_screenshot FILE.pas OUT.png.
 // Runs on a real display (Xvfb), with a settings file of its own.
-#include "ide/MainForm.h"
 #include "tests/ide/Screenshot.h"
+#include "ide/MainForm.h"
+#include "ide/SourceEditor.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -16,8 +17,8 @@ int main(int argc, char** argv) {
     velkaro::ide::TMainForm form(settings.filePath("velkaro-ide.ini"));
     form.show();
     form.OpenStartFile({args[1]});
-    form.SynEdit1->setCursorPosition(0, 0);
-    form.SynEdit1->setFocus();
+    form.Editor()->setCursorPosition(0, 0);
+    form.Editor()->setFocus();
     velkaro::test::LetDraw(app, 1000);
     return velkaro::test::SavePicture(form.grab(), args[2]);
 }

@@ -2,7 +2,7 @@
 // set up Qt WebEngine as the programs do (as root, as in CI, without Chromium's sandbox).
 #pragma once
 
-#include "compiler/Compiler.h"
+#include "compiler/Compile.h"
 #include "ide/preview/WebEngineSetup.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 // The Flash menu of the main window under a display: Compile and Run, errors at their place,
 // auto refresh, the preview window, the stand-alone player and the Output pane; and, end to
 // end, examples/hello played from the editor.
-#include "ide/MainForm.h"
 #include "ide/preview/RuffleView.h"
 #include "ide/preview/SWFForm.h"
 #include "tests/ide/TestFolder.h"
+#include "tests/ide/TestForm.h"
 #include "tests/preview/WebTest.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -19,33 +19,10 @@
 #include <signal.h>
 
 using namespace velkaro::ide;
+using velkaro::ide::ReadAll;
+using velkaro::ide::WriteAll;
 
 namespace {
-
-// A main window whose "Save file ?" questions are counted and answered No.
-class TestForm : public TMainForm {
-  public:
-    using TMainForm::TMainForm;
-    int Asked = 0;
-    QStringList Failures;
-    QMessageBox::StandardButton AskSaveFile() override {
-        ++Asked;
-        return QMessageBox::No;
-    }
-    void ShowFailure(const QString& text) override { Failures << text; }
-    void ShowMessage(const QString& text) override { Failures << text; }
-};
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // The caret as (line, column), both from 1.
 QPair<int, int> Caret(QsciScintilla* editor) {
@@ -73,11 +50,12 @@ class FlashMenuTest : public velkaro::test::FolderTest {
     Q_OBJECT
 
     // Puts the caret inside the comment on line 3, where typing keeps the program whole.
-    void CaretInComment(TMainForm& form) { form.SynEdit1->setCursorPosition(2, 2); }
+    void CaretInComment(TMainForm& form) { form.Editor()->setCursorPosition(2, 2); }
 
   private slots:
     void init() {
         QFile::remove(Settings());
+        QFile::remove(Path("small.swf"));
         WriteAll(Path("small.pas"), Program);
     }
 
@@ -86,25 +64,24 @@ class FlashMenuTest : public velkaro::test::FolderTest {
         TestForm form(Settings());
         form.show();
         QVERIFY(form.OpenFile(Path("small.pas")));
-        form.btnCompileClick(form.btnCompile);
+        form.Act("btnCompile")->trigger();
         QCOMPARE(ReadAll(Path("small.swf")), QByteArray("old movie"));
-        QVERIFY(form.StatusBar1->currentMessage().startsWith("Compiled small.pas in "));
-        QVERIFY(form.SWFForm->isHidden());
+        QVERIFY(form.Status()->currentMessage().startsWith("Compiled small.pas in "));
+        QVERIFY(form.Preview()->isHidden());
 
-        form.btnCompileClick(form.btnRun);
+        form.Act("btnRun")->trigger();
         const QByteArray movie = ReadAll(Path("small.swf"));
         QVERIFY(movie.startsWith("CWS"));
-        QVERIFY(
-            form.StatusBar1->currentMessage().endsWith(QString(": %1 bytes").arg(movie.size())));
-        QVERIFY(form.SWFForm->isVisible());
-        QCOMPARE(form.SWFForm->windowTitle(), QString("Preview"));
-        QCOMPARE(form.SWFForm->size(), QSize(400, 300)); // the client area is the stage
+        QVERIFY(form.Status()->currentMessage().endsWith(QString(": %1 bytes").arg(movie.size())));
+        QVERIFY(form.Preview()->isVisible());
+        QCOMPARE(form.Preview()->windowTitle(), QString("Preview"));
+        QCOMPARE(form.Preview()->size(), QSize(400, 300)); // the client area is the stage
         QTRY_COMPARE_WITH_TIMEOUT(form.OutputText(), QStringList({"small one", "small two"}),
                                   velkaro::test::PlayTimeout);
-        QVERIFY(form.Output->isVisible());
+        QVERIFY(form.OutputPane()->isVisible());
 
         // Each Run clears the pane and starts the movie anew.
-        form.btnCompileClick(form.btnRun);
+        form.Act("btnRun")->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(form.OutputText(), QStringList({"small one", "small two"}),
                                   velkaro::test::PlayTimeout);
         Settle(500);
@@ -118,87 +95,106 @@ class FlashMenuTest : public velkaro::test::FolderTest {
         TestForm form(Settings());
         form.show();
         QVERIFY(form.OpenFile(Path("user.pas")));
-        form.btnCompileClick(form.btnRun);
-        QCOMPARE(form.FileCount(), 2);
+        form.Act("btnRun")->trigger();
+        QCOMPARE(form.Files().Count(), 2);
         QCOMPARE(QFileInfo(form.FileName()).fileName(), QString("Broken.pas"));
-        QCOMPARE(form.TabControl->currentIndex(), 1);
-        QCOMPARE(Caret(form.SynEdit1), qMakePair(4, 6));
-        QVERIFY(form.lbError->isVisible());
-        QVERIFY(!form.lbError->text().isEmpty());
-        QVERIFY(form.StatusBar1->currentMessage().endsWith("Broken.pas, line 4, column 6"));
+        QCOMPARE(form.Tabs()->currentIndex(), 1);
+        QCOMPARE(Caret(form.Editor()), qMakePair(4, 6));
+        QVERIFY(form.ErrorBar()->isVisible());
+        QVERIFY(!form.ErrorBar()->text().isEmpty());
+        QVERIFY(form.Status()->currentMessage().endsWith("Broken.pas, line 4, column 6"));
         QVERIFY(!QFile::exists(Path("user.swf")));
-        QVERIFY(form.SWFForm->isHidden());
+        QVERIFY(form.Preview()->isHidden());
     }
 
+    // Opening a file, switching tabs and switching Auto refresh on change no text: nothing is
+    // compiled. Each burst of typing is compiled once, and a text typed while Auto refresh was
+    // off is compiled when it is switched on.
     void autoRefreshCompilesOncePerBurstOfTyping() {
+        WriteAll(Path("other.pas"), "program Other;\nbegin\nend.\n");
         TestForm form(Settings());
         form.show();
         QVERIFY(form.OpenFile(Path("small.pas")));
-        form.mnAutoRefresh->setChecked(true);
+        form.Act("mnAutoRefresh")->setChecked(true);
+        QVERIFY(form.OpenFile(Path("other.pas")));
+        form.Tabs()->setCurrentIndex(0);
         Settle();
-        QCOMPARE(form.CompileCount(), 1); // the text just opened
-        QTRY_VERIFY_WITH_TIMEOUT(form.OutputText().contains("small two"),
-                                 velkaro::test::PlayTimeout);
-        Settle();
-        QCOMPARE(form.CompileCount(), 1); // nothing changed since
+        QCOMPARE(form.Flash().CompileCount(), 0);
+        QVERIFY(!QFile::exists(Path("small.swf")));
 
         CaretInComment(form);
-        QTest::keyClicks(form.SynEdit1, "abc");
+        QTest::keyClicks(form.Editor(), "abc");
         Settle();
-        QCOMPARE(form.CompileCount(), 2);
-        Settle();
-        QCOMPARE(form.CompileCount(), 2);
+        form.Flash().WaitForCompile();
+        QCOMPARE(form.Flash().CompileCount(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(form.OutputText().contains("small two"),
+                                 velkaro::test::PlayTimeout);
         QVERIFY(ReadAll(Path("small.swf")).startsWith("CWS"));
+        form.Act("mnAutoRefresh")->setChecked(false);
+        form.Act("mnAutoRefresh")->setChecked(true);
+        Settle();
+        QCOMPARE(form.Flash().CompileCount(), 1); // nothing changed since
+
+        form.Act("mnAutoRefresh")->setChecked(false);
+        QTest::keyClicks(form.Editor(), "d");
+        Settle();
+        QCOMPARE(form.Flash().CompileCount(), 1);
+        form.Act("mnAutoRefresh")->setChecked(true);
+        Settle();
+        form.Flash().WaitForCompile();
+        QCOMPARE(form.Flash().CompileCount(), 2);
 
         // The automatic compile leaves the edits unsaved: closing still asks.
-        QVERIFY(form.EditorModified());
+        QVERIFY(form.Editor()->Modified());
+        form.Answers = {QMessageBox::No};
         QVERIFY(form.close());
-        QCOMPARE(form.Asked, 1);
+        QCOMPARE(form.AskedFiles, QStringList({Path("small.pas")}));
     }
 
     void aFailingAutoCompileShowsItsErrorUntilAKey() {
         TestForm form(Settings());
         form.show();
         QVERIFY(form.OpenFile(Path("small.pas")));
-        form.mnAutoRefresh->setChecked(true);
+        form.Act("mnAutoRefresh")->setChecked(true);
         Settle();
-        const int compiles = form.CompileCount();
-        form.SynEdit1->setCursorPosition(4, 2); // before trace on line 5
-        QTest::keyClicks(form.SynEdit1, "@");
+        const int compiles = form.Flash().CompileCount();
+        form.Editor()->setCursorPosition(4, 2); // before trace on line 5
+        QTest::keyClicks(form.Editor(), "@");
         Settle();
-        QCOMPARE(form.CompileCount(), compiles + 1);
-        QVERIFY(form.lbError->isVisible());
-        QCOMPARE(Caret(form.SynEdit1), qMakePair(5, 4)); // the caret stays where the user typed
+        form.Flash().WaitForCompile();
+        QCOMPARE(form.Flash().CompileCount(), compiles + 1);
+        QVERIFY(form.ErrorBar()->isVisible());
+        QCOMPARE(Caret(form.Editor()), qMakePair(5, 4)); // the caret stays where the user typed
         Settle();
-        QVERIFY(form.lbError->isVisible());
-        QTest::keyClick(form.SynEdit1, Qt::Key_Right);
-        QVERIFY(form.lbError->isHidden());
+        QVERIFY(form.ErrorBar()->isVisible());
+        QTest::keyClick(form.Editor(), Qt::Key_Right);
+        QVERIFY(form.ErrorBar()->isHidden());
         Settle();
-        QVERIFY(form.lbError->isHidden()); // the same text is not compiled again
-        QCOMPARE(form.CompileCount(), compiles + 1);
+        QVERIFY(form.ErrorBar()->isHidden()); // the same text is not compiled again
+        QCOMPARE(form.Flash().CompileCount(), compiles + 1);
     }
 
     void nothingIsCompiledWithoutAFileName() {
         TestForm form(Settings());
         form.show();
         form.NewClick();
-        form.mnAutoRefresh->setChecked(true);
-        QTest::keyClicks(form.SynEdit1, "program P; begin end.");
+        form.Act("mnAutoRefresh")->setChecked(true);
+        QTest::keyClicks(form.Editor(), "program P; begin end.");
         Settle();
-        form.btnCompileClick(form.btnRun);
-        form.btnCompileClick(form.btnCompile);
-        QCOMPARE(form.CompileCount(), 0);
-        QVERIFY(form.SWFForm->isHidden());
+        form.Act("btnRun")->trigger();
+        form.Act("btnCompile")->trigger();
+        QCOMPARE(form.Flash().CompileCount(), 0);
+        QVERIFY(form.Preview()->isHidden());
     }
 
     void autoRefreshAndUsePlayerAreOneGroup() {
         TestForm form(Settings());
-        QVERIFY(!form.mnAutoRefresh->isChecked() && !form.mnUsePlayer->isChecked());
-        form.mnAutoRefresh->trigger();
-        form.mnUsePlayer->trigger();
-        QVERIFY(!form.mnAutoRefresh->isChecked() && form.mnUsePlayer->isChecked());
-        form.mnUsePlayer->trigger();
-        QVERIFY(!form.mnAutoRefresh->isChecked() && !form.mnUsePlayer->isChecked());
+        QVERIFY(!form.Act("mnAutoRefresh")->isChecked() && !form.Act("mnUsePlayer")->isChecked());
+        form.Act("mnAutoRefresh")->trigger();
+        form.Act("mnUsePlayer")->trigger();
+        QVERIFY(!form.Act("mnAutoRefresh")->isChecked() && form.Act("mnUsePlayer")->isChecked());
+        form.Act("mnUsePlayer")->trigger();
+        QVERIFY(!form.Act("mnAutoRefresh")->isChecked() && !form.Act("mnUsePlayer")->isChecked());
     }
 
     // "Use player": every Run starts a new player; the earlier ones go on running.
@@ -206,15 +202,15 @@ class FlashMenuTest : public velkaro::test::FolderTest {
         TestForm form(Settings());
         form.show();
         QVERIFY(form.OpenFile(Path("small.pas")));
-        form.mnUsePlayer->setChecked(true);
-        form.btnCompileClick(form.btnRun);
-        form.btnCompileClick(form.btnRun);
-        QCOMPARE(form.PlayerProcesses().size(), 2);
-        QVERIFY(form.SWFForm->isHidden());
+        form.Act("mnUsePlayer")->setChecked(true);
+        form.Act("btnRun")->trigger();
+        form.Act("btnRun")->trigger();
+        QCOMPARE(form.Flash().PlayerProcesses().size(), 2);
+        QVERIFY(form.Preview()->isHidden());
         Settle(2000);
-        for (qint64 pid : form.PlayerProcesses())
+        for (qint64 pid : form.Flash().PlayerProcesses())
             QVERIFY2(kill(static_cast<pid_t>(pid), 0) == 0, "a player has ended");
-        for (qint64 pid : form.PlayerProcesses())
+        for (qint64 pid : form.Flash().PlayerProcesses())
             kill(static_cast<pid_t>(pid), SIGTERM);
     }
 
@@ -247,12 +243,12 @@ class FlashMenuTest : public velkaro::test::FolderTest {
         QVERIFY(form.OpenFile(VELKARO_SOURCE_DIR "/examples/hello/hello.pas"));
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        QTest::keyClick(form.SynEdit1, Qt::Key_F9);
+        QTest::keyClick(form.Editor(), Qt::Key_F9);
         QTRY_COMPARE_WITH_TIMEOUT(form.OutputText(), QStringList({"Hello from Velkaro"}),
                                   velkaro::test::PlayTimeout);
-        QVERIFY(form.SWFForm->isVisible());
-        QCOMPARE(form.SWFForm->size(), QSize(800, 600));
-        QVERIFY(form.lbError->isHidden());
+        QVERIFY(form.Preview()->isVisible());
+        QCOMPARE(form.Preview()->size(), QSize(800, 600));
+        QVERIFY(form.ErrorBar()->isHidden());
     }
 };
 

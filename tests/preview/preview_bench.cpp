@@ -5,6 +5,7 @@
 //   - keystroke to preview: with Auto refresh on, from a key typed in the editor to the first
 //     trace of the new movie, for the examples.
 #include "ide/MainForm.h"
+#include "ide/SourceEditor.h"
 #include "ide/preview/RuffleView.h"
 #include "ide/preview/SWFForm.h"
 #include "tests/preview/WebTest.h"
@@ -37,8 +38,8 @@ template <class Done> double WaitFor(const QElapsedTimer& clock, Done done, int 
 void Report(const char* what, std::vector<double> ms) {
     if (ms.empty()) return;
     std::sort(ms.begin(), ms.end());
-    std::printf("%-58s median %6.1f ms, min %6.1f, max %6.1f (%zu rounds)\n", what, ms[ms.size() / 2],
-                ms.front(), ms.back(), ms.size());
+    std::printf("%-58s median %6.1f ms, min %6.1f, max %6.1f (%zu rounds)\n", what,
+                ms[ms.size() / 2], ms.front(), ms.back(), ms.size());
     std::fflush(stdout);
 }
 
@@ -99,29 +100,31 @@ void Keystroke(const QString& source) {
     form.show();
     form.OpenFile(dir.filePath("example.pas"));
     int traces = 0;
-    QObject::connect(form.SWFForm, &velkaro::ide::TSWFForm::Trace, [&] { ++traces; });
-    form.mnAutoRefresh->setChecked(true);
+    QObject::connect(form.Preview(), &velkaro::ide::TSWFForm::Trace, [&] { ++traces; });
+    form.findChild<QAction*>("mnAutoRefresh")->setChecked(true);
     QElapsedTimer warm;
     warm.start();
     WaitFor(warm, [&] { return traces > 0; });
     // A comment at the end of the first line takes the typing.
-    form.SynEdit1->setCursorPosition(0, form.SynEdit1->text(0).trimmed().size());
-    QTest::keyClicks(form.SynEdit1, " {}");
-    QTest::keyClick(form.SynEdit1, Qt::Key_Left);
-    WaitFor(warm, [&] { return false; }, warm.elapsed() + 500);
+    form.Editor()->setCursorPosition(0, form.Editor()->text(0).trimmed().size());
+    QTest::keyClicks(form.Editor(), " {}");
+    QTest::keyClick(form.Editor(), Qt::Key_Left);
+    WaitFor(
+        warm, [&] { return false; }, warm.elapsed() + 500);
     std::vector<double> times;
     for (int i = 0; i < Rounds; ++i) {
         const int before = traces;
         QElapsedTimer clock;
         clock.start();
-        QTest::keyClick(form.SynEdit1, 'x');
+        QTest::keyClick(form.Editor(), 'x');
         const double ms = WaitFor(clock, [&] { return traces > before; });
         if (ms >= 0) times.push_back(ms);
-        WaitFor(clock, [&] { return false; }, clock.elapsed() + 100);
+        WaitFor(
+            clock, [&] { return false; }, clock.elapsed() + 100);
     }
     const std::string what = "keystroke to preview, " + QFileInfo(source).fileName().toStdString();
     Report(what.c_str(), times);
-    form.SetEditorModified(false);
+    form.Editor()->SetModified(false);
 }
 
 } // namespace

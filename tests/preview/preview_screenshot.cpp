@@ -2,6 +2,7 @@
 // velkaro_preview_screenshot FILE.pas OUT.png. Runs on Xvfb without a window manager: the main
 // window and the preview are placed side by side and the screen is photographed.
 #include "ide/MainForm.h"
+#include "ide/SourceEditor.h"
 #include "ide/preview/SWFForm.h"
 #include "tests/ide/Screenshot.h"
 #include "tests/preview/WebTest.h"
@@ -22,15 +23,16 @@ int main(int argc, char** argv) {
     form.move(0, 0);
     form.show();
     form.OpenStartFile({args[1]});
-    form.SynEdit1->setCursorPosition(0, 0);
-    form.btnRun->trigger();
-    form.SWFForm->move(form.frameGeometry().right() + 8, 0);
+    form.Editor()->setCursorPosition(0, 0);
+    form.findChild<QAction*>("btnRun")->trigger();
+    form.Preview()->move(form.frameGeometry().right() + 8, 0);
     form.activateWindow();
-    form.SynEdit1->setFocus();
+    form.Editor()->setFocus();
     velkaro::test::LetDraw(app, 4000);
 
     // The two windows on a plain background, cut from the screen.
-    const QRect area = form.frameGeometry().united(form.SWFForm->frameGeometry());
-    const QPixmap screen = form.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    const QRect area = form.frameGeometry().united(form.Preview()->frameGeometry());
+    const QPixmap screen =
+        form.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
     return velkaro::test::SavePicture(screen, args[2]);
 }

@@ -1,12 +1,18 @@
 // A small AVM1 assembler of the tests' own, for writing expected code without the product's
-// encoders: action codes, the pushes of each value type, branches, DefineFunction2 and a
-// push-merging pass. Strings are pushed by the pool index that the test writes down: a test
-// lists the pool it expects, in the order the program first pushes each string, and names are
-// looked up in that list.
+// encoders: action codes, the pushes of each value type (alone, or several in one Push),
+// branches, DefineFunction2 and a push-merging pass. Strings are pushed by the pool index that the
+// test writes down: a test lists the pool it expects, in the order the program first pushes each
+// string, and names are looked up in that list.
 #pragma once
+
+#include "tests/unit/Bytes.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,13 +20,8 @@
 
 namespace velkaro::test::avm {
 
-inline std::string U16(std::int64_t value) {
-    const auto v = static_cast<std::uint16_t>(value);
-    return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
-}
-inline std::string U32(std::uint32_t value) {
-    return U16(value & 0xFFFF) + U16(value >> 16);
-}
+using test::U16;
+using test::U32;
 
 // The action codes the expectations use, by their AVM1 names.
 enum class Op : std::uint8_t {
@@ -82,7 +83,7 @@ inline std::string& operator+=(std::string& code, Op op) {
 
 // A Push action of one value: its type byte and data.
 inline std::string PushOf(const std::string& value) {
-    return "\x96" + U16(static_cast<std::int64_t>(value.size())) + value;
+    return "\x96" + U16(static_cast<std::uint32_t>(value.size())) + value;
 }
 inline std::string I(std::int32_t v) {
     return PushOf('\x07' + U32(static_cast<std::uint32_t>(v)));
@@ -130,12 +131,12 @@ inline std::string JumpIf(int offset) {
 inline std::string Function(std::string_view name,
                             const std::vector<std::pair<int, std::string>>& params, int registers,
                             const std::string& body, int flags = 0x29) {
-    std::string header = std::string(name) + '\0' + U16(static_cast<std::int64_t>(params.size())) +
+    std::string header = std::string(name) + '\0' + U16(static_cast<std::uint32_t>(params.size())) +
                          static_cast<char>(registers) + U16(flags);
     for (const auto& [reg, param] : params)
         header += static_cast<char>(reg) + param + '\0';
-    header += U16(static_cast<std::int64_t>(body.size()));
-    return "\x8E" + U16(static_cast<std::int64_t>(header.size())) + header + body;
+    header += U16(static_cast<std::uint32_t>(body.size()));
+    return "\x8E" + U16(static_cast<std::uint32_t>(header.size())) + header + body;
 }
 
 // The code with every run of adjacent Push actions joined into one (the code holds no branch
@@ -152,7 +153,7 @@ inline std::string Merged(std::string_view code) {
         if (op == 0x96 && lastPush != std::string::npos) {
             out += code.substr(at + 3, size - 3);
             const size_t payload = out.size() - lastPush - 3;
-            out.replace(lastPush + 1, 2, U16(static_cast<std::int64_t>(payload)));
+            out.replace(lastPush + 1, 2, U16(static_cast<std::uint32_t>(payload)));
         } else {
             lastPush = op == 0x96 ? out.size() : std::string::npos;
             out += code.substr(at, size);
@@ -161,6 +162,66 @@ inline std::string Merged(std::string_view code) {
     }
     return out;
 }
+
+// One value of a Push of several values: that of a one-value Push (I(1), R(2), Null() ...), or a
+// name (S("x")) that Expected finds in the pool the case writes down.
+struct Value {
+    Value(const std::string& push) : bytes(push.substr(3)) {}
+    explicit Value(std::optional<std::string> pooled) : name(std::move(pooled)) {}
+    std::string bytes;
+    std::optional<std::string> name;
+};
+inline Value S(std::string name) {
+    return Value(std::optional<std::string>(std::move(name)));
+}
+
+// Expected code. Names are pushed by their index in the pool the case writes down; a name that
+// is not in it fails the case.
+class Expected {
+  public:
+    explicit Expected(std::vector<std::string> pool) : pool_(std::move(pool)) {}
+
+    // Push of a name or string literal.
+    std::string N(std::string_view name) const {
+        for (size_t index = 0; index < pool_.size(); ++index)
+            if (pool_[index] == name) return C(static_cast<int>(index));
+        ADD_FAILURE() << "\"" << name << "\" is not in the expected pool";
+        return Str(name);
+    }
+    // Read of a program-level variable.
+    std::string V(std::string_view name) const { return N(name) + Op::GetVariable; }
+    // Push integer n and NewObject of "Array": an Array of the n values below it.
+    std::string NewArray(int n) const { return I(n) + N("Array") + Op::NewObject; }
+    // A program-level variable given a new empty Array.
+    std::string EmptyArrayVariable(std::string_view name) const {
+        return Merged(N(name) + NewArray(0)) + Op::SetVariable;
+    }
+
+    static std::string I(std::int32_t v) { return avm::I(v); }
+    static std::string D(double v) { return avm::D(v); }
+    static std::string B(bool v) { return avm::B(v); }
+    static std::string R(std::uint8_t r) { return avm::R(r); }
+    static std::string Null() { return avm::Null(); }
+    static std::string Undefined() { return avm::Undefined(); }
+    static std::string Function(std::string_view name,
+                                const std::vector<std::pair<int, std::string>>& params,
+                                int registers, const std::string& body, int flags = 0x29) {
+        return avm::Function(name, params, registers, body, flags);
+    }
+
+    // One Push of several values, a name among them pushed by its index in the pool.
+    std::string Push(std::initializer_list<Value> values) const {
+        std::string payload;
+        for (const Value& v : values)
+            payload += v.name ? N(*v.name).substr(3) : v.bytes;
+        return PushOf(payload);
+    }
+
+    const std::vector<std::string>& Pool() const { return pool_; }
+
+  private:
+    std::vector<std::string> pool_;
+};
 
 // One line of hex per action, so that a difference shows which action it is in.
 inline std::string Listed(std::string_view code) {

@@ -31,6 +31,14 @@ inline std::string Hex(std::string_view bytes) {
     return out;
 }
 
+// Little-endian fields: the value modulo 2^16, or 2^32 (negative values in two's complement).
+inline std::string U16(std::uint32_t v) {
+    return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF)};
+}
+inline std::string U32(std::uint32_t v) {
+    return U16(v & 0xFFFF) + U16(v >> 16);
+}
+
 } // namespace velkaro::test
 
 #define EXPECT_BYTES(actual, hex)                                                                  \

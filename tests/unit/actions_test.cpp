@@ -159,17 +159,12 @@ TEST(DefineFunction2, HeaderThenBody) {
     EXPECT_NO_THROW(DefineFunction2(std::string(0xFFF7, 'n'), {}, 2, 0x29, ""));
 }
 
-TEST(NamedActions, PushTheNameThenTheAction) {
+TEST(NamedActions, PushTheNameThenGetVariable) {
     ConstantPool pool;
-    using Encoder = std::string (*)(ConstantPool&, std::string_view);
-    const std::pair<Encoder, Action> cases[] = {
-        {GetVariableNamed, Action::GetVariable}, {GetMemberNamed, Action::GetMember},
-        {CallMethodNamed, Action::CallMethod},   {CallFunctionNamed, Action::CallFunction},
-        {NewObjectNamed, Action::NewObject},
-    };
-    for (const auto& [encode, action] : cases)
-        EXPECT_EQ(encode(pool, "name"), PushStringValue(pool, "name") + action);
     EXPECT_BYTES(GetVariableNamed(pool, "name"), "96 02 00 08 00 1C");
+    std::string code = "x";
+    GetVariableNamed(code, pool, "other");
+    EXPECT_BYTES(code, "78 96 02 00 08 01 1C");
 }
 
 TEST(ActionCodes, NamesAndBytes) {

@@ -10,6 +10,7 @@
 #include "tests/unit/Bytes.h"
 #include "tests/unit/PlayerBatch.h"
 #include "tests/unit/Png.h"
+#include "tests/unit/TagMovie.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -486,8 +487,8 @@ TEST(AssetDump, ReportsFaults) {
          "1 bytes follow the font's glyph count of 0"},
     };
     for (const auto& c : cases) {
-        const std::string movie = swf::CompressedMovie(
-            9, 800, 600, 32, 1, Bytes("44 11 00 00 00 00") + c.tags + Bytes("00 00"));
+        const std::string movie =
+            test::TagMovie(Bytes("44 11 00 00 00 00") + c.tags + Bytes("00 00"));
         std::string faults;
         for (const std::string& f : swf::VerifyMovie(movie))
             faults += f + "\n";

@@ -2,7 +2,8 @@
 // to, byte for byte, and the compile errors they report with their positions.
 #include "compiler/Compiler.h"
 #include "swf/Dump.h"
-#include "swf/Inflate.h"
+#include "tests/unit/Assembler.h"
+#include "tests/unit/MovieReader.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +29,9 @@ namespace fs = std::filesystem;
 // ---- reading a compiled movie back ----
 
 unsigned Byte(std::string_view s, size_t i) {
-    return static_cast<unsigned char>(s[i]);
+    return static_cast<unsigned char>(s.at(i));
 }
-size_t U16At(std::string_view s, size_t i) {
-    return Byte(s, i) | Byte(s, i + 1) << 8;
-}
+using velkaro::test::U16At;
 
 // The DoAction of a movie: its constant pool, its code, and that code split into the top-level
 // function definitions (by name) and the rest.
@@ -51,23 +50,7 @@ Program ReadProgram(const std::string& movie) {
     velkaro::swf::MovieReport report = velkaro::swf::DumpMovie(movie);
     program.listing = report.listing;
     program.faults = report.faults;
-    std::string body = velkaro::swf::ZlibInflate(std::string_view(movie).substr(8)).data;
-    size_t pos = (5 + 4 * (Byte(body, 0) >> 3) + 7) / 8 + 4; // frame RECT, rate, frame count
-    std::string data;
-    while (pos + 2 <= body.size()) {
-        size_t header = U16At(body, pos);
-        size_t length = header & 0x3F;
-        pos += 2;
-        if (length == 0x3F) {
-            length = U16At(body, pos) | U16At(body, pos + 2) << 16;
-            pos += 4;
-        }
-        if (header >> 6 == 12) {
-            data = body.substr(pos, length);
-            break;
-        }
-        pos += length;
-    }
+    const std::string data = velkaro::test::DoActionData(velkaro::test::InflatedBody(movie));
     size_t at = 0;
     if (!data.empty() && Byte(data, 0) == 0x88) {
         size_t count = U16At(data, 3);
@@ -97,115 +80,20 @@ Program ReadProgram(const std::string& movie) {
     return program;
 }
 
-// One line per action, in hexadecimal, so that a mismatch shows which action differs.
-std::string Listed(std::string_view code) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (size_t i = 0; i < code.size();) {
-        size_t size = Byte(code, i) >= 0x80 && i + 2 < code.size() ? 3 + U16At(code, i + 1) : 1;
-        for (size_t k = i; k < i + size && k < code.size(); ++k) {
-            out += digits[Byte(code, k) >> 4];
-            out += digits[Byte(code, k) & 15];
-            out += ' ';
-        }
-        out += '\n';
-        i += size;
-    }
-    return out;
-}
+// ---- writing the expected code (tests/unit/Assembler.h) ----
 
-// ---- writing the expected code ----
+using Asm = velkaro::test::avm::Expected;
+using namespace velkaro::test::avm;
 
-std::string U16(size_t value) {
-    return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8 & 0xFF)};
-}
-std::string U32(uint32_t value) {
-    return U16(value & 0xFFFF) + U16(value >> 16);
-}
-
-// One value of a Push: raw type and bytes, or a string that the pool may hold.
-struct Value {
-    bool isName;
-    std::string bytes;
-};
-Value I(int32_t v) {
-    return {false, '\x07' + U32(static_cast<uint32_t>(v))};
-}
-Value R(int r) {
-    return {false, std::string{'\x04', static_cast<char>(r)}};
-}
-Value S(std::string name) {
-    return {true, std::move(name)};
-}
-Value D(double v) {
-    uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return {false,
-            '\x06' + U32(static_cast<uint32_t>(bits >> 32)) + U32(static_cast<uint32_t>(bits))};
-}
-const Value Null{false, std::string(1, '\x02')};
-const Value Undefined{false, std::string(1, '\x03')};
-
-std::string Op(uint8_t code) {
-    return std::string(1, static_cast<char>(code));
-}
-const std::string Pop = Op(0x17), GetVariable = Op(0x1C), SetVariable = Op(0x1D), Trace = Op(0x26),
-                  CallFunction = Op(0x3D), Return = Op(0x3E), NewObject = Op(0x40),
-                  NewMethod = Op(0x53), InitObject = Op(0x43), Add2 = Op(0x47), Equals2 = Op(0x49),
-                  GetMember = Op(0x4E), SetMember = Op(0x4F), CallMethod = Op(0x52),
-                  Delete = Op(0x3A), DefineLocal = Op(0x3C), StringAdd = Op(0x21);
-
-std::string Store(int r) {
-    return "\x87" + U16(1) + static_cast<char>(r);
-}
-std::string If(int offset) {
-    return "\x9D" + U16(2) + U16(static_cast<uint16_t>(offset));
-}
-std::string Jump(int offset) {
-    return "\x99" + U16(2) + U16(static_cast<uint16_t>(offset));
-}
-
-// A DefineFunction2 with the flags every routine gets, followed by its body.
-std::string Fn(const std::string& name, const std::vector<std::pair<int, std::string>>& params,
-               int registers, const std::string& body) {
-    std::string header = name + '\0' + U16(params.size()) + static_cast<char>(registers) +
-                         std::string("\x29\x00", 2);
-    for (const auto& [reg, param] : params)
-        header += static_cast<char>(reg) + param + '\0';
-    header += U16(body.size());
-    return "\x8E" + U16(header.size()) + header + body;
-}
-
-// Builds pushes against the constant pool that the case writes down: a name is pushed by its
-// index there, and a name that is not there fails the case.
-class Asm {
-  public:
-    explicit Asm(std::vector<std::string> pool) : pool_(std::move(pool)) {}
-    const std::vector<std::string>& Pool() const { return pool_; }
-
-    std::string Push(std::initializer_list<Value> values) const {
-        std::string payload;
-        for (const Value& v : values) {
-            if (!v.isName) {
-                payload += v.bytes;
-                continue;
-            }
-            size_t index = 0;
-            while (index < pool_.size() && pool_[index] != v.bytes)
-                ++index;
-            if (index < pool_.size() && index < 256) {
-                payload += std::string{'\x08', static_cast<char>(index)};
-            } else {
-                ADD_FAILURE() << "\"" << v.bytes << "\" is not in the expected pool";
-                payload += '\0' + v.bytes + '\0';
-            }
-        }
-        return "\x96" + U16(payload.size()) + payload;
-    }
-
-  private:
-    std::vector<std::string> pool_;
-};
+const std::string Pop = OpCode(Op::Pop), GetVariable = OpCode(Op::GetVariable),
+                  SetVariable = OpCode(Op::SetVariable), Trace = OpCode(Op::Trace),
+                  CallFunction = OpCode(Op::CallFunction), Return = OpCode(Op::Return),
+                  NewObject = OpCode(Op::NewObject), NewMethod = OpCode(Op::NewMethod),
+                  InitObject = OpCode(Op::InitObject), Add2 = OpCode(Op::Add2),
+                  Equals2 = OpCode(Op::Equals2), GetMember = OpCode(Op::GetMember),
+                  SetMember = OpCode(Op::SetMember), CallMethod = OpCode(Op::CallMethod),
+                  Delete = OpCode(Op::Delete), DefineLocal = OpCode(Op::DefineLocal),
+                  StringAdd = OpCode(Op::StringAdd);
 
 // External classes most cases use; they produce no code.
 const char* const Prelude = R"(program T;
@@ -269,21 +157,22 @@ const CodeCase CodeCases[] = {
      "",
      {},
      [](const Asm& a) {
-         return Fn("F", {}, 3, a.Push({I(1)}) + Store(2) + Pop + a.Push({R(2)}) + Return);
+         return Function("F", {}, 3,
+                         a.Push({I(1)}) + StoreRegister(2) + Pop + a.Push({R(2)}) + Return);
      }},
     {"EmptyProcedureHasNoCode",
      "procedure P; begin end;\nbegin end.",
      Part::Whole,
      "",
      {},
-     [](const Asm&) { return Fn("P", {}, 2, ""); }},
+     [](const Asm&) { return Function("P", {}, 2, ""); }},
     {"ParameterRegisters",
      "procedure P(a, b: Integer; c: String); begin end;\nbegin end.",
      Part::Whole,
      "",
      {},
      [](const Asm&) {
-         return Fn("P", {{2, "a"}, {3, "b"}, {4, "c"}}, 5, "");
+         return Function("P", {{2, "a"}, {3, "b"}, {4, "c"}}, 5, "");
      }},
     {"ParametersThenResultThenLocals",
      "function F(a: Integer): Integer; var k: Integer; begin k := a; Result := k end;\n"
@@ -292,9 +181,9 @@ const CodeCase CodeCases[] = {
      "",
      {},
      [](const Asm& a) {
-         return Fn("F", {{2, "a"}}, 5,
-                   a.Push({R(2)}) + Store(4) + Pop + a.Push({R(4)}) + Store(3) + Pop +
-                       a.Push({R(3)}) + Return);
+         return Function("F", {{2, "a"}}, 5,
+                         a.Push({R(2)}) + StoreRegister(4) + Pop + a.Push({R(4)}) +
+                             StoreRegister(3) + Pop + a.Push({R(3)}) + Return);
      }},
     {"ExitReturnsTheCurrentResult",
      "function F: Integer; begin Result := 2; exit; Result := 3 end;\nbegin end.",
@@ -303,15 +192,16 @@ const CodeCase CodeCases[] = {
      {},
      [](const Asm& a) {
          std::string exit = a.Push({R(2)}) + Return;
-         return Fn("F", {}, 3,
-                   a.Push({I(2)}) + Store(2) + Pop + exit + a.Push({I(3)}) + Store(2) + Pop + exit);
+         return Function("F", {}, 3,
+                         a.Push({I(2)}) + StoreRegister(2) + Pop + exit + a.Push({I(3)}) +
+                             StoreRegister(2) + Pop + exit);
      }},
     {"ExitInAProcedureReturnsUndefined",
      "procedure P; begin exit end;\nbegin end.",
      Part::Whole,
      "",
      {},
-     [](const Asm& a) { return Fn("P", {}, 2, a.Push({Undefined}) + Return); }},
+     [](const Asm& a) { return Function("P", {}, 2, a.Push({Undefined()}) + Return); }},
     {"CallMergesItsPushes",
      "procedure f(a, b: Integer); begin end;\nbegin f(1, 2) end.",
      Part::Main,
@@ -505,8 +395,8 @@ const CodeCase CodeCases[] = {
      [](const Asm& a) {
          std::string p = a.Push({S("m")}) + GetVariable;
          std::string root = a.Push({S("_root")}) + GetVariable;
-         return a.Push({I(1), S("a"), I(2), S("m")}) + GetVariable + a.Push({Null}) + Equals2 +
-                If(static_cast<int>(p.size() + 5)) + p + Jump(static_cast<int>(root.size())) +
+         return a.Push({I(1), S("a"), I(2), S("m")}) + GetVariable + a.Push({Null()}) + Equals2 +
+                JumpIf(static_cast<int>(p.size() + 5)) + p + Jump(static_cast<int>(root.size())) +
                 root + a.Push({S("createEmptyMovieClip")}) + CallMethod + Pop;
      }},
     {"AliasConstructorOnAFieldChain",
@@ -519,9 +409,9 @@ const CodeCase CodeCases[] = {
          std::string p = a.Push({S("b")}) + GetVariable + a.Push({S("clip")}) + GetMember;
          std::string root = a.Push({S("_root")}) + GetVariable;
          return a.Push({I(1), S("a"), I(2), S("b")}) + GetVariable + a.Push({S("clip")}) +
-                GetMember + a.Push({Null}) + Equals2 + If(static_cast<int>(p.size() + 5)) + p +
-                Jump(static_cast<int>(root.size())) + root + a.Push({S("createEmptyMovieClip")}) +
-                CallMethod + Pop;
+                GetMember + a.Push({Null()}) + Equals2 + JumpIf(static_cast<int>(p.size() + 5)) +
+                p + Jump(static_cast<int>(root.size())) + root +
+                a.Push({S("createEmptyMovieClip")}) + CallMethod + Pop;
      }},
     {"AliasConstructorOnSelf",
      "type\n  TU = class constructor Create; procedure Make; end;\n"
@@ -531,9 +421,9 @@ const CodeCase CodeCases[] = {
      "TU$Make",
      {"Make", "TU$Make", "a", "createEmptyMovieClip"},
      [](const Asm& a) {
-         return Fn("TU$Make", {}, 2,
-                   a.Push({I(1), S("a"), I(2), R(1), S("createEmptyMovieClip")}) + CallMethod +
-                       Pop);
+         return Function("TU$Make", {}, 2,
+                         a.Push({I(1), S("a"), I(2), R(1), S("createEmptyMovieClip")}) +
+                             CallMethod + Pop);
      }},
     {"AliasConstructorOnAParameter",
      "procedure Make(owner: TMovieClip); begin TMovieClip.Create(owner, 'a', 1) end;\n"
@@ -543,10 +433,10 @@ const CodeCase CodeCases[] = {
      {"_root", "a", "createEmptyMovieClip"},
      [](const Asm& a) {
          std::string root = a.Push({S("_root")}) + GetVariable;
-         return Fn("Make", {{2, "owner"}}, 3,
-                   a.Push({I(1), S("a"), I(2), R(2), Null}) + Equals2 + If(10) + a.Push({R(2)}) +
-                       Jump(static_cast<int>(root.size())) + root +
-                       a.Push({S("createEmptyMovieClip")}) + CallMethod + Pop);
+         return Function("Make", {{2, "owner"}}, 3,
+                         a.Push({I(1), S("a"), I(2), R(2), Null()}) + Equals2 + JumpIf(10) +
+                             a.Push({R(2)}) + Jump(static_cast<int>(root.size())) + root +
+                             a.Push({S("createEmptyMovieClip")}) + CallMethod + Pop);
      }},
     {"MethodCallInsideAMethod",
      "type\n  TU = class constructor Create; procedure M(a: Integer); procedure N; end;\n"
@@ -556,7 +446,7 @@ const CodeCase CodeCases[] = {
      "TU$N",
      {"M", "TU$M", "N", "TU$N"},
      [](const Asm& a) {
-         return Fn("TU$N", {}, 2, a.Push({I(5), I(1), R(1), S("M")}) + CallMethod + Pop);
+         return Function("TU$N", {}, 2, a.Push({I(5), I(1), R(1), S("M")}) + CallMethod + Pop);
      }},
     {"MethodWithEmptyBodyReturns",
      "type\n  TU = class constructor Create; procedure M(a: Integer); end;\n"
@@ -565,7 +455,7 @@ const CodeCase CodeCases[] = {
      "TU$M",
      {"M", "TU$M"},
      [](const Asm&) {
-         return Fn("TU$M", {{2, "a"}}, 3, Return);
+         return Function("TU$M", {{2, "a"}}, 3, Return);
      }},
     {"MethodCallOnAnObject",
      "type\n  TU = class constructor Create; function Twice(a: Integer): Integer; end;\n"
@@ -587,10 +477,10 @@ const CodeCase CodeCases[] = {
      "TBall$Create",
      {"Move", "TBall$Move"},
      [](const Asm& a) {
-         return Fn("TBall$Create", {}, 2,
-                   a.Push({I(0)}) + InitObject + Store(1) + Pop +
-                       a.Push({R(1), S("Move"), S("TBall$Move")}) + GetVariable + SetMember +
-                       a.Push({R(1)}) + Return);
+         return Function("TBall$Create", {}, 2,
+                         a.Push({I(0)}) + InitObject + StoreRegister(1) + Pop +
+                             a.Push({R(1), S("Move"), S("TBall$Move")}) + GetVariable + SetMember +
+                             a.Push({R(1)}) + Return);
      }},
     {"ConstructorArrayFieldSetUp",
      "type\n  TBag = class items: array of Integer; constructor Create(n: Integer); end;\n"
@@ -599,10 +489,10 @@ const CodeCase CodeCases[] = {
      "TBag$Create",
      {"Array", "items"},
      [](const Asm& a) {
-         return Fn("TBag$Create", {{2, "n"}}, 3,
-                   a.Push({I(0)}) + InitObject + Store(1) + Pop +
-                       a.Push({R(1), S("items"), I(0), S("Array")}) + NewObject + SetMember +
-                       a.Push({R(1)}) + Return);
+         return Function("TBag$Create", {{2, "n"}}, 3,
+                         a.Push({I(0)}) + InitObject + StoreRegister(1) + Pop +
+                             a.Push({R(1), S("items"), I(0), S("Array")}) + NewObject + SetMember +
+                             a.Push({R(1)}) + Return);
      }},
     {"AutomaticConstructorOnTheParentOfAnAlias",
      "type\n  TClip = class(TMovieClip) procedure Draw; end;\n"
@@ -613,12 +503,12 @@ const CodeCase CodeCases[] = {
      [](const Asm& a) {
          std::string root = a.Push({S("_root")}) + GetVariable;
          std::string given = a.Push({R(2)}) + Jump(static_cast<int>(root.size()));
-         return Fn("TClip$Create", {{2, "parent"}, {4, "name"}, {5, "depth"}}, 8,
-                   a.Push({R(5), R(4), I(2), R(2), Null}) + Equals2 +
-                       If(static_cast<int>(given.size())) + given + root +
-                       a.Push({S("createEmptyMovieClip")}) + CallMethod + Store(1) + Pop +
-                       a.Push({R(1), S("Draw"), S("TClip$Draw")}) + GetVariable + SetMember +
-                       a.Push({R(1)}) + Return);
+         return Function("TClip$Create", {{2, "parent"}, {4, "name"}, {5, "depth"}}, 8,
+                         a.Push({R(5), R(4), I(2), R(2), Null()}) + Equals2 +
+                             JumpIf(static_cast<int>(given.size())) + given + root +
+                             a.Push({S("createEmptyMovieClip")}) + CallMethod + StoreRegister(1) +
+                             Pop + a.Push({R(1), S("Draw"), S("TClip$Draw")}) + GetVariable +
+                             SetMember + a.Push({R(1)}) + Return);
      }},
     {"AutomaticConstructorOfAFlashClass",
      "type\n  TSpot = class(TPoint) procedure Show; end;\n"
@@ -627,11 +517,11 @@ const CodeCase CodeCases[] = {
      "TSpot$Create",
      {"Show", "TSpot$Show", "flash:geom", "Point"},
      [](const Asm& a) {
-         return Fn("TSpot$Create", {{3, "x"}, {4, "y"}}, 6,
-                   a.Push({R(4), R(3), I(2)}) + a.Push({S("flash:geom")}) + GetVariable +
-                       a.Push({S("Point")}) + NewMethod + Store(1) + Pop +
-                       a.Push({R(1), S("Show"), S("TSpot$Show")}) + GetVariable + SetMember +
-                       a.Push({R(1)}) + Return);
+         return Function("TSpot$Create", {{3, "x"}, {4, "y"}}, 6,
+                         a.Push({R(4), R(3), I(2)}) + a.Push({S("flash:geom")}) + GetVariable +
+                             a.Push({S("Point")}) + NewMethod + StoreRegister(1) + Pop +
+                             a.Push({R(1), S("Show"), S("TSpot$Show")}) + GetVariable + SetMember +
+                             a.Push({R(1)}) + Return);
      }},
     {"AutomaticConstructorOfAUserClass",
      "type\n  TA = class constructor Create(k: Integer); end;\n"
@@ -641,10 +531,10 @@ const CodeCase CodeCases[] = {
      "TC$Create",
      {"Bye", "TC$Bye", "TA$Create"},
      [](const Asm& a) {
-         return Fn("TC$Create", {{3, "k"}}, 4,
-                   a.Push({R(3), I(1)}) + a.Push({S("TA$Create")}) + CallFunction + Store(1) + Pop +
-                       a.Push({R(1), S("Bye"), S("TC$Bye")}) + GetVariable + SetMember +
-                       a.Push({R(1)}) + Return);
+         return Function("TC$Create", {{3, "k"}}, 4,
+                         a.Push({R(3), I(1)}) + a.Push({S("TA$Create")}) + CallFunction +
+                             StoreRegister(1) + Pop + a.Push({R(1), S("Bye"), S("TC$Bye")}) +
+                             GetVariable + SetMember + a.Push({R(1)}) + Return);
      }},
     {"AutomaticConstructorAfterTheParentsDefinition",
      "type\n  TA = class constructor Create; end;\n"
@@ -655,10 +545,10 @@ const CodeCase CodeCases[] = {
      "TC$Create",
      {"Bye", "TC$Bye", "TA$Create"},
      [](const Asm& a) {
-         return Fn("TC$Create", {}, 2,
-                   a.Push({I(0)}) + a.Push({S("TA$Create")}) + CallFunction + Store(1) + Pop +
-                       a.Push({R(1), S("Bye"), S("TC$Bye")}) + GetVariable + SetMember +
-                       a.Push({R(1)}) + Return);
+         return Function("TC$Create", {}, 2,
+                         a.Push({I(0)}) + a.Push({S("TA$Create")}) + CallFunction +
+                             StoreRegister(1) + Pop + a.Push({R(1), S("Bye"), S("TC$Bye")}) +
+                             GetVariable + SetMember + a.Push({R(1)}) + Return);
      }},
     {"AutomaticConstructorsComeBeforeTheMainBlock",
      "type\n  TSpot = class(TPoint) procedure Show; end;\n"
@@ -667,12 +557,12 @@ const CodeCase CodeCases[] = {
      "",
      {"Show", "TSpot$Show", "flash:geom", "Point", "go"},
      [](const Asm& a) {
-         return Fn("TSpot$Show", {}, 2, Return) +
-                Fn("TSpot$Create", {{3, "x"}, {4, "y"}}, 6,
-                   a.Push({R(4), R(3), I(2)}) + a.Push({S("flash:geom")}) + GetVariable +
-                       a.Push({S("Point")}) + NewMethod + Store(1) + Pop +
-                       a.Push({R(1), S("Show"), S("TSpot$Show")}) + GetVariable + SetMember +
-                       a.Push({R(1)}) + Return) +
+         return Function("TSpot$Show", {}, 2, Return) +
+                Function("TSpot$Create", {{3, "x"}, {4, "y"}}, 6,
+                         a.Push({R(4), R(3), I(2)}) + a.Push({S("flash:geom")}) + GetVariable +
+                             a.Push({S("Point")}) + NewMethod + StoreRegister(1) + Pop +
+                             a.Push({R(1), S("Show"), S("TSpot$Show")}) + GetVariable + SetMember +
+                             a.Push({R(1)}) + Return) +
                 a.Push({S("go")}) + Trace;
      }},
     {"OnlyPlainFieldsNoConstructor",
@@ -691,9 +581,10 @@ const CodeCase CodeCases[] = {
      [](const Asm& a) {
          std::string construct =
              a.Push({S("b"), I(0), S("TA$Create")}) + CallFunction + SetVariable;
-         return Fn("Make", {}, 2, construct) +
-                Fn("TA$Create", {}, 2,
-                   a.Push({I(0)}) + InitObject + Store(1) + Pop + a.Push({R(1)}) + Return) +
+         return Function("Make", {}, 2, construct) +
+                Function("TA$Create", {}, 2,
+                         a.Push({I(0)}) + InitObject + StoreRegister(1) + Pop + a.Push({R(1)}) +
+                             Return) +
                 a.Push({I(0), S("Make")}) + CallFunction + Pop + construct;
      }},
     {"UserConstructorArguments",
@@ -714,9 +605,9 @@ const CodeCase CodeCases[] = {
      "TB$M",
      {"M", "TA$M", "TB$M", "TA$Create", "call"},
      [](const Asm& a) {
-         return Fn("TB$M", {{2, "a"}}, 3,
-                   a.Push({I(7), R(1), I(2), S("TA$M")}) + GetVariable + a.Push({S("call")}) +
-                       CallMethod + Pop);
+         return Function("TB$M", {{2, "a"}}, 3,
+                         a.Push({I(7), R(1), I(2), S("TA$M")}) + GetVariable + a.Push({S("call")}) +
+                             CallMethod + Pop);
      }},
     {"MethodWithoutParenthesesAllDefaults",
      "type\n  TU = class constructor Create; function Twice(a: Integer = 4): Integer; end;\n"
@@ -775,9 +666,9 @@ const CodeCase CodeCases[] = {
      "TB$M",
      {"M", "TA$M", "TB$M", "TA$Create", "call"},
      [](const Asm& a) {
-         return Fn("TB$M", {{2, "a"}}, 3,
-                   a.Push({I(4), R(1), I(2), S("TA$M")}) + GetVariable + a.Push({S("call")}) +
-                       CallMethod + Pop);
+         return Function("TB$M", {{2, "a"}}, 3,
+                         a.Push({I(4), R(1), I(2), S("TA$M")}) + GetVariable + a.Push({S("call")}) +
+                             CallMethod + Pop);
      }},
     {"InheritedCallWithoutParenthesesNoArguments",
      "type\n  TA = class constructor Create; procedure M(a: Integer); end;\n"
@@ -788,9 +679,9 @@ const CodeCase CodeCases[] = {
      "TB$M",
      {"M", "TA$M", "TB$M", "TA$Create", "call"},
      [](const Asm& a) {
-         return Fn("TB$M", {{2, "a"}}, 3,
-                   a.Push({R(1), I(1), S("TA$M")}) + GetVariable + a.Push({S("call")}) +
-                       CallMethod + Pop);
+         return Function("TB$M", {{2, "a"}}, 3,
+                         a.Push({R(1), I(1), S("TA$M")}) + GetVariable + a.Push({S("call")}) +
+                             CallMethod + Pop);
      }},
     {"InheritedUserConstructorCall",
      "type\n  TA = class constructor Create(k: Integer); end;\n"
@@ -801,9 +692,9 @@ const CodeCase CodeCases[] = {
      "TB$Create",
      {"TA$Create"},
      [](const Asm& a) {
-         return Fn("TB$Create", {}, 2,
-                   a.Push({I(3), I(1), S("TA$Create")}) + CallFunction + Store(1) + Pop +
-                       a.Push({R(1)}) + Return);
+         return Function("TB$Create", {}, 2,
+                         a.Push({I(3), I(1), S("TA$Create")}) + CallFunction + StoreRegister(1) +
+                             Pop + a.Push({R(1)}) + Return);
      }},
     {"DerivedConstructorWithoutInheritedGetsTheAncestorsSetUp",
      "type\n  TA = class constructor Create; procedure M; end;\n"
@@ -814,10 +705,10 @@ const CodeCase CodeCases[] = {
      "TB$Create",
      {"M", "TA$M"},
      [](const Asm& a) {
-         return Fn("TB$Create", {}, 2,
-                   a.Push({I(0)}) + InitObject + Store(1) + Pop +
-                       a.Push({R(1), S("M"), S("TA$M")}) + GetVariable + SetMember +
-                       a.Push({R(1)}) + Return);
+         return Function("TB$Create", {}, 2,
+                         a.Push({I(0)}) + InitObject + StoreRegister(1) + Pop +
+                             a.Push({R(1), S("M"), S("TA$M")}) + GetVariable + SetMember +
+                             a.Push({R(1)}) + Return);
      }},
     {"ConstructorOfAFlashDescendant",
      "type\n  TMyClip = class(TMovieClip)\n"
@@ -831,12 +722,12 @@ const CodeCase CodeCases[] = {
      {"Draw", "TMyClip$Draw", "_root", "createEmptyMovieClip"},
      [](const Asm& a) {
          std::string root = a.Push({S("_root")}) + GetVariable;
-         return Fn("TMyClip$Create", {{2, "parent"}, {3, "name"}, {4, "depth"}}, 5,
-                   a.Push({R(4), R(3), I(2), R(2), Null}) + Equals2 + If(10) + a.Push({R(2)}) +
-                       Jump(static_cast<int>(root.size())) + root +
-                       a.Push({S("createEmptyMovieClip")}) + CallMethod + Store(1) + Pop +
-                       a.Push({R(1), S("Draw"), S("TMyClip$Draw")}) + GetVariable + SetMember +
-                       a.Push({R(1)}) + Return);
+         return Function("TMyClip$Create", {{2, "parent"}, {3, "name"}, {4, "depth"}}, 5,
+                         a.Push({R(4), R(3), I(2), R(2), Null()}) + Equals2 + JumpIf(10) +
+                             a.Push({R(2)}) + Jump(static_cast<int>(root.size())) + root +
+                             a.Push({S("createEmptyMovieClip")}) + CallMethod + StoreRegister(1) +
+                             Pop + a.Push({R(1), S("Draw"), S("TMyClip$Draw")}) + GetVariable +
+                             SetMember + a.Push({R(1)}) + Return);
      }},
     {"ConstructionOfAFlashDescendant",
      "type\n  TClip = class(TMovieClip) procedure Draw; end;\nvar c: TClip;\n"
@@ -845,7 +736,7 @@ const CodeCase CodeCases[] = {
      "",
      {"Draw", "TClip$Draw", "_root", "createEmptyMovieClip", "c", "TClip$Create"},
      [](const Asm& a) {
-         return a.Push({S("c"), I(3), S("c"), Null, I(3), S("TClip$Create")}) + CallFunction +
+         return a.Push({S("c"), I(3), S("c"), Null(), I(3), S("TClip$Create")}) + CallFunction +
                 SetVariable;
      }},
     {"MethodReferenceArgument",
@@ -858,9 +749,9 @@ const CodeCase CodeCases[] = {
      "TU$Start",
      {"Tick", "TU$Tick", "Start", "TU$Start", "Run"},
      [](const Asm& a) {
-         return Fn("TU$Start", {}, 2,
-                   a.Push({R(1), S("Tick")}) + GetMember + a.Push({I(1), S("Run")}) + CallFunction +
-                       Pop);
+         return Function("TU$Start", {}, 2,
+                         a.Push({R(1), S("Tick")}) + GetMember + a.Push({I(1), S("Run")}) +
+                             CallFunction + Pop);
      }},
 };
 
@@ -985,11 +876,11 @@ TEST(Calls, UnitRoutinesComeFirst) {
     Asm a({"Twice", "x", "Inc1"});
     EXPECT_EQ(p.pool, a.Pool()) << "constant pool";
     std::string expected =
-        Fn("Twice", {{2, "n"}}, 4,
-           a.Push({R(2), R(2)}) + Add2 + Store(3) + Pop + a.Push({R(3)}) + Return) +
-        Fn("Inc1", {{2, "n"}}, 4,
-           a.Push({R(2), I(1), S("Twice")}) + CallFunction + Store(3) + Pop + a.Push({R(3)}) +
-               Return) +
+        Function("Twice", {{2, "n"}}, 4,
+                 a.Push({R(2), R(2)}) + Add2 + StoreRegister(3) + Pop + a.Push({R(3)}) + Return) +
+        Function("Inc1", {{2, "n"}}, 4,
+                 a.Push({R(2), I(1), S("Twice")}) + CallFunction + StoreRegister(3) + Pop +
+                     a.Push({R(3)}) + Return) +
         a.Push({S("x"), I(2), I(1), S("Inc1")}) + CallFunction + SetVariable;
     EXPECT_EQ(Listed(p.code), Listed(expected)) << p.listing;
 }

@@ -8,10 +8,10 @@
 #include "compiler/Compiler.h"
 #include "swf/Dump.h"
 #include "tests/unit/Assembler.h"
+#include "tests/unit/MovieReader.h"
 #include "tests/unit/PlayerBatch.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -31,16 +31,9 @@ namespace {
 namespace avm = test::avm;
 
 using namespace test::avm;
+using test::avm::Expected;
 
-unsigned U16At(std::string_view bytes, size_t at) {
-    const unsigned low = static_cast<unsigned char>(bytes.at(at));
-    const unsigned high = static_cast<unsigned char>(bytes.at(at + 1));
-    return low | high << 8;
-}
-
-std::uint32_t U32At(std::string_view bytes, size_t at) {
-    return U16At(bytes, at) | static_cast<std::uint32_t>(U16At(bytes, at + 2)) << 16;
-}
+using test::U16At;
 
 std::string Joined(const std::vector<std::string>& lines) {
     std::string text;
@@ -62,44 +55,21 @@ struct Compiled {
 Compiled Disassemble(const std::string& movie) {
     Compiled out;
     out.movie = movie;
-    EXPECT_EQ(movie.substr(0, 3), "CWS");
-    uLongf size = U32At(movie, 4) - 8;
-    std::string body(size, '\0');
-    const int rc = uncompress(reinterpret_cast<Bytef*>(body.data()), &size,
-                              reinterpret_cast<const Bytef*>(movie.data() + 8), movie.size() - 8);
-    EXPECT_EQ(rc, Z_OK) << "the movie's body does not inflate";
-    body.resize(size);
-    const unsigned bits = static_cast<unsigned char>(body.at(0)) >> 3;
-    size_t at = (5 + 4 * bits + 7) / 8 + 4; // frame RECT, rate and frame count
-    while (at < body.size()) {
-        const unsigned header = U16At(body, at);
-        size_t length = header & 0x3F;
-        at += 2;
-        if (length == 0x3F) {
-            length = U32At(body, at);
-            at += 4;
+    std::string data = test::DoActionData(test::InflatedBody(movie));
+    if (!data.empty() && static_cast<unsigned char>(data[0]) == 0x88) {
+        const size_t record = 3 + U16At(data, 1);
+        const unsigned count = U16At(data, 3);
+        size_t p = 5;
+        for (unsigned i = 0; i < count; ++i) {
+            const size_t end = data.find('\0', p);
+            out.pool.push_back(data.substr(p, end - p));
+            p = end + 1;
         }
-        if (header >> 6 == 12) { // DoAction
-            std::string data = body.substr(at, length);
-            if (!data.empty() && static_cast<unsigned char>(data[0]) == 0x88) {
-                const size_t record = 3 + U16At(data, 1);
-                const unsigned count = U16At(data, 3);
-                size_t p = 5;
-                for (unsigned i = 0; i < count; ++i) {
-                    const size_t end = data.find('\0', p);
-                    out.pool.push_back(data.substr(p, end - p));
-                    p = end + 1;
-                }
-                data.erase(0, record);
-            }
-            EXPECT_TRUE(!data.empty() && data.back() == '\0') << "DoAction without end byte";
-            if (!data.empty()) data.pop_back();
-            out.code = data;
-            return out;
-        }
-        at += length;
+        data.erase(0, record);
     }
-    ADD_FAILURE() << "no DoAction tag";
+    EXPECT_TRUE(!data.empty() && data.back() == '\0') << "DoAction without end byte";
+    if (!data.empty()) data.pop_back();
+    out.code = data;
     return out;
 }
 
@@ -121,46 +91,6 @@ std::string ActionListing(const std::string& movie) {
     const size_t to = listing.rfind('\n', next) + 1;
     return listing.substr(from, to - from);
 }
-
-// Expected code. Names are pushed by their index in the pool the case writes down; a name that
-// is not in it fails the case.
-class Expected {
-  public:
-    explicit Expected(std::vector<std::string> pool) : pool_(std::move(pool)) {}
-
-    // Push of a name or string literal.
-    std::string N(std::string_view name) const {
-        for (size_t index = 0; index < pool_.size(); ++index)
-            if (pool_[index] == name) return C(static_cast<int>(index));
-        ADD_FAILURE() << "\"" << name << "\" is not in the expected pool";
-        return Str(name);
-    }
-    // Read of a program-level variable.
-    std::string V(std::string_view name) const { return N(name) + Op::GetVariable; }
-    // Push integer n and NewObject of "Array": an Array of the n values below it.
-    std::string NewArray(int n) const { return I(n) + N("Array") + Op::NewObject; }
-    // A program-level variable given a new empty Array.
-    std::string EmptyArrayVariable(std::string_view name) const {
-        return Merged(N(name) + NewArray(0)) + Op::SetVariable;
-    }
-
-    static std::string I(std::int32_t v) { return avm::I(v); }
-    static std::string D(double v) { return avm::D(v); }
-    static std::string B(bool v) { return avm::B(v); }
-    static std::string R(std::uint8_t r) { return avm::R(r); }
-    static std::string Null() { return avm::Null(); }
-    static std::string Undefined() { return avm::Undefined(); }
-    static std::string Function(std::string_view name,
-                                const std::vector<std::pair<int, std::string>>& params,
-                                int registers, const std::string& body, int flags = 0x29) {
-        return avm::Function(name, params, registers, body, flags);
-    }
-
-    const std::vector<std::string>& Pool() const { return pool_; }
-
-  private:
-    std::vector<std::string> pool_;
-};
 
 // Compares compiled code and pool with the expected ones; on a difference both are listed.
 void ExpectCode(const Compiled& compiled, const std::string& expected, const Expected& e) {
@@ -1405,6 +1335,16 @@ const ClassCase ClassCases[] = {
      {"Array", "items", "vals", "va", "M", "T$M", "ts", "sort"},
      EmptyMethod,
      [](E& e) { return Merged(E::I(0) + e.V("ts") + e.N("sort")) + Op::CallMethod + Op::Pop; }},
+    // A numeric field sorts with Array.NUMERIC (16) before the field's name.
+    {"SortOnANumericField",
+     "",
+     "sort(ts, f)",
+     {"Array", "items", "vals", "va", "M", "T$M", "ts", "f", "sortOn"},
+     EmptyMethod,
+     [](E& e) {
+         return Merged(E::I(16) + e.N("f") + E::I(2) + e.V("ts") + e.N("sortOn")) + Op::CallMethod +
+                Op::Pop;
+     }},
     // The field is pushed by its name as declared.
     {"SortOnAField",
      "",

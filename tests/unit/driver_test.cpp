@@ -2,9 +2,9 @@
 // error positions over every line-end form, the movie file.
 #include "compiler/Compiler.h"
 #include "swf/Dump.h"
+#include "tests/unit/MovieReader.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -125,21 +125,13 @@ TEST(Driver, EditorLines) {
     }
 }
 
-std::string Inflate(const std::string& movie) {
-    std::string body(1 << 16, '\0');
-    uLongf size = body.size();
-    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(body.data()), &size,
-                         reinterpret_cast<const Bytef*>(movie.data() + 8), movie.size() - 8),
-              Z_OK);
-    body.resize(size);
-    return body;
-}
+using test::InflatedBody;
 
 TEST(Driver, EmptyProgramMovie) {
     Outcome o = Compile("program Empty;\nbegin\nend.\nprogram Second; this is never read");
     ASSERT_TRUE(o.ok) << o.message;
     EXPECT_EQ(o.movie.substr(0, 4), std::string("CWS\x09", 4));
-    std::string body = Inflate(o.movie);
+    std::string body = InflatedBody(o.movie);
     const std::string expected("\x80\x00\x01\xF4\x00\x00\x01\x77\x00" // 800 x 600 stage
                                "\x00\x20\x01\x00"                     // 32 fps, one frame
                                "\x44\x11\x00\x00\x00\x00"             // FileAttributes
@@ -158,7 +150,7 @@ TEST(Driver, DirectivesSetTheMovie) {
                         "{$FRAME_WIDTH 400}{$FRAME_HEIGHT 300} begin end.");
     ASSERT_TRUE(o.ok) << o.message;
     EXPECT_EQ(static_cast<uint8_t>(o.movie[3]), 10);
-    std::string body = Inflate(o.movie);
+    std::string body = InflatedBody(o.movie);
     EXPECT_EQ(body.substr(0, 8), std::string("\x70\x00\x0F\xA0\x00\x00\xBB\x80", 8));
     EXPECT_EQ(body.substr(8, 2), std::string("\x00\x18", 2));
     EXPECT_EQ(body.substr(18, 5), std::string("\x43\x02\x33\x66\x99", 5));
@@ -166,7 +158,7 @@ TEST(Driver, DirectivesSetTheMovie) {
     Outcome next = Compile("program Q; begin end.");
     ASSERT_TRUE(next.ok);
     EXPECT_EQ(static_cast<uint8_t>(next.movie[3]), 9);
-    EXPECT_EQ(Inflate(next.movie).substr(9, 5), std::string("\x00\x20\x01\x00\x44", 5));
+    EXPECT_EQ(InflatedBody(next.movie).substr(9, 5), std::string("\x00\x20\x01\x00\x44", 5));
 }
 
 TEST(Driver, UnitsFromOpenSources) {

@@ -4,6 +4,7 @@
 #include "swf/Movie.h"
 
 #include "tests/unit/Bytes.h"
+#include "tests/unit/TagMovie.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -22,7 +23,7 @@ using test::Bytes;
 using test::Hex;
 
 std::string Movie(const std::string& tags) {
-    return CompressedMovie(9, 800, 600, 32, 1, tags);
+    return test::TagMovie(tags);
 }
 
 // A movie whose DoAction holds exactly `data`.
@@ -32,7 +33,7 @@ std::string ActionMovie(const std::string& data) {
 
 // A movie of the program code, with the pool's record in front and the end byte after it.
 std::string ProgramMovie(ConstantPool& pool, const std::string& code) {
-    return AssembleMovie(MovieSettings{}, "", 0, "", pool, code);
+    return test::ProgramMovie(pool, code);
 }
 
 std::string Function2(std::string_view name, const std::vector<std::pair<int, std::string>>& params,

@@ -5,9 +5,9 @@
 // the order in which the program text first pushes each string.
 #include "compiler/Compiler.h"
 #include "tests/unit/Bytes.h"
+#include "tests/unit/MovieReader.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <ostream>
@@ -20,45 +20,12 @@ namespace {
 using test::Bytes;
 using test::Hex;
 
-unsigned Byte(std::string_view s, size_t at) {
-    return static_cast<unsigned char>(s.at(at));
-}
-uint32_t U16(std::string_view s, size_t at) {
-    return Byte(s, at) | Byte(s, at + 1) << 8;
-}
-uint32_t U32(std::string_view s, size_t at) {
-    return U16(s, at) | U16(s, at + 2) << 16;
-}
+using test::DoActionData;
 
-// The body of a "CWS" movie, inflated by zlib; checks the file header on the way.
+// The body of a "CWS" movie of version 9, inflated by zlib.
 std::string Body(const std::string& movie) {
-    EXPECT_EQ(movie.substr(0, 3), "CWS");
-    EXPECT_EQ(Byte(movie, 3), 9u) << "version";
-    uLongf size = U32(movie, 4) - 8;
-    std::string body(size, '\0');
-    const int rc = uncompress(reinterpret_cast<Bytef*>(body.data()), &size,
-                              reinterpret_cast<const Bytef*>(movie.data() + 8), movie.size() - 8);
-    EXPECT_EQ(rc, Z_OK);
-    body.resize(size);
-    return body;
-}
-
-// The data of the body's DoAction tag (code 12).
-std::string DoActionData(const std::string& body) {
-    size_t at = (5 + 4 * (Byte(body, 0) >> 3) + 7) / 8 + 4; // frame RECT, rate, frame count
-    while (at + 2 <= body.size()) {
-        const uint32_t header = U16(body, at);
-        size_t length = header & 0x3F;
-        at += 2;
-        if (length == 0x3F) {
-            length = U32(body, at);
-            at += 4;
-        }
-        if (header >> 6 == 12) return body.substr(at, length);
-        at += length;
-    }
-    ADD_FAILURE() << "no DoAction";
-    return {};
+    EXPECT_EQ(static_cast<unsigned char>(movie.at(3)), 9u) << "version";
+    return test::InflatedBody(movie);
 }
 
 // Compared as hex text; a difference also names its first offset.
@@ -462,86 +429,6 @@ TEST(PinnedDoAction, ClassInAPackageIsMadeByNewMethod) {
             "1D "             // SetVariable
             "00 "             // End
             ));
-}
-
-// Arrays of numbers sort with Array.NUMERIC (16), as do objects by a numeric field (sortOn with
-// the field and 16); strings, objects and string fields keep the default order.
-TEST(PinnedDoAction, NumbersSortNumerically) {
-    const std::string movie =
-        CompileText("main.pas",
-                    "program P;\n"
-                    "type\n"
-                    "  TItem = class Name: String; Rank: Integer; Weight: Double; end;\n"
-                    "var a: array[0..2] of Integer; d: array of Double; s: array of String; t: "
-                    "array of TItem;\n"
-                    "begin sort(a); sort(d); sort(s); sort(t); sort(t, Rank); sort(t, Weight); "
-                    "sort(t, Name) end.\n",
-                    false)
-            .Movie;
-    ExpectSame(
-        DoActionData(Body(movie)),
-        Bytes("88 2D 00 0A 00 "                      // ConstantPool of 10 strings
-              "41 72 72 61 79 00 "                   // "Array"
-              "61 00 "                               // "a"
-              "64 00 "                               // "d"
-              "73 00 "                               // "s"
-              "74 00 "                               // "t"
-              "73 6F 72 74 00 "                      // "sort"
-              "52 61 6E 6B 00 "                      // "Rank"
-              "73 6F 72 74 4F 6E 00 "                // "sortOn"
-              "57 65 69 67 68 74 00 "                // "Weight"
-              "4E 61 6D 65 00 "                      // "Name"
-              "96 09 00 08 01 07 00 00 00 00 08 00 " // Push pool[1]:"a" int:0 pool[0]:"Array"
-              "40 "                                  // NewObject
-              "1D "                                  // SetVariable
-              "96 09 00 08 02 07 00 00 00 00 08 00 " // Push pool[2]:"d" int:0 pool[0]:"Array"
-              "40 "                                  // NewObject
-              "1D "                                  // SetVariable
-              "96 09 00 08 03 07 00 00 00 00 08 00 " // Push pool[3]:"s" int:0 pool[0]:"Array"
-              "40 "                                  // NewObject
-              "1D "                                  // SetVariable
-              "96 09 00 08 04 07 00 00 00 00 08 00 " // Push pool[4]:"t" int:0 pool[0]:"Array"
-              "40 "                                  // NewObject
-              "1D "                                  // SetVariable
-              "96 0C 00 07 10 00 00 00 07 01 00 00 00 08 01 "       // Push int:16 int:1 pool[1]:"a"
-              "1C "                                                 // GetVariable
-              "96 02 00 08 05 "                                     // Push pool[5]:"sort"
-              "52 "                                                 // CallMethod
-              "17 "                                                 // Pop
-              "96 0C 00 07 10 00 00 00 07 01 00 00 00 08 02 "       // Push int:16 int:1 pool[2]:"d"
-              "1C "                                                 // GetVariable
-              "96 02 00 08 05 "                                     // Push pool[5]:"sort"
-              "52 "                                                 // CallMethod
-              "17 "                                                 // Pop
-              "96 07 00 07 00 00 00 00 08 03 "                      // Push int:0 pool[3]:"s"
-              "1C "                                                 // GetVariable
-              "96 02 00 08 05 "                                     // Push pool[5]:"sort"
-              "52 "                                                 // CallMethod
-              "17 "                                                 // Pop
-              "96 07 00 07 00 00 00 00 08 04 "                      // Push int:0 pool[4]:"t"
-              "1C "                                                 // GetVariable
-              "96 02 00 08 05 "                                     // Push pool[5]:"sort"
-              "52 "                                                 // CallMethod
-              "17 "                                                 // Pop
-              "96 0E 00 07 10 00 00 00 08 06 07 02 00 00 00 08 04 " // Push int:16 pool[6]:"Rank"
-                                                                    // int:2 pool[4]:"t"
-              "1C "                                                 // GetVariable
-              "96 02 00 08 07 "                                     // Push pool[7]:"sortOn"
-              "52 "                                                 // CallMethod
-              "17 "                                                 // Pop
-              "96 0E 00 07 10 00 00 00 08 08 07 02 00 00 00 08 04 " // Push int:16 pool[8]:"Weight"
-                                                                    // int:2 pool[4]:"t"
-              "1C "                                                 // GetVariable
-              "96 02 00 08 07 "                                     // Push pool[7]:"sortOn"
-              "52 "                                                 // CallMethod
-              "17 "                                                 // Pop
-              "96 09 00 08 09 07 01 00 00 00 08 04 " // Push pool[9]:"Name" int:1 pool[4]:"t"
-              "1C "                                  // GetVariable
-              "96 02 00 08 07 "                      // Push pool[7]:"sortOn"
-              "52 "                                  // CallMethod
-              "17 "                                  // Pop
-              "00 "                                  // End
-              ));
 }
 
 } // namespace

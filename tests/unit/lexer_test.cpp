@@ -99,6 +99,63 @@ TEST(Lexer, DoubleQuotedStringsBecomeUtf8) {
     EXPECT_EQ(Lex("'\xE9'").values[0], "\xE9");                             // single quotes: bytes
 }
 
+// A source is UTF-8 or Windows-1252 as a whole: a double-quoted string in a Windows-1252 source
+// is converted even where its own bytes would pass for UTF-8, as the editor shows them; and the
+// same source read from a file, from lines or from a text gives the same value.
+TEST(Lexer, TheWholeSourceDecidesItsEncoding) {
+    const std::string latin = "\"\xC3\xA9\" { caf\xE9 } ;;";
+    const std::string converted = "\xC3\x83\xC2\xA9"; // A-tilde, copyright sign
+    char path[] = "/tmp/velkaro-lexer-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    std::ofstream(path, std::ios::binary) << latin;
+    std::vector<std::unique_ptr<TSourceProvider>> providers;
+    providers.push_back(std::make_unique<TStringProvider>("t.pas", latin));
+    providers.push_back(
+        std::make_unique<TStringsProvider>("t.pas", std::vector<std::string>{latin}));
+    providers.push_back(std::make_unique<TFileProvider>(path));
+    for (auto& provider : providers) {
+        Compilation c({});
+        TParser p(c, std::move(provider));
+        p.NextToken();
+        EXPECT_EQ(p.Value, converted);
+    }
+    std::remove(path);
+    // A UTF-8 source keeps its bytes.
+    EXPECT_EQ(Lex("\"\xC3\xA9\" { caf\xC3\xA9 }").values[0], "\xC3\xA9");
+}
+
+// The strict UTF-8 check, whole and in pieces, and the Windows-1252 characters, every byte one.
+TEST(Encoding, Utf8IsCheckedStrictly) {
+    const std::pair<std::string, bool> cases[] = {
+        {"", true},
+        {"plain", true},
+        {"\xC3\xA9", true},
+        {"\xEF\xBB\xBF" "bom", true},
+        {"\xF0\x9F\x98\x80", true},  // U+1F600
+        {"\xF4\x8F\xBF\xBF", true},  // U+10FFFF
+        {"\xE9", false},             // a Windows-1252 letter
+        {"\xC3", false},             // cut short
+        {"\xC0\xAF", false},         // overlong
+        {"\xE0\x80\xAF", false},     // overlong
+        {"\xED\xA0\x80", false},     // a surrogate
+        {"\xF4\x90\x80\x80", false}, // above U+10FFFF
+        {"\xF5\x80\x80\x80", false},
+        {"\x80", false},
+    };
+    for (const auto& [text, valid] : cases)
+        EXPECT_EQ(IsUtf8(text), valid) << text;
+    Utf8Check pieces;
+    pieces.Feed("a\xF0\x9F");
+    EXPECT_FALSE(pieces.Valid());
+    EXPECT_FALSE(pieces.Failed());
+    pieces.Feed("\x98\x80");
+    EXPECT_TRUE(pieces.Valid());
+    EXPECT_EQ(Windows1252ToUtf8("\x80\x81\x8A\x9F\xA0\xE9\xFF"),
+              "\xE2\x82\xAC\xC2\x81\xC5\xA0\xC5\xB8\xC2\xA0\xC3\xA9\xC3\xBF");
+}
+
 struct ErrorCase {
     std::string text;
     std::string message;

@@ -1,9 +1,10 @@
 #include "swf/Movie.h"
 
 #include "tests/unit/Bytes.h"
+#include "tests/unit/MovieReader.h"
+#include "tests/unit/TagMovie.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <sstream>
@@ -15,22 +16,7 @@ namespace {
 using test::Bytes;
 using test::Hex;
 
-// The uncompressed body of a CWS file, decoded by zlib.
-std::string MovieBody(const std::string& file) {
-    EXPECT_GE(file.size(), 8u);
-    const std::uint32_t length =
-        static_cast<std::uint8_t>(file[4]) | static_cast<std::uint8_t>(file[5]) << 8 |
-        static_cast<std::uint8_t>(file[6]) << 16 |
-        static_cast<std::uint32_t>(static_cast<std::uint8_t>(file[7])) << 24;
-    std::string body(length - 8 + 16, '\0'); // room to notice a body longer than declared
-    uLongf size = body.size();
-    const int status = uncompress(reinterpret_cast<Bytef*>(body.data()), &size,
-                                  reinterpret_cast<const Bytef*>(file.data() + 8), file.size() - 8);
-    EXPECT_EQ(status, Z_OK);
-    body.resize(size);
-    EXPECT_EQ(body.size() + 8, length) << "file length field";
-    return body;
-}
+using test::InflatedBody;
 
 TEST(EncodeRect, FieldWidths) {
     struct Case {
@@ -90,29 +76,35 @@ TEST(Tags, DoActionPutsThePoolFirstAndEmptiesIt) {
     EXPECT_EQ(pool.Count(), 0u);
 }
 
-TEST(CompressedMovie, HeaderAndBody) {
+TEST(CompressMovieBody, HeaderAndBody) {
+    const MovieSettings defaults;
     const std::string tags(87, 'x'); // with the 13 bytes of RECT, rate and count: a 100-byte body
-    const std::string file = CompressedMovie(9, 800, 600, 32, 1, tags);
+    const std::string file = CompressMovieBody(defaults, FrameHeader(defaults) + tags);
     EXPECT_BYTES(file.substr(0, 10), "43 57 53 09 6C 00 00 00 78 DA");
-    EXPECT_EQ(MovieBody(file), Bytes("80 00 01 F4 00 00 01 77 00  00 20  01 00") + tags);
+    EXPECT_EQ(InflatedBody(file), Bytes("80 00 01 F4 00 00 01 77 00  00 20  01 00") + tags);
 
-    const std::string other = CompressedMovie(7, 400, 300, 12, 3, "");
+    MovieSettings small;
+    small.SwfVersion = 7;
+    small.FrameWidth = 400;
+    small.FrameHeight = 300;
+    small.FrameRate = 12;
+    const std::string other = CompressMovieBody(small, FrameHeader(small, 3));
     EXPECT_EQ(other[3], 7);
-    EXPECT_EQ(MovieBody(other), Bytes("70 00 0F A0 00 00 BB 80  00 0C  03 00"));
+    EXPECT_EQ(InflatedBody(other), Bytes("70 00 0F A0 00 00 BB 80  00 0C  03 00"));
 }
 
-TEST(AssembleMovie, EmptyProgramWithDefaultSettings) {
+TEST(MovieBody, EmptyProgramWithDefaultSettings) {
     ConstantPool pool;
-    const std::string file = AssembleMovie(MovieSettings{}, "", 0, "", pool, "");
+    const std::string file = test::ProgramMovie(pool, "");
     EXPECT_BYTES(file.substr(0, 8), "43 57 53 09 2B 00 00 00");
-    EXPECT_BYTES(MovieBody(file), "80 00 01 F4 00 00 01 77 00  00 20  01 00"
-                                  "  44 11 00 00 00 00"    // FileAttributes
-                                  "  43 02 FF FF FF"       // white background
-                                  "  3F 03 01 00 00 00 00" // DoAction: the end byte alone
-                                  "  40 00  00 00");       // ShowFrame, End
+    EXPECT_BYTES(InflatedBody(file), "80 00 01 F4 00 00 01 77 00  00 20  01 00"
+                                     "  44 11 00 00 00 00"    // FileAttributes
+                                     "  43 02 FF FF FF"       // white background
+                                     "  3F 03 01 00 00 00 00" // DoAction: the end byte alone
+                                     "  40 00  00 00");       // ShowFrame, End
 }
 
-TEST(AssembleMovie, TagOrderWithAssetsPoolAndSettings) {
+TEST(MovieBody, TagOrderWithAssetsPoolAndSettings) {
     ConstantPool pool;
     const std::string code = PushStringValue(pool, "hi") + Action::Trace;
     MovieSettings settings;
@@ -123,16 +115,16 @@ TEST(AssembleMovie, TagOrderWithAssetsPoolAndSettings) {
     settings.BackgroundColor = 0x336699;
     const std::string definition = LongTag(tag::DefineBitsLossless, Bytes("01 00"));
     const std::string file =
-        AssembleMovie(settings, definition, 1, Bytes("01 00 62 00"), pool, code);
+        test::ProgramMovie(pool, code, settings, definition, 1, Bytes("01 00 62 00"));
     EXPECT_EQ(file[3], 8);
-    EXPECT_BYTES(MovieBody(file), "70 00 0F A0 00 00 BB 80  00 0C  01 00"
-                                  "  44 11 00 00 00 00"
-                                  "  43 02 33 66 99"
-                                  "  3F 05 02 00 00 00 01 00"             // definition tag
-                                  "  3F 0E 06 00 00 00 01 00 01 00 62 00" // ExportAssets
-                                  "  3F 03 0F 00 00 00  88 05 00 01 00 68 69 00"
-                                  "  96 02 00 08 00 26 00"
-                                  "  40 00  00 00");
+    EXPECT_BYTES(InflatedBody(file), "70 00 0F A0 00 00 BB 80  00 0C  01 00"
+                                     "  44 11 00 00 00 00"
+                                     "  43 02 33 66 99"
+                                     "  3F 05 02 00 00 00 01 00"             // definition tag
+                                     "  3F 0E 06 00 00 00 01 00 01 00 62 00" // ExportAssets
+                                     "  3F 03 0F 00 00 00  88 05 00 01 00 68 69 00"
+                                     "  96 02 00 08 00 26 00"
+                                     "  40 00  00 00");
     EXPECT_EQ(pool.Count(), 0u);
 }
 

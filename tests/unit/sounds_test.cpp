@@ -9,6 +9,7 @@
 #include "tests/unit/AssetFolder.h"
 #include "tests/unit/Bytes.h"
 #include "tests/unit/PlayerBatch.h"
+#include "tests/unit/TagMovie.h"
 
 #include <gtest/gtest.h>
 
@@ -395,8 +396,8 @@ TEST(SoundDump, ReportsFaults) {
     for (const auto& c : cases) {
         const std::string tag =
             U16(14 << 6 | 0x3F) + U32(static_cast<std::uint32_t>(c.data.size())) + c.data;
-        const std::string movie = swf::CompressedMovie(
-            9, 800, 600, 32, 1, Bytes("44 11 00 00 00 00") + tag + Bytes("40 00 00 00"));
+        const std::string movie =
+            test::TagMovie(Bytes("44 11 00 00 00 00") + tag + Bytes("40 00 00 00"));
         std::string faults;
         for (const std::string& f : swf::VerifyMovie(movie))
             faults += f + "\n";
