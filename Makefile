@@ -127,10 +127,11 @@ fuzz: deps
 	done
 
 # The performance figures: velkaro beside luac5.4 and tcc, front end, compile, deflate against
-# zlib (tests/bench/run.py prints the tables; BENCH_ARGS=--quick leaves out 1 000 000 lines);
+# zlib, the code-intelligence queries on a 20 000-line program (tests/bench/run.py prints the
+# tables; BENCH_ARGS=--quick leaves out 1 000 000 lines);
 # then the preview under Xvfb: a new player per movie, and keystroke to preview.
 bench: bench-deps build
-	cmake --build $(BUILD) --target velkaro_bench velkaro_preview_bench -j $(JOBS)
+	cmake --build $(BUILD) --target velkaro_bench velkaro_preview_bench velkaro_query_bench -j $(JOBS)
 	python3 tests/bench/run.py $(BUILD) $(BENCH_ARGS)
 	xvfb-run -a $(BUILD)/velkaro_preview_bench
 

@@ -544,14 +544,8 @@ Json Server::Completion(const Json& params) {
     const Place place = PlaceOf(params);
     const velkaro::Completion completion = CompleteAt(InputAt(place));
     Json items = Json::array();
-    int order = 0;
     for (const Candidate& c : completion.Candidates) {
-        char sort[16];
-        std::snprintf(sort, sizeof sort, "%06d", order++);
-        Json item = {{"label", c.Name},
-                     {"kind", CompletionKind(c.Kind)},
-                     {"sortText", sort},
-                     {"insertText", c.Name}};
+        Json item = {{"label", c.Name}, {"kind", CompletionKind(c.Kind)}, {"insertText", c.Name}};
         std::string detail = c.Detail;
         if (!c.FlashName.empty()) detail += "  (Flash: " + c.FlashName + ")";
         if (!detail.empty()) item["detail"] = detail;

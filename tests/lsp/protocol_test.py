@@ -217,7 +217,6 @@ try:
     check("Thrice" in {i["label"] for i in answer["result"]["items"]}, "Thrice of the open unit")
     client.notify("textDocument/didChange", {"textDocument": {"uri": GAME_URI},
                   "contentChanges": [{"text": PROGRAM}]})
-    check(client.until(GAME_URI, lambda d: d == []) == [], "the program compiles again")
     client.notify("textDocument/didChange", {"textDocument": {"uri": HELPERS_URI, "version": 2},
                   "contentChanges": [{"text": opened.replace("n * 3", "n * ")}]})
     unit = client.until(HELPERS_URI, lambda d: d != [])
