@@ -17,10 +17,17 @@ struct PlayOptions {
 // Player errors go to stderr; answers 0 when the movie played without error.
 int PlayMovie(const std::string& swfPath, const PlayOptions& options);
 
-// Writes FOLDER/index.html, which plays the compiled movie (already in FOLDER) in Ruffle at its
-// frame size and background colour, starting by itself, and copies Ruffle's files into
-// FOLDER/ruffle. Answers the exit status.
-int PublishHtml(const std::string& movieFile, const std::string& folder);
+struct PageOptions {
+    std::string Title; // the page's title: the program's name
+    bool Grow = false; // scale the stage above its own size in a window larger than it
+};
+
+// Writes FOLDER/index.html, which plays the compiled movie (already in FOLDER) in Ruffle on its
+// background colour, starting by itself, scaled to the window keeping its aspect ratio (at most
+// to its own size unless options.Grow), with host.js and favicon.svg beside it, and copies
+// Ruffle's files into FOLDER/ruffle. Answers the exit status.
+int PublishHtml(const std::string& movieFile, const std::string& folder,
+                const PageOptions& options);
 
 // The folder `velkaro html` publishes into, as OpenHtmlFolder found or made it.
 struct HtmlFolder {

@@ -1,7 +1,7 @@
 // `velkaro html`: a folder that plays a compiled movie in any browser from any static web
-// server. It holds the movie, an index.html that plays it in Ruffle at the movie's frame size on
-// its background colour, starting by itself, and the Ruffle files it needs, copied from the
-// player's installed npm package.
+// server. It holds the movie, an index.html that plays it in Ruffle on its background colour,
+// starting by itself, scaled to the window, the player's host script (host.js), a favicon, and
+// the Ruffle files it needs, copied from the player's installed npm package.
 #include "cli/Commands.h"
 #include "compiler/DataFolders.h"
 #include "compiler/Files.h"
@@ -9,6 +9,7 @@
 #include "swf/Inflate.h"
 #include "swf/Movie.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -87,8 +88,8 @@ std::string HtmlEscape(const std::string& text) {
     return out;
 }
 
-// A JavaScript string literal that is safe inside a script element.
-std::string ScriptString(const std::string& text) {
+// A JSON string that is safe inside a script element: no "<", ">" or "&" as themselves.
+std::string JsonString(const std::string& text) {
     std::string out = "\"";
     for (unsigned char c : text) {
         if (c == '"' || c == '\\') {
@@ -105,58 +106,79 @@ std::string ScriptString(const std::string& text) {
     return out + "\"";
 }
 
-std::string IndexPage(const std::string& title, const std::string& movieFile, int width, int height,
-                      unsigned background) {
+// The movie's file name as a relative URL.
+std::string UrlPath(const std::string& name) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : name) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string Colour(unsigned rgb) {
     char colour[8];
-    std::snprintf(colour, sizeof colour, "#%06X", background & 0xFFFFFF);
+    std::snprintf(colour, sizeof colour, "#%06X", rgb & 0xFFFFFF);
+    return colour;
+}
+
+// The page: the host script with its settings, then Ruffle. The stage is scaled to the window
+// keeping its aspect ratio and centred: never above its own size unless `grow`.
+std::string IndexPage(const PageOptions& options, const std::string& movieFile, int width,
+                      int height, unsigned background) {
+    const std::string colour = Colour(background);
     std::ostringstream page;
     page << "<!doctype html>\n"
-            "<html>\n<head>\n<meta charset=\"utf-8\">\n"
+            "<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-         << "<title>" << HtmlEscape(title) << "</title>\n"
-         << "<style>\n"
-            "  html, body { margin: 0; padding: 0; background: "
+         << "<title>" << HtmlEscape(options.Title) << "</title>\n"
+         << "<link rel=\"icon\" href=\"favicon.svg\" type=\"image/svg+xml\">\n"
+            "<style>\n"
+            "  html, body { margin: 0; padding: 0; height: 100%; overflow: hidden; background: "
          << colour
          << "; }\n"
-            "  #movie { display: block; margin: 0 auto; width: "
-         << width << "px; height: " << height
-         << "px; }\n"
+            "  #stage { position: fixed; inset: 0; display: grid; place-items: center; }\n"
+            "  #stage > * { grid-area: 1 / 1; display: block; }\n"
+            "  noscript p { margin: 2em 1em; font: 18px/1.4 sans-serif; text-align: center; }\n"
             "</style>\n"
-            "<script>\n"
-            "  // Ruffle plays the movie at once: no splash screen, no play button, no overlay.\n"
-            "  window.RufflePlayer = window.RufflePlayer || {};\n"
-            "  window.RufflePlayer.config = {\n"
-            "    publicPath: new URL(\"ruffle/\", document.baseURI).href,\n"
-            "    autoplay: \"on\",\n"
-            "    splashScreen: false,\n"
-            "    unmuteOverlay: \"hidden\",\n"
-            "    letterbox: \"off\",\n"
-            "    backgroundColor: \""
-         << colour
-         << "\",\n"
-            "  };\n"
+            "<script type=\"application/json\" id=\"velkaro-settings\">\n"
+            "{\"renderer\": \"auto\", \"autoplay\": true, \"networking\": \"all\", "
+            "\"report\": \"none\",\n \"layout\": \""
+         << (options.Grow ? "grow" : "fit") << "\", \"movie\": " << JsonString(UrlPath(movieFile))
+         << ", \"width\": " << width << ", \"height\": " << height
+         << ", \"contextMenu\": true}\n"
             "</script>\n"
+            "<script src=\"host.js\"></script>\n"
             "<script src=\"ruffle/ruffle.js\"></script>\n"
             "</head>\n<body>\n"
-            "<div id=\"movie\"></div>\n"
-            "<script>\n"
-            "  window.addEventListener(\"load\", () => {\n"
-            "    const player = window.RufflePlayer.newest().createPlayer();\n"
-            "    player.style.width = \""
-         << width << "px\";\n    player.style.height = \"" << height
-         << "px\";\n"
-            "    document.getElementById(\"movie\").appendChild(player);\n"
-            "    player.ruffle().load({ url: encodeURIComponent("
-         << ScriptString(movieFile)
-         << ") });\n"
-            "  });\n"
-            "</script>\n"
+            "<noscript><p>This page plays a Flash movie in Ruffle, which needs JavaScript: "
+            "turn JavaScript on to see it.</p></noscript>\n"
+            "<div id=\"stage\"></div>\n"
             "</body>\n</html>\n";
     return page.str();
 }
 
+// A small icon: the stage's colour with a play mark, in a contrasting shade.
+std::string Favicon(unsigned background) {
+    const unsigned r = background >> 16 & 0xFF, g = background >> 8 & 0xFF, b = background & 0xFF;
+    const bool light = r * 299 + g * 587 + b * 114 > 128000;
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 16 16\">"
+           "<rect width=\"16\" height=\"16\" rx=\"3\" fill=\"" +
+           Colour(background) + "\" stroke=\"" + (light ? "#333333" : "#EEEEEE") +
+           "\"/><path d=\"M6 4l6 4-6 4z\" fill=\"" + (light ? "#333333" : "#EEEEEE") +
+           "\"/></svg>\n";
+}
+
 // The folder of Ruffle's npm package, inside the player's folder.
 constexpr const char* RuffleInPlayer = "node_modules/@ruffle-rs/ruffle";
+// The host script that every page playing movies runs, inside the player's folder.
+constexpr const char* HostInPlayer = "lib/host.js";
 
 std::optional<fs::path> FindRuffle() {
     std::optional<fs::path> player =
@@ -197,7 +219,8 @@ bool CopyRuffle(const fs::path& from, const fs::path& to, std::string& why) {
 
 } // namespace
 
-int PublishHtml(const std::string& movieFile, const std::string& folder) {
+int PublishHtml(const std::string& movieFile, const std::string& folder,
+                const PageOptions& options) {
     std::optional<fs::path> ruffle = FindRuffle();
     if (!ruffle) {
         std::cerr << "velkaro: error: Ruffle's files are missing; "
@@ -216,10 +239,21 @@ int PublishHtml(const std::string& movieFile, const std::string& folder) {
         return 1;
     }
     fs::path movieName = fs::path(movieFile).filename();
-    std::string page = IndexPage(movieName.stem().string(), movieName.string(), size->Width,
-                                 size->Height, BackgroundColor(*movie));
+    // The page's script is the player's host module.
+    std::optional<fs::path> player = FindDataFolder("player", HostInPlayer);
+    std::optional<std::string> host = player ? ReadFile(*player / HostInPlayer) : std::nullopt;
+    if (!host) {
+        std::cerr << "velkaro: error: cannot read the player's page script; "
+                  << DataFolderLookedIn("player", HostInPlayer) << "\n";
+        return 1;
+    }
+    const unsigned background = BackgroundColor(*movie);
+    std::string page =
+        IndexPage(options, movieName.string(), size->Width, size->Height, background);
     std::string why;
     if (!CopyRuffle(*ruffle, fs::path(folder) / "ruffle", why) ||
+        !WriteFile(fs::path(folder) / "host.js", *host, why) ||
+        !WriteFile(fs::path(folder) / "favicon.svg", Favicon(background), why) ||
         !WriteFile(fs::path(folder) / "index.html", page, why)) {
         std::cerr << "velkaro: error: " << why << "\n";
         return 1;

@@ -24,7 +24,7 @@ constexpr const char* Usage =
     "       velkaro run FILE.pas|FILE.swf [--ms N] [--screenshot OUT.png] [-o OUT.swf]\n"
     "                   [--units DIR]...\n"
     "       velkaro dump FILE.swf\n"
-    "       velkaro html FILE.pas [-o DIR] [--force] [--units DIR]...\n"
+    "       velkaro html FILE.pas [-o DIR] [--force] [--grow] [--units DIR]...\n"
     "       velkaro lsp [--units DIR]...\n"
     "       velkaro --help | --version\n";
 
@@ -38,7 +38,9 @@ constexpr const char* Help =
     "  html      compile FILE.pas into a folder for the web (FILE-html beside it, or DIR):\n"
     "            the movie, an index.html that plays it in Ruffle, and Ruffle's files.\n"
     "            DIR is made when missing (inside a folder that exists); an existing one\n"
-    "            must be empty or written by velkaro html before, unless --force is given\n"
+    "            must be empty or written by velkaro html before, unless --force is given.\n"
+    "            The page fits the stage to the window, at most at its own size unless\n"
+    "            --grow lets it grow to fill a larger one\n"
     "  lsp       a language server on standard input and output, for editors that speak the\n"
     "            Language Server Protocol (completion, signatures, definitions, hover, outline,\n"
     "            the compile error as a diagnostic); units are also looked for in the\n"
@@ -50,6 +52,8 @@ constexpr const char* Help =
     "  -o OUT.swf    write the movie there instead of beside the source (its folder must\n"
     "                exist); a link is followed, a device or a FIFO is written in place\n"
     "  --units DIR   look for units in DIR too (after the program's own folder)\n"
+    "  --threads N   (compile, run, html) compress the movie on at most N threads, not on as\n"
+    "                many as the machine runs at once; the movie is the same whatever N is\n"
     "\n"
     "A compile error is printed as FILE:LINE:COL: error: MESSAGE, then the source line with a\n"
     "caret, then any FILE:LINE:COL: note: lines; the exit status is 1.\n";
@@ -62,7 +66,9 @@ struct Arguments {
     std::vector<std::string> units;
     int milliseconds = 2000;
     bool millisecondsGiven = false;
+    unsigned threads = 0; // 0: as many as the machine runs at once
     bool force = false;
+    bool grow = false;
 };
 
 int OutOfMemory() {
@@ -103,8 +109,19 @@ bool ParseOptions(int argc, char** argv, Arguments& args, std::string& why) {
                 return false;
             }
             args.millisecondsGiven = true;
+        } else if (a == "--threads" &&
+                   (args.command == "compile" || args.command == "run" || args.command == "html")) {
+            std::string n;
+            if (!value(n)) return false;
+            auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), args.threads);
+            if (ec != std::errc() || end != n.data() + n.size() || args.threads == 0) {
+                why = "--threads needs a positive number of threads";
+                return false;
+            }
         } else if (a == "--force" && args.command == "html") {
             args.force = true;
+        } else if (a == "--grow" && args.command == "html") {
+            args.grow = true;
         } else if (a == "--screenshot" && args.command == "run") {
             if (!value(args.screenshot)) return false;
         } else if (!a.empty() && a[0] == '-') {
@@ -197,6 +214,7 @@ int Build(const Arguments& args, bool write, CompileResult* built) {
     options.UnitFolders = args.units;
     options.OutputPath = args.output;
     options.CheckOnly = !write;
+    options.DeflateThreads = args.threads;
     try {
         CompileResult result = CompileFile(args.file, write, options);
         if (built) *built = std::move(result);
@@ -236,7 +254,10 @@ int HtmlCommand(Arguments args) {
         cli::AbandonHtmlFolder(opened);
         return status == 0 ? 1 : status; // a unit builds no movie to publish
     }
-    return cli::PublishHtml(built.OutputFile, folder.string());
+    cli::PageOptions page;
+    page.Title = built.ProgramName;
+    page.Grow = args.grow;
+    return cli::PublishHtml(built.OutputFile, folder.string(), page);
 }
 
 // velkaro run plays the movie from where it was written; one written to a device or a FIFO

@@ -188,11 +188,15 @@ struct CompileOptions {
     const OpenSources* Sources = nullptr; // the editor's tabs, when there is an editor
     std::string OutputPath;               // the movie file; empty: beside the main source
     bool CheckOnly = false; // stop after code generation and the checks of assembly: no movie
+    // Threads that compress the movie and its bitmaps (0: as many as the machine runs at once);
+    // the movie is the same whatever their number.
+    unsigned DeflateThreads = 0;
 };
 
 struct CompileResult {
-    std::string Movie;      // the movie file's bytes (empty for a unit, or when only checking)
-    std::string OutputFile; // where the movie is written
+    std::string Movie;       // the movie file's bytes (empty for a unit, or when only checking)
+    std::string OutputFile;  // where the movie is written
+    std::string ProgramName; // the name in the program header, as written
 };
 
 // Compiles the main file, given as the editor's lines; writes the movie when write is set.

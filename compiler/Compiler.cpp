@@ -78,6 +78,7 @@ void TCompiler::Compile() {
     }
     DropToken(Token::PROGRAM);
     OutputBaseName = WithoutExtension(FileName());
+    ProgramName = RawText;
     UnitName = GetIdent();
     C.FirstCompiler = C.MainCompiler = C.LastCompiler = this;
     DropToken(Token::Semicolon);
@@ -250,7 +251,7 @@ void TCompiler::AssembleMovie() {
     MovieBody =
         swf::MovieBody(C.Settings, C.DefinitionTags, C.ExportCount, C.ExportEntries, C.Pool, code);
     std::string().swap(ProgramCode); // in the body now: its memory is given back before deflate
-    Movie = swf::CompressMovieBody(C.Settings, MovieBody);
+    Movie = swf::CompressMovieBody(C.Settings, MovieBody, C.DeflateThreads);
 }
 
 // What assembling the movie would refuse, found without building it: a check needs no movie.
@@ -311,6 +312,7 @@ CompileResult Run(const std::string& fileName, bool write, const CompileOptions&
     result.OutputFile =
         compilation.OutputPath.empty() ? main->OutputBaseName + ".swf" : compilation.OutputPath;
     result.Movie = std::move(main->Movie);
+    result.ProgramName = main->ProgramName;
     return result;
 }
 

@@ -1,4 +1,12 @@
-// The compilation entry and the program and unit driver.
+// The compiler of one source file and the program and unit driver.
+//
+// Its shape: a TCompiler is the parser of one file (TSource -> TParser -> TCompiler), and the
+// grammar rules are its methods, each appending its code to a buffer the caller gives. State
+// that spans the compilation is in the Compilation; state of the body being compiled (EXIT's
+// code, the class of a method, the CASE depth, the body's code) is the compiler's Body, which a
+// BodyGuard opens and restores. Branches go to labels (swf/Labels.h): no rule counts bytes. An
+// error is thrown where it is found; the notes about its word are added after it is caught
+// (Notes.h), at the compile entry (Compile.h).
 #pragma once
 
 #include "compiler/Compilation.h"
@@ -71,6 +79,7 @@ class TCompiler : public TParser {
     void Save();
 
     std::string OutputBaseName;
+    std::string ProgramName; // the program's name as written in its header
     std::string UnitName;
     std::unique_ptr<TCompiler> NextCompiler;
     std::vector<TCompiler*> Uses;      // the units this one uses, in the order named
@@ -261,9 +270,33 @@ class TCompiler : public TParser {
     int depth_ = 0; // nesting of statements and expressions being compiled
     friend class NestingGuard;
     friend class BodyGuard;
-    // The buffer the last body was compiled in, emptied and reused by the next, so that a body
-    // does not grow its buffer from nothing each time.
-    std::string spareBodyCode_;
+    friend class ScratchCode;
+    // Code buffers given back (a body's, a piece built apart), kept with their memory and lent
+    // again emptied, so that a buffer is not grown from nothing each time.
+    std::vector<std::string> spareCode_;
+    std::string BorrowCode() {
+        if (spareCode_.empty()) return std::string();
+        std::string code = std::move(spareCode_.back());
+        spareCode_.pop_back();
+        code.clear();
+        return code;
+    }
+    void GiveBackCode(std::string&& code) { spareCode_.push_back(std::move(code)); }
+};
+
+// A code buffer lent by the compiler for a piece built apart, given back when the lender goes.
+class ScratchCode {
+  public:
+    explicit ScratchCode(TCompiler& compiler) : compiler_(compiler), Code(compiler.BorrowCode()) {}
+    ~ScratchCode() { compiler_.GiveBackCode(std::move(Code)); }
+    ScratchCode(const ScratchCode&) = delete;
+    ScratchCode& operator=(const ScratchCode&) = delete;
+
+  private:
+    TCompiler& compiler_;
+
+  public:
+    std::string Code;
 };
 
 // While a routine, method or constructor body is compiled, it is the compiler's Body, and its
@@ -273,11 +306,10 @@ class BodyGuard {
   public:
     BodyGuard(TCompiler& compiler, std::string exit, TUserClass* cls)
         : compiler_(compiler), saved_(std::move(compiler.Body)) {
-        compiler.Body = TBody{std::move(exit), cls, 0, std::move(compiler.spareBodyCode_)};
-        compiler.Body.Code.clear();
+        compiler.Body = TBody{std::move(exit), cls, 0, compiler.BorrowCode()};
     }
     ~BodyGuard() {
-        compiler_.spareBodyCode_ = std::move(compiler_.Body.Code);
+        compiler_.GiveBackCode(std::move(compiler_.Body.Code));
         compiler_.Body = std::move(saved_);
     }
     BodyGuard(const BodyGuard&) = delete;

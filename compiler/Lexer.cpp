@@ -248,6 +248,10 @@ void TParser::SkipComments() {
     }
 }
 
+void TParser::WordError(const std::string& message) const {
+    WordError(message, {});
+}
+
 void TParser::WordError(const std::string& message, std::vector<Note> notes) const {
     Stopping();
     CompilerException error(TokenLine, TokenColumn, FileName(), message, std::move(notes));

@@ -65,7 +65,8 @@ class TParser : public TSource {
     // otherwise (an unknown or misspelt name, a word of another Pascal, an exponent): the word
     // goes with the error, and the notes about it are chosen once the error is caught. The
     // notes given stand when none is found about the word.
-    [[noreturn]] void WordError(const std::string& message, std::vector<Note> notes = {}) const;
+    [[noreturn]] void WordError(const std::string& message) const;
+    [[noreturn]] void WordError(const std::string& message, std::vector<Note> notes) const;
 
   protected:
     void Stopping() const override;

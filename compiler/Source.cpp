@@ -173,6 +173,12 @@ bool TSource::AcceptChar(char c) {
     return true;
 }
 
+// (One overload without notes: a call site of an error stays small, which keeps the parser's
+// hot paths as they were compiled.)
+void TSource::Error(const std::string& message) const {
+    Error(message, {});
+}
+
 void TSource::Error(const std::string& message, std::vector<Note> notes) const {
     Stopping();
     throw CompilerException(TokenLine, TokenColumn, FileName(), message, std::move(notes));

@@ -35,7 +35,8 @@ class TSource {
     bool AcceptChar(char c);
     // Raises the compile error at the current token, with the notes the site gives (a site
     // that knows the cause). Notes about the word at the error come from TParser::WordError.
-    [[noreturn]] void Error(const std::string& message, std::vector<Note> notes = {}) const;
+    [[noreturn]] void Error(const std::string& message) const;
+    [[noreturn]] void Error(const std::string& message, std::vector<Note> notes) const;
     // A note at the current token.
     Note NoteHere(std::string text) const;
 

@@ -76,12 +76,12 @@ void TCompiler::IfStatement(std::string& code) {
     if (!SkipToken(Token::ELSE)) return otherwise.Place(code);
     // The ELSE statement is read before the THEN part's branches are completed, so that a THEN
     // part too long to jump over is reported after the whole statement, as any long branch is.
-    std::string elseCode;
-    Statement(elseCode);
+    ScratchCode otherwiseCode(*this);
+    Statement(otherwiseCode.Code);
     Label done;
     done.Jump(code);
     otherwise.Place(code);
-    code += elseCode;
+    code += otherwiseCode.Code;
     done.Place(code);
 }
 

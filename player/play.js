@@ -6,8 +6,8 @@
 //       Prints each trace line on stdout as the movie traces it. Plays for at most N ms (default
 //       2000), and stops earlier once the movie has been quiet for --quiet ms (default 500) after
 //       its first frame or its latest trace. With --exact it plays N ms from its first frame on
-//       and never stops early. Player errors go to stderr. --renderer webgl draws
-//       with Ruffle's WebGL renderer in place of its canvas one (see README).
+//       and never stops early. Player errors go to stderr. --renderer draws with that one of
+//       Ruffle's renderers (auto: Ruffle's own order) in place of the player's (see README).
 //   play.js --batch LIST.json|- [--ms N] [--quiet N] [--jobs N]
 //       LIST is a JSON array of {"movie": path, "ms": N} (or plain paths); "-" reads it from stdin.
 //       Prints one JSON line per movie, in list order: {"movie":..., "traces":[...], "errors":[...]}.
@@ -38,9 +38,9 @@ function defaultJobs() {
   return Math.max(1, Math.min(MAX_JOBS, cores));
 }
 
-const RENDERERS = ['canvas', 'webgl'];
+const RENDERERS = ['auto', 'wgpu-webgl', 'webgl', 'canvas'];
 
-const USAGE = `usage: play.js [--ms N] [--quiet N] [--exact] [--screenshot OUT.png] [--renderer canvas|webgl] [--] MOVIE.swf
+const USAGE = `usage: play.js [--ms N] [--quiet N] [--exact] [--screenshot OUT.png] [--renderer auto|wgpu-webgl|webgl|canvas] [--] MOVIE.swf
        play.js --batch LIST.json|- [--ms N] [--quiet N] [--jobs N]`;
 
 class UsageError extends Error {}

@@ -197,12 +197,6 @@ void JumpIf(std::string& code, int offset) {
     Branch(code, Action::If, offset);
 }
 
-void PatchBranch(std::string& code, std::size_t branch, int offset) {
-    CheckOffset(offset);
-    code[branch + 3] = static_cast<char>(offset & 0xFF);
-    code[branch + 4] = static_cast<char>((offset >> 8) & 0xFF);
-}
-
 std::string PushBooleanValue(bool value) {
     return Encode([&](std::string& code) { PushBooleanValue(code, value); });
 }

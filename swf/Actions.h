@@ -242,10 +242,6 @@ void StoreRegister(std::string& code, std::uint8_t reg);
 void Jump(std::string& code, int offset);
 void JumpIf(std::string& code, int offset);
 
-// Sets the offset of the branch at `branch`; throws EncodeError("Code too large") as Jump does.
-// Code generators branch by label (swf/Labels.h), which uses these.
-void PatchBranch(std::string& code, std::size_t branch, int offset);
-
 // DefineFunction2 flags.
 namespace function_flag {
 inline constexpr std::uint16_t PreloadThis = 0x0001;

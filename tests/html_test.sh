@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# velkaro html: the folder it writes (movie, page, Ruffle's files), its default place, a failed
-# compilation that leaves no folder behind, and the page opened in headless Chromium from a
-# local static server: the movie starts by itself, at its frame size on its background, and
-# its traces are read. Run by ctest with the velkaro binary as $1.
+# velkaro html: the folder it writes (movie, page, host script, favicon, Ruffle's files), its
+# default place, a failed compilation that leaves no folder behind, and the page opened in
+# headless Chromium from a local static server in windows of three sizes: the movie starts by
+# itself, the whole stage shows scaled to the window on the movie's background, and its traces
+# are read. Run by ctest with the velkaro binary as $1.
 set -u
 VELKARO=$(realpath "$1")
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -12,13 +13,11 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 out=$("$VELKARO" html "$here/html/ticker.pas" -o "$work/site" 2>&1) || fail "html exited $?: $out"
-for f in index.html ticker.swf ruffle/ruffle.js ruffle/LICENSE_MIT; do
+for f in index.html ticker.swf host.js favicon.svg ruffle/ruffle.js ruffle/LICENSE_MIT; do
     [ -s "$work/site/$f" ] || fail "the folder lacks $f"
 done
 ls "$work/site/ruffle/"*.wasm >/dev/null 2>&1 || fail "the folder lacks Ruffle's WebAssembly"
 ls "$work/site/ruffle/"*.map >/dev/null 2>&1 && fail "source maps were copied"
-grep -q 'autoplay: "on"' "$work/site/index.html" || fail "index.html does not autoplay"
-grep -q 'splashScreen: false' "$work/site/index.html" || fail "index.html shows a splash screen"
 
 mkdir -p "$work/src"
 cp "$here/html/ticker.pas" "$work/src/"
@@ -73,20 +72,84 @@ mkdir "$work/empty2"
 [ -d "$work/empty2" ] && [ -z "$(ls -A "$work/empty2")" ] ||
     fail "a failed compilation did not leave an empty folder as it was"
 
-page=$(node "$here/gen/html_page.js" "$work/site") || fail "html_page.js exited $?"
-python3 - "$page" <<'PY' || failures=$((failures + 1))
-import json, sys
-page = json.loads(sys.argv[1])
-problems = list(page["errors"])
-ticks = [l for l in page["traces"] if l.startswith("tick ")]
-if len(ticks) < 2 or any(not l.endswith("on a stage of 320x200") for l in ticks):
-    problems.append("traces: %s" % page["traces"])
-if (page["width"], page["height"]) != (320, 200):
-    problems.append("the player is %dx%d, not 320x200" % (page["width"], page["height"]))
-if page["centre"] != "336699":
-    problems.append("the stage's centre is %s, not the background 336699" % page["centre"])
-if page["overlay"]:
-    problems.append("shown over the movie: " + page["overlay"])
+# The page itself: lang, the viewport meta tag, the program's name as title, the favicon, the
+# noscript message, the host script with its settings.
+grep -q '<html lang="en">' "$work/site/index.html" || fail "index.html has no lang"
+grep -q '<meta name="viewport" content="width=device-width, initial-scale=1">' "$work/site/index.html" ||
+    fail "index.html has no viewport meta tag"
+grep -q '<title>Ticker</title>' "$work/site/index.html" || fail "the title is not the program's name"
+grep -q '<link rel="icon" href="favicon.svg"' "$work/site/index.html" || fail "index.html names no favicon"
+grep -q '<svg ' "$work/site/favicon.svg" || fail "favicon.svg is no SVG picture"
+grep -q '<noscript><p>This page plays a Flash movie in Ruffle, which needs JavaScript' "$work/site/index.html" ||
+    fail "index.html has no noscript message"
+cmp -s "$work/site/host.js" "$here/../player/lib/host.js" || fail "host.js is not the player's host script"
+out=$("$VELKARO" html "$here/html/ticker.pas" -o "$work/grown" --grow 2>&1) || fail "html --grow exited $?: $out"
+
+# In windows of three sizes the whole stage shows, scaled down to fit a phone's width, at its
+# own size centred in a large window, and scaled up to fill it with --grow: each corner square
+# at its place, the page's background around the stage, no scrolling. The points are worked out
+# here from the frame size, apart from the page's layout.
+python3 - "$here/gen/html_page.js" "$work" <<'PY' || failures=$((failures + 1))
+import json, os, subprocess, sys
+script, work = sys.argv[1], sys.argv[2]
+W, H = 640, 400
+BACKGROUND = 0x336699
+CORNERS = [(10, 10, 0xFF0000, "top left"), (W - 10, 10, 0x00FF00, "top right"),
+           (10, H - 10, 0x0000FF, "bottom left"), (W - 10, H - 10, 0xFFFF00, "bottom right"),
+           (60, 10, BACKGROUND, "between the top squares"), (W / 2, H / 2, BACKGROUND, "centre")]
+WINDOWS = [("site", 360, 640, False), ("site", 1024, 768, False), ("site", 1800, 1000, False),
+           ("grown", 1800, 1000, True)]
+
+def geometry(width, height, grow):
+    scale = min(width / W, height / H)
+    if not grow:
+        scale = min(1, scale)
+    w, h = W * scale, H * scale
+    return scale, (width - w) / 2, (height - h) / 2
+
+problems = []
+for folder in ("site", "grown"):
+    specs, expected = [], []
+    for name, width, height, grow in WINDOWS:
+        if name != folder:
+            continue
+        scale, left, top = geometry(width, height, grow)
+        points, wants = [], []
+        for x, y, colour, what in CORNERS:
+            points.append([int(left + x * scale), int(top + y * scale)])
+            wants.append((colour, what))
+        if left >= 8:
+            points.append([int(left - 6), int(height / 2)])
+            wants.append((BACKGROUND, "left of the stage"))
+        if top >= 8:
+            points.append([int(width / 2), int(top - 6)])
+            wants.append((BACKGROUND, "above the stage"))
+        shot = os.path.join(work, "%s-%dx%d.png" % (folder, width, height))
+        specs.append({"width": width, "height": height, "points": points, "file": shot})
+        expected.append((width, height, scale, wants, points))
+    with open(os.path.join(work, "spec.json"), "w") as f:
+        json.dump(specs, f)
+    run = subprocess.run(["node", script, os.path.join(work, folder), os.path.join(work, "spec.json")],
+                         stdout=subprocess.PIPE, timeout=300)
+    if run.returncode != 0:
+        problems.append("%s: html_page.js exited %d" % (folder, run.returncode))
+        continue
+    page = json.loads(run.stdout)
+    problems += ["%s: %s" % (folder, e) for e in page["errors"]]
+    for (width, height, scale, wants, points), window in zip(expected, page["windows"]):
+        where = "%s, window %dx%d" % (folder, width, height)
+        ticks = [l for l in window["traces"] if l.startswith("tick ")]
+        if len(ticks) < 2 or any(not l.endswith("on a stage of %dx%d" % (W, H)) for l in ticks):
+            problems.append("%s: traces %s" % (where, window["traces"]))
+        if window["overlay"]:
+            problems.append("%s: shown over the movie: %s" % (where, window["overlay"]))
+        if window["scrollWidth"] > width or window["scrollHeight"] > height:
+            problems.append("%s: the page scrolls (%dx%d)" % (where, window["scrollWidth"], window["scrollHeight"]))
+        for (want, what), point, got in zip(wants, points, window["pixels"]):
+            g = int(got or "-1", 16)
+            if got is None or any(abs((g >> s & 255) - (want >> s & 255)) > 10 for s in (16, 8, 0)):
+                problems.append("%s (scale %.3f): %s at %d,%d is %s, not %06X"
+                                % (where, scale, what, point[0], point[1], got, want))
 for p in problems:
     print("FAIL: page: " + p)
 sys.exit(1 if problems else 0)

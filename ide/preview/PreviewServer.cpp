@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <filesystem>
 #include <optional>
@@ -16,8 +17,6 @@
 namespace velkaro::ide {
 
 namespace {
-
-constexpr qsizetype MaxHead = 16 * 1024; // a longer request head is not one of ours
 
 struct ContentType {
     const char* suffix;
@@ -75,6 +74,7 @@ PreviewServer::PreviewServer(const QString& ruffleDir, QObject* parent)
     for (const QString& name : names)
         if (!name.startsWith('.')) ruffleFiles_.insert(name, QByteArray());
     connect(server_, &QTcpServer::newConnection, this, &PreviewServer::Accept);
+    clock_.start();
 }
 
 PreviewServer::~PreviewServer() = default;
@@ -130,12 +130,17 @@ QByteArray PreviewServer::Answer(const QByteArray& head) {
 
     // The Host field must name this server: a foreign name means a page of another site whose
     // name was pointed at the loopback address.
+    // Two Host fields are refused: which one a proxy or the page meant cannot be told.
     QByteArray host;
+    int hosts = 0;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray line = lines[i].trimmed();
-        if (line.toLower().startsWith("host:")) host = line.mid(5).trimmed();
+        if (line.toLower().startsWith("host:")) {
+            host = line.mid(5).trimmed();
+            ++hosts;
+        }
     }
-    if (host != "127.0.0.1:" + QByteArray::number(Port())) return NotFound(isHead);
+    if (hosts != 1 || host != "127.0.0.1:" + QByteArray::number(Port())) return NotFound(isHead);
 
     const QString target = QString::fromLatin1(request[1]);
     if (!target.startsWith(prefix_)) return NotFound(isHead);
@@ -161,35 +166,87 @@ QByteArray PreviewServer::Answer(const QByteArray& head) {
 
 void PreviewServer::Accept() {
     while (QTcpSocket* socket = server_->nextPendingConnection()) {
+        if (connections_.size() >= MaxConnections) CloseIdlest();
+        // Qt reads no more than this ahead of the server, so a peer that sends without end
+        // is held back by TCP instead of filling memory.
+        socket->setReadBufferSize(2 * MaxHead);
+        Connection& connection = connections_[socket];
+        connection.idle = new QTimer(socket);
+        connection.idle->setSingleShot(true);
+        connection.idle->setInterval(IdleMilliseconds);
+        connect(connection.idle, &QTimer::timeout, this, [this, socket] { Close(socket); });
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Read(socket); });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] {
+            Touch(socket);
+            if (socket->bytesToWrite() == 0) Read(socket); // the next request, if one waits
+        });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { Close(socket); });
+        Touch(socket);
     }
 }
 
-// Answers each whole request head in the socket's buffer, in order (connections are kept
-// alive); a request with a body or an oversized head ends the connection.
+// Bytes went one way or the other: the connection is not idle.
+void PreviewServer::Touch(QTcpSocket* socket) {
+    auto it = connections_.find(socket);
+    if (it == connections_.end()) return;
+    it->lastActive = clock_.elapsed();
+    it->idle->start();
+}
+
+void PreviewServer::Close(QTcpSocket* socket) {
+    if (!connections_.remove(socket)) return;
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+}
+
+void PreviewServer::CloseIdlest() {
+    QTcpSocket* idlest = nullptr;
+    qint64 since = 0;
+    for (auto it = connections_.begin(); it != connections_.end(); ++it)
+        if (!idlest || it->lastActive < since) {
+            idlest = it.key();
+            since = it->lastActive;
+        }
+    if (idlest) Close(idlest);
+}
+
+// Answers the whole request heads that have come, in order (connections are kept alive), one
+// at a time: the next waits until the answer before it has been sent, so a peer that asks
+// without reading holds one answer, not many. A request with a body or "Connection: close"
+// ends the connection once answered; a head longer than MaxHead ends it at once. A connection
+// that is ending stays counted, and idle-timed, until it is closed.
 void PreviewServer::Read(QTcpSocket* socket) {
-    QByteArray buffer = socket->property("pending").toByteArray() + socket->readAll();
-    for (;;) {
-        const qsizetype end = buffer.indexOf("\r\n\r\n");
-        if (end < 0) break;
-        const QByteArray head = buffer.left(end);
-        buffer.remove(0, end + 4);
+    auto it = connections_.find(socket);
+    if (it == connections_.end() || it->ending) return;
+    Touch(socket);
+    QByteArray& pending = it->pending;
+    while (socket->bytesToWrite() == 0) {
+        if (pending.size() <= MaxHead + 4) pending += socket->read(MaxHead + 4 - pending.size());
+        const qsizetype end = pending.indexOf("\r\n\r\n");
+        if (end < 0 && pending.size() <= MaxHead) return; // the rest of the head is to come
+        if (end < 0 || end > MaxHead) {
+            End(socket, NotFound(false));
+            return;
+        }
+        const QByteArray head = pending.left(end);
+        pending.remove(0, end + 4);
         const QByteArray lower = head.toLower();
         const bool hasBody =
             lower.contains("\ncontent-length:") || lower.contains("\ntransfer-encoding:");
-        socket->write(Answer(head));
         if (hasBody || lower.contains("\nconnection: close")) {
-            socket->disconnectFromHost();
+            End(socket, Answer(head));
             return;
         }
+        socket->write(Answer(head));
     }
-    if (buffer.size() > MaxHead) {
-        socket->write(NotFound(false));
-        socket->disconnectFromHost();
-        return;
-    }
-    socket->setProperty("pending", buffer);
+}
+
+// Sends the last answer and closes the connection once it is sent.
+void PreviewServer::End(QTcpSocket* socket, const QByteArray& answer) {
+    connections_[socket].ending = true;
+    socket->write(answer);
+    socket->disconnectFromHost();
 }
 
 } // namespace velkaro::ide

@@ -5,10 +5,16 @@
 // It answers only GET and HEAD for the exact names it knows; anything else, anything outside the
 // prefix, and any path with "..", "%", "\\", "//" or a query is "404 Not Found". A request whose
 // Host is not this server's own address is refused too, so a page that rebinds its domain name
-// to 127.0.0.1 gets nothing.
+// to 127.0.0.1 gets nothing, and so is one with two Host fields.
+//
+// Only the page and Ruffle connect, so the server holds at most MaxConnections at once: a new one
+// beyond them closes the connection idle the longest. A connection idle for IdleMilliseconds, or
+// whose request head grows past MaxHead bytes, is closed, so idle or half-sent connections can
+// neither starve the page nor hold memory.
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -16,6 +22,7 @@
 
 class QTcpServer;
 class QTcpSocket;
+class QTimer;
 
 namespace velkaro::ide {
 
@@ -39,17 +46,35 @@ class PreviewServer : public QObject {
     // The answer to one request's head (request line and header fields), as it is sent.
     QByteArray Answer(const QByteArray& head);
 
+    static constexpr int MaxConnections = 32;
+    static constexpr int IdleMilliseconds = 5000;
+    static constexpr qsizetype MaxHead = 8 * 1024;
+    int Connections() const { return static_cast<int>(connections_.size()); }
+
     // The folder of Ruffle in the player's data folder (compiler/DataFolders.h), empty if none;
     // RuffleLookedIn says where it was looked for.
     static QString FindRuffleDir();
     static QString RuffleLookedIn();
 
   private:
+    struct Connection {
+        QByteArray pending;     // the start of a request head not yet ended
+        qint64 lastActive = 0;  // clock_ at the last byte read or written
+        QTimer* idle = nullptr; // closes the connection once it has been idle too long
+        bool ending = false;    // its last answer is being sent
+    };
+
     void Accept();
     void Read(QTcpSocket* socket);
+    void Touch(QTcpSocket* socket);
+    void Close(QTcpSocket* socket);
+    void End(QTcpSocket* socket, const QByteArray& answer);
+    void CloseIdlest();
     QByteArray FileBytes(const QString& name);
 
     QTcpServer* server_;
+    QHash<QTcpSocket*, Connection> connections_;
+    QElapsedTimer clock_;
     QString ruffleDir_;
     QString prefix_;
     QHash<QString, QByteArray> ruffleFiles_; // file name -> contents, read on first request

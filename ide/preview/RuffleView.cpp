@@ -91,9 +91,10 @@ int RuffleView::Play(const QByteArray& movie, QSize frame) {
 }
 
 void RuffleView::Start(int id, const QUrl& url, QSize frame) {
-    const QJsonArray arguments{url.toString(), id, frame.width(), frame.height()};
+    const QJsonObject options{{"id", id}, {"width", frame.width()}, {"height", frame.height()}};
+    const QJsonArray arguments{url.toString(), options};
     const QString json = QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact));
-    page_->runJavaScript("velkaroLoad(..." + json + ")");
+    page_->runJavaScript("velkaro.load(..." + json + ")");
 }
 
 void RuffleView::Message(const QString& json) {

@@ -31,7 +31,7 @@ class RuffleView : public QWidget {
 
     bool Ready() const { return ready_; }
     int ShownId() const { return shownId_; }
-    // What the showing player draws with: "webgl", or "canvas" where WebGL is not available.
+    // The Ruffle renderer the showing player draws with: "wgpu-webgl", "webgl" or "canvas".
     QString Renderer() const { return renderer_; }
     QString Problem() const { return problem_; } // why nothing can play, when Play answers 0
     QWebEngineView* View() const { return view_; }

@@ -2,7 +2,7 @@
 // Plays SWF movies in Ruffle inside Debian's headless Chromium, driven through playwright-core.
 // One browser serves many movies: each page plays one movie at a time and is reused for the next.
 const fs = require('node:fs');
-const { DEFAULT_MS, DEFAULT_QUIET_MS, LOAD_MS } = require('./defaults');
+const { DEFAULT_MS, DEFAULT_QUIET_MS, LOAD_MS, RENDERER } = require('./defaults');
 const { MovieServer } = require('./server');
 
 const DEFAULT_CHROMIUM = '/usr/bin/chromium';
@@ -19,6 +19,12 @@ const CHROMIUM_ARGS = [
   '--autoplay-policy=no-user-gesture-required',
   '--mute-audio',
 ];
+
+// The host's settings in the player's page: the movie plays at once, may reach nothing outside
+// (no fetches, no links opened), and reports through the page's binding.
+function hostSettings(renderer) {
+  return { renderer, autoplay: true, networking: 'none', report: 'binding', layout: 'stage', movie: null, contextMenu: false };
+}
 
 class PlayerError extends Error {
   get name() {
@@ -46,7 +52,8 @@ function withTimeout(promise, ms, message) {
   return Promise.race([promise, timeout]).finally(() => clearTimeout(timer));
 }
 
-// A page with the player host loaded; `onTrace` receives the current movie's trace lines.
+// A page with the player host loaded; `onTrace` receives the current movie's trace lines as
+// the page reports them.
 class PlayerPage {
   static async open(browser, pageUrl) {
     const self = new PlayerPage();
@@ -57,27 +64,29 @@ class PlayerPage {
     self.page.on('crash', () => {
       self.crashed = true;
     });
-    await self.page.exposeBinding('velkaroTrace', (_source, line) => {
-      if (self.onTrace) self.onTrace(line);
+    await self.page.exposeBinding('velkaroReport', (_source, event) => {
+      if (event && event.kind === 'trace' && self.onTrace) self.onTrace(event.text);
     });
     await self.page.goto(pageUrl, { waitUntil: 'load' });
-    await self.page.waitForFunction(() => window.RufflePlayer && typeof window.RufflePlayer.newest === 'function');
+    await self.page.waitForFunction(() => window.velkaro && window.RufflePlayer && typeof window.RufflePlayer.newest === 'function');
     return self;
   }
 
+  // Plays one movie in the page (see `velkaro.play` in host.js); the result's traces are all the
+  // movie traced, including any the binding had not yet handed over.
   async play(url, { ms, quietMs, exact, screenshot, renderer, onTrace }) {
     this.onTrace = onTrace || null;
     try {
       const limit = LOAD_MS + ms + HANG_MARGIN_MS;
       const result = await withTimeout(
-        this.page.evaluate(([u, m, q, l, r, x]) => window.velkaroPlay(u, m, q, l, r, x), [
+        this.page.evaluate((options) => window.velkaro.play(options.url, options), {
           url,
           ms,
           quietMs,
-          LOAD_MS,
-          renderer || null,
-          !!exact,
-        ]),
+          loadMs: LOAD_MS,
+          renderer: renderer || null,
+          exact: !!exact,
+        }),
         limit,
         `the player did not answer within ${limit} ms`,
       );
@@ -87,7 +96,7 @@ class PlayerPage {
           result.errors.push(`cannot save the screenshot ${screenshot}: ${e.message.split('\n')[0]}`);
         });
       }
-      await this.page.evaluate(() => window.velkaroStop());
+      await this.page.evaluate(() => window.velkaro.stop());
       return result;
     } finally {
       this.onTrace = null;
@@ -109,10 +118,10 @@ class PlayerPage {
 
 class Player {
   // Starts Chromium and the movie server. `jobs` is how many movies may play at once.
-  static async launch({ jobs = 1 } = {}) {
+  static async launch({ jobs = 1, renderer = RENDERER } = {}) {
     const self = new Player();
     self.jobs = Math.max(1, jobs);
-    self.server = await new MovieServer().listen();
+    self.server = await new MovieServer(hostSettings(renderer)).listen();
     try {
       // Loaded here so that a run that only reports a usage error starts quickly.
       const { chromium } = require('playwright-core');

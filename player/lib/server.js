@@ -17,16 +17,24 @@ const CONTENT_TYPES = {
   '.swf': 'application/x-shockwave-flash',
 };
 
-const PAGE = `<!doctype html>
+// The page that hosts the players: host.js with its settings, then Ruffle.
+function hostPage(settings) {
+  const json = JSON.stringify(settings).replace(/</g, '\\u003c');
+  return `<!doctype html>
 <html><head><meta charset="utf-8"><title>velkaro player</title>
-<style>html,body{margin:0;padding:0;background:#000;overflow:hidden}#stage{position:absolute;left:0;top:0}</style>
+<style>html,body{margin:0;padding:0;background:#000;overflow:hidden}#stage{position:absolute;left:0;top:0}
+#stage>*{position:absolute;left:0;top:0;display:block}</style>
+<script type="application/json" id="velkaro-settings">${json}</script>
 <script src="host.js"></script>
 <script src="ruffle/ruffle.js"></script>
 </head><body><div id="stage"></div></body></html>
 `;
+}
 
 class MovieServer {
-  constructor() {
+  // `settings`: the host's settings for the page (see host.js).
+  constructor(settings) {
+    this.page = hostPage(settings);
     this.prefix = `/${crypto.randomBytes(18).toString('hex')}/`;
     this.movies = new Map(); // movie id -> file path
     this.hostScript = fs.readFileSync(path.join(__dirname, 'host.js'));
@@ -66,7 +74,7 @@ class MovieServer {
     const url = new URL(req.url, 'http://127.0.0.1');
     if (req.method !== 'GET' || !url.pathname.startsWith(this.prefix)) return notFound(res);
     const rest = url.pathname.slice(this.prefix.length);
-    if (rest === 'index.html') return send(res, 200, CONTENT_TYPES['.html'], PAGE, 'no-store');
+    if (rest === 'index.html') return send(res, 200, CONTENT_TYPES['.html'], this.page, 'no-store');
     if (rest === 'host.js') return send(res, 200, CONTENT_TYPES['.js'], this.hostScript, 'no-store');
     const ruffle = /^ruffle\/([A-Za-z0-9_.-]+)$/.exec(rest);
     if (ruffle && !ruffle[1].startsWith('.')) return sendFile(res, path.join(RUFFLE_DIR, ruffle[1]), 'max-age=86400, immutable');

@@ -1,24 +1,35 @@
 #!/usr/bin/env node
 'use strict';
-// Opens a folder written by `velkaro html` as a web site would serve it and reads what the
-// movie traces.
+// Opens a folder written by `velkaro html` as a web site would serve it, in windows of given
+// sizes, and reads what the movie traces and the colours at given points of the window.
 //
-//   html_page.js FOLDER
+//   html_page.js FOLDER [SPEC.json]
 //
-// Serves FOLDER from a static http server on 127.0.0.1 (a free port), opens index.html in
-// Debian's headless Chromium (started as the player starts it) with nothing but a click-free
-// page load, waits until the movie has traced a few lines, and prints one JSON line:
-//   {"traces": [...], "errors": [...], "width": w, "height": h, "centre": "RRGGBB",
-//    "overlay": text of any splash, play button or panic shown over the movie, or ""}
-// The traces are read through the Ruffle player's trace observer, set from outside the page
-// once the page has made the player; the movie traces on a timer so that lines keep coming.
+// SPEC is a JSON array of {"width": w, "height": h, "points": [[x, y]...], "file": png to keep};
+// without it, one window of 800x600 is opened. Serves FOLDER from a
+// static http server on 127.0.0.1 (a free port) and, for each window size, opens index.html in
+// Debian's headless Chromium (started as the player starts it) with nothing but a click-free page
+// load, waits until the movie has traced a few lines, and takes a screenshot of the window.
+// Prints one JSON line:
+//   {"errors": [...], "windows": [{"width", "height", "traces": [...], "pixels": ["RRGGBB"...],
+//    "scrollWidth", "scrollHeight", "overlay": text of any splash, play button or panic shown
+//    over the movie, or ""}]}
+// The traces are read through the page's host script (window.velkaro), which the test asks for
+// its events once the page has loaded; the movie traces on a timer so that lines keep coming.
 const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
+const zlib = require('node:zlib');
 
 const PLAYER = path.join(__dirname, '..', '..', 'player', 'lib', 'player.js');
 
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.swf': 'application/x-shockwave-flash' };
+const TYPES = {
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.wasm': 'application/wasm',
+  '.swf': 'application/x-shockwave-flash',
+  '.svg': 'image/svg+xml',
+};
 
 function serve(folder) {
   const root = path.resolve(folder);
@@ -41,72 +52,109 @@ function serve(folder) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-async function main() {
-  const server = await serve(process.argv[2]);
-  const { Player } = require(PLAYER);
-  const player = await Player.launch({ jobs: 1 });
-  const result = { traces: [], errors: [], width: 0, height: 0, centre: null, overlay: '' };
-  try {
-    const context = await player.browser.newContext({ viewport: { width: 800, height: 600 } });
-    const page = await context.newPage();
-    page.on('pageerror', (e) => result.errors.push(`page error: ${e.message}`));
-    page.on('response', (r) => {
-      if (r.status() >= 400 && !r.url().endsWith('/favicon.ico')) result.errors.push(`${r.status()} for ${r.url()}`);
-    });
-    await page.exposeBinding('htmlTestTrace', (_source, line) => result.traces.push(line));
-    await page.goto(`http://127.0.0.1:${server.address().port}/`, { waitUntil: 'load' });
-    // The observer reaches the movie only once the page's load() has made the player instance,
-    // so it is set again until lines arrive.
-    const started = Date.now();
-    while (result.traces.filter((l) => l.startsWith('tick')).length < 3 && Date.now() - started < 30000) {
-      await page.evaluate(() => {
-        const element = document.querySelector('ruffle-player, ruffle-object, ruffle-embed');
-        const api = element && typeof element.ruffle === 'function' ? element.ruffle() : null;
-        if (api && !window.htmlTestObserved) {
-          api.traceObserver = (line) => {
-            window.htmlTestObserved = true;
-            window.htmlTestTrace(String(line));
-          };
-        }
-      });
-      await new Promise((resolve) => setTimeout(resolve, 100));
+// The colour at (x, y) of an 8-bit RGB or RGBA PNG without interlacing, as Chromium writes them.
+function pngPixels(buffer, points) {
+  let offset = 8;
+  let width = 0;
+  let channels = 0;
+  const data = [];
+  while (offset < buffer.length) {
+    const length = buffer.readUInt32BE(offset);
+    const type = buffer.toString('latin1', offset + 4, offset + 8);
+    const body = buffer.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      channels = body[9] === 6 ? 4 : 3;
+    } else if (type === 'IDAT') data.push(body);
+    offset += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const rows = [];
+  let previous = Buffer.alloc(stride);
+  for (let y = 0; (y + 1) * (stride + 1) <= raw.length; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? line[i - channels] : 0;
+      const b = previous[i];
+      const c = i >= channels ? previous[i - channels] : 0;
+      let add = 0;
+      if (filter === 1) add = a;
+      else if (filter === 2) add = b;
+      else if (filter === 3) add = (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c;
+        const pa = Math.abs(p - a);
+        const pb = Math.abs(p - b);
+        const pc = Math.abs(p - c);
+        add = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      line[i] = (line[i] + add) & 0xff;
     }
-    const box = await page.evaluate(() => {
-      const element = document.querySelector('ruffle-player, ruffle-object, ruffle-embed');
-      const r = element.getBoundingClientRect();
-      const shadow = element.shadowRoot;
+    rows.push(line);
+    previous = line;
+  }
+  return points.map(([x, y]) => {
+    if (y < 0 || y >= rows.length || x < 0 || x >= width) return null;
+    const at = x * channels;
+    return ((rows[y][at] << 16) | (rows[y][at + 1] << 8) | rows[y][at + 2]).toString(16).toUpperCase().padStart(6, '0');
+  });
+}
+
+async function openWindow(player, origin, spec, errors) {
+  const window = { width: spec.width, height: spec.height, traces: [], pixels: [], scrollWidth: 0, scrollHeight: 0, overlay: '' };
+  const context = await player.browser.newContext({ viewport: { width: spec.width, height: spec.height } });
+  try {
+    const page = await context.newPage();
+    page.on('pageerror', (e) => errors.push(`page error: ${e.message}`));
+    page.on('response', (r) => {
+      if (r.status() >= 400) errors.push(`${r.status()} for ${r.url()}`);
+    });
+    await page.exposeBinding('htmlTestTrace', (_source, line) => window.traces.push(line));
+    await page.goto(`${origin}/`, { waitUntil: 'load' });
+    await page.evaluate(() =>
+      window.velkaro.listen((event) => {
+        if (event.kind === 'trace') window.htmlTestTrace(event.text);
+        else if (event.kind === 'error' || event.kind === 'failed') window.htmlTestTrace(`error: ${event.text}`);
+      }),
+    );
+    const started = Date.now();
+    while (window.traces.filter((l) => l.startsWith('tick')).length < 3 && Date.now() - started < 30000) {
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    const state = await page.evaluate(() => {
+      const element = document.querySelector('#stage > *');
+      const shadow = element && element.shadowRoot;
       const shown = (selector) => {
         const node = shadow && shadow.querySelector(selector);
         if (!node) return '';
         const style = getComputedStyle(node);
         return style.display !== 'none' && style.visibility !== 'hidden' ? selector : '';
       };
-      const overlay = ['#splash-screen', '#play-button', '#panic', '#unmute-overlay']
-        .map(shown)
-        .filter(Boolean)
-        .join(' ');
-      return { x: r.x, y: r.y, width: r.width, height: r.height, overlay };
+      const overlay = ['#splash-screen', '#play-button', '#panic', '#unmute-overlay'].map(shown).filter(Boolean).join(' ');
+      const root = document.documentElement;
+      return { overlay, scrollWidth: root.scrollWidth, scrollHeight: root.scrollHeight };
     });
-    result.width = Math.round(box.width);
-    result.height = Math.round(box.height);
-    result.overlay = box.overlay;
-    const png = await page.screenshot({
-      type: 'png',
-      clip: { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2), width: 1, height: 1 },
-    });
-    result.centre = await page.evaluate(async (data) => {
-      const image = new Image();
-      image.src = `data:image/png;base64,${data}`;
-      await image.decode();
-      const canvas = document.createElement('canvas');
-      canvas.width = 1;
-      canvas.height = 1;
-      const g = canvas.getContext('2d');
-      g.drawImage(image, 0, 0);
-      const [r, gr, b] = g.getImageData(0, 0, 1, 1).data;
-      return ((r << 16) | (gr << 8) | b).toString(16).toUpperCase().padStart(6, '0');
-    }, png.toString('base64'));
+    Object.assign(window, state);
+    const png = await page.screenshot({ type: 'png' });
+    if (spec.file) fs.writeFileSync(spec.file, png);
+    window.pixels = pngPixels(png, spec.points || []);
+  } finally {
     await context.close();
+  }
+  return window;
+}
+
+async function main() {
+  const specs = process.argv[3] ? JSON.parse(fs.readFileSync(process.argv[3], 'utf8')) : [{ width: 800, height: 600 }];
+  const server = await serve(process.argv[2]);
+  const { Player } = require(PLAYER);
+  const player = await Player.launch({ jobs: 1 });
+  const result = { errors: [], windows: [] };
+  try {
+    const origin = `http://127.0.0.1:${server.address().port}`;
+    for (const spec of specs) result.windows.push(await openWindow(player, origin, spec, result.errors));
   } catch (e) {
     result.errors.push(e.message.split('\n')[0]);
   } finally {

@@ -114,17 +114,13 @@ async function shoot(player, entry) {
     };
     const wait = entry.shots.reduce((sum, shot) => sum + shot.after, 0);
     const ms = wait + 1500;
-    const run = page.page.evaluate(([u, m, q, l]) => window.velkaroPlay(u, m, q, l), [url, ms, ms, LOAD_MS]);
+    const run = page.page.evaluate((options) => window.velkaro.play(options.url, options), { url, ms, quietMs: ms, loadMs: LOAD_MS });
     // A movie that traces nothing starts its shots once the player has run for a moment.
     await Promise.race([first, run, sleep(LOAD_MS)]);
     let before = null;
     for (const shot of entry.shots) {
       await sleep(shot.after);
-      const box = await page.page.evaluate(() => {
-        const element = document.querySelector('#stage > *');
-        const r = element ? element.getBoundingClientRect() : null;
-        return r ? { x: 0, y: 0, width: Math.round(r.width), height: Math.round(r.height) } : null;
-      });
+      const box = await page.page.evaluate(() => window.velkaro.playerBox());
       if (!box) {
         record.errors.push('no player on the page to take a screenshot of');
         break;
@@ -138,7 +134,7 @@ async function shoot(player, entry) {
     const result = await run;
     record.errors.push(...result.errors.map((text) => text.split(url).join(entry.movie)));
     reusable = !page.crashed && !result.panicked;
-    await page.page.evaluate(() => window.velkaroStop());
+    await page.page.evaluate(() => window.velkaro.stop());
   } catch (e) {
     record.errors.push(e.message.split('\n')[0]);
   } finally {

@@ -1,11 +1,16 @@
-// The preview's loopback server: what it serves, with which type, and that it answers nothing
-// outside its prefix or for a name it does not know.
+// The preview's loopback server: what it serves, with which type, that it answers nothing
+// outside its prefix or for a name it does not know, and that idle, half-sent and oversized
+// connections cannot starve it.
 #include "ide/preview/PreviewServer.h"
 
 #include <QFile>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 using velkaro::ide::PreviewServer;
 
@@ -57,7 +62,7 @@ class PreviewServerTest : public QObject {
         QTest::newRow("page") << "index.html" << QByteArray("text/html; charset=utf-8")
                               << QByteArray("ruffle/ruffle.js");
         QTest::newRow("host script") << "host.js" << QByteArray("text/javascript; charset=utf-8")
-                                     << QByteArray("velkaroLoad");
+                                     << QByteArray("window.velkaro = ");
         QTest::newRow("ruffle") << "ruffle/ruffle.js"
                                 << QByteArray("text/javascript; charset=utf-8")
                                 << QByteArray("// ruffle");
@@ -109,6 +114,9 @@ class PreviewServerTest : public QObject {
         QTest::newRow("unknown movie") << "GET " + p + "movie/1.swf HTTP/1.1" + host;
         QTest::newRow("post") << "POST " + p + "index.html HTTP/1.1" + host;
         QTest::newRow("foreign host") << "GET " + p + "index.html HTTP/1.1\r\nHost: evil.example";
+        QTest::newRow("two hosts") << "GET " + p + "index.html HTTP/1.1" + host + host;
+        QTest::newRow("ours and a foreign host")
+            << "GET " + p + "index.html HTTP/1.1" + host + "\r\nHost: evil.example";
         QTest::newRow("no host") << "GET " + p + "index.html HTTP/1.1";
         QTest::newRow("not http") << "GET " + p + "index.html" + host;
     }
@@ -133,6 +141,61 @@ class PreviewServerTest : public QObject {
         QVERIFY(received.startsWith("HTTP/1.1 200 OK\r\nContent-Type: application/wasm\r\n"));
         QCOMPARE(received.count("HTTP/1.1 404 Not Found\r\n"), 1);
         QVERIFY(socket.state() == QAbstractSocket::ConnectedState);
+    }
+
+    // Hundreds of connections left idle, half of them in the middle of a request head: the
+    // server holds no more than its limit and still answers the page on a new connection.
+    void answersThePageUnderManyIdleConnections() {
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        for (int i = 0; i < 500; ++i) {
+            idle.push_back(std::make_unique<QTcpSocket>());
+            idle.back()->connectToHost("127.0.0.1", server_->Port());
+            // (The server accepts in this thread's event loop, which QTRY_VERIFY runs.)
+            QTRY_VERIFY_WITH_TIMEOUT(idle.back()->state() == QAbstractSocket::ConnectedState,
+                                     5000);
+            if (i % 2) idle.back()->write("GET " + Prefixed("index.html") + " HTTP/1.1\r\nHo");
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(std::count_if(idle.begin(), idle.end(),
+                                               [](const auto& s) {
+                                                   return s->state() ==
+                                                          QAbstractSocket::UnconnectedState;
+                                               }) >= 500 - PreviewServer::MaxConnections,
+                                 10000);
+        QVERIFY(server_->Connections() <= PreviewServer::MaxConnections);
+        QTcpSocket page;
+        page.connectToHost("127.0.0.1", server_->Port());
+        QTRY_VERIFY_WITH_TIMEOUT(page.state() == QAbstractSocket::ConnectedState, 5000);
+        page.write("GET " + Prefixed("index.html") + " HTTP/1.1\r\nHost: " + Host() + "\r\n\r\n");
+        QByteArray received;
+        QTRY_VERIFY_WITH_TIMEOUT((received += page.readAll()).contains("ruffle/ruffle.js"), 5000);
+        QVERIFY(received.startsWith("HTTP/1.1 200 OK\r\n"));
+    }
+
+    // A connection that stays idle is closed after a few seconds; one whose head grows past
+    // the limit, or that sends without end, is refused and closed at once.
+    void closesIdleAndOversizedConnections_data() {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<bool>("answered"); // with "404 Not Found" before the close
+        QTest::newRow("nothing sent") << QByteArray() << false;
+        QTest::newRow("half a head") << "GET " + Prefixed("index.html") + " HTTP/1.1\r\n" << false;
+        QTest::newRow("a head over the limit")
+            << "GET " + Prefixed("index.html") +
+                   " HTTP/1.1\r\nX: " + QByteArray(PreviewServer::MaxHead, 'x')
+            << true;
+        QTest::newRow("a megabyte of one line") << QByteArray(1 << 20, 'G') << true;
+    }
+    void closesIdleAndOversizedConnections() {
+        QFETCH(QByteArray, sent);
+        QFETCH(bool, answered);
+        QTcpSocket socket;
+        socket.connectToHost("127.0.0.1", server_->Port());
+        QTRY_VERIFY_WITH_TIMEOUT(socket.state() == QAbstractSocket::ConnectedState, 5000);
+        socket.write(sent);
+        QByteArray received;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (received += socket.readAll(), socket.state() == QAbstractSocket::UnconnectedState),
+            3 * PreviewServer::IdleMilliseconds);
+        QCOMPARE(received.startsWith("HTTP/1.1 404 Not Found\r\n"), answered);
     }
 };
 

@@ -376,13 +376,5 @@ TEST(Labels, BranchesPastTheSignedRangeThrow) {
     EXPECT_THROW(both.Place(apart), EncodeError);
 }
 
-TEST(Branches, PatchBranchWritesAnOffsetInRange) {
-    std::string code = Jump(0);
-    PatchBranch(code, 0, -300);
-    EXPECT_BYTES(code, "99 02 00 D4 FE");
-    EXPECT_THROW(PatchBranch(code, 0, 32768), EncodeError);
-    EXPECT_THROW(PatchBranch(code, 0, -32769), EncodeError);
-}
-
 } // namespace
 } // namespace velkaro::swf
