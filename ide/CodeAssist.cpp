@@ -316,11 +316,12 @@ void TCodeAssist::ShowSignature() {
         TQueryRunner::Signature,
         [input = std::move(input), sources] { return SignatureAt(input); },
         [this, position](const std::optional<CallSignature>& call) {
-            if (!call || Caret() != position) {
-                if (!call) {
-                    editor_->SendScintilla(Sci::SCI_CALLTIPCANCEL);
-                    callTip_.clear();
-                }
+            // The caret moved on while the query ran (a slow one, and quick typing): the answer is
+            // for a place left behind; the place it is at now is asked about instead.
+            if (Caret() != position) return ShowSignature();
+            if (!call) {
+                editor_->SendScintilla(Sci::SCI_CALLTIPCANCEL);
+                callTip_.clear();
                 return;
             }
             std::string text = call->Label;

@@ -222,8 +222,9 @@ try:
     unit = client.until(HELPERS_URI, lambda d: d != [])
     check(unit and len(unit) == 1 and unit[0]["range"]["start"]["line"] == 9,
           "the unit's own error: %r" % unit)
-    program = client.until(GAME_URI, lambda d: d != [] and all(
-        r["location"]["uri"] == HELPERS_URI for r in d[0].get("relatedInformation", [{}])))
+    program = client.until(GAME_URI, lambda d: d != [] and any(
+        r.get("location", {}).get("uri") == HELPERS_URI
+        for r in d[0].get("relatedInformation", [])))
     check(program and len(program) == 1 and
           program[0]["range"]["start"] == {"line": 1, "character": 12} and
           program[0]["relatedInformation"][0]["location"]["uri"] == HELPERS_URI,
@@ -283,21 +284,22 @@ try:
     client.notify("workspace/someNotification", {"x": 1})  # an unknown notification: no answer
     client.notify("$/cancelRequest", {"id": 1})
     still_answers("unknown notifications")
-    client.send({"jsonrpc": "2.0", "id": 53, "method": "textDocument/hover",
-                 "params": {"textDocument": {"uri": GAME_URI}, "position": {"line": 1000, "character": 0}}})
-    error_of(53, -32602, "a line outside the text")
-    client.send({"jsonrpc": "2.0", "id": 54, "method": "textDocument/completion",
-                 "params": {"textDocument": {"uri": GAME_URI}, "position": {"line": 0, "character": -3}}})
-    error_of(54, -32602, "a negative character")
-    client.send({"jsonrpc": "2.0", "id": 55, "method": "textDocument/definition",
-                 "params": {"textDocument": {"uri": GAME_URI}, "position": {"line": "one", "character": 0}}})
-    error_of(55, -32602, "a line that is no number")
-    client.send({"jsonrpc": "2.0", "id": 56, "method": "textDocument/hover",
-                 "params": {"textDocument": {"uri": "file:///never/opened.pas"},
-                            "position": {"line": 0, "character": 0}}})
-    error_of(56, -32602, "a document never opened")
-    client.send({"jsonrpc": "2.0", "id": 57, "method": "textDocument/signatureHelp"})
-    error_of(57, -32602, "a request without params")
+    # Requests whose parameters the protocol does not allow: InvalidParams, with their id.
+    at_line = lambda line, character: {"textDocument": {"uri": GAME_URI},
+                                       "position": {"line": line, "character": character}}
+    for id, method, params, what in [
+            (53, "textDocument/hover", at_line(1000, 0), "a line outside the text"),
+            (54, "textDocument/completion", at_line(0, -3), "a negative character"),
+            (55, "textDocument/definition", at_line("one", 0), "a line that is no number"),
+            (56, "textDocument/hover", {"textDocument": {"uri": "file:///never/opened.pas"},
+                                        "position": {"line": 0, "character": 0}},
+             "a document never opened"),
+            (57, "textDocument/signatureHelp", None, "a request without params")]:
+        message = {"jsonrpc": "2.0", "id": id, "method": method}
+        if params is not None:
+            message["params"] = params
+        client.send(message)
+        error_of(id, -32602, what)
     client.notify("textDocument/didChange", {"textDocument": {"uri": "file:///never/opened.pas"},
                   "contentChanges": [{"text": "x"}]})
     log = client.message()
