@@ -1,5 +1,6 @@
 // The velkaro command: compile, check, run and dump movies.
 #include "cli/Commands.h"
+#include "cli/LanguageServer.h"
 #include "compiler/Compiler.h"
 #include "compiler/Files.h"
 
@@ -21,9 +22,10 @@ constexpr const char* Usage =
     "usage: velkaro compile FILE.pas [-o OUT.swf] [--units DIR]...\n"
     "       velkaro check FILE.pas [--units DIR]...\n"
     "       velkaro run FILE.pas|FILE.swf [--ms N] [--screenshot OUT.png] [-o OUT.swf]\n"
-    "                   [--units DIR]...\n"
+    "                   [--allow-network] [--units DIR]...\n"
     "       velkaro dump FILE.swf\n"
     "       velkaro html FILE.pas [-o DIR] [--force] [--grow] [--units DIR]...\n"
+    "       velkaro lsp [--units DIR]...\n"
     "       velkaro --help | --version\n";
 
 constexpr const char* Help =
@@ -31,7 +33,9 @@ constexpr const char* Help =
     "  compile   compile FILE.pas and write the movie beside it (FILE.swf), or to OUT.swf\n"
     "  check     compile without writing anything\n"
     "  run       compile (unless given a .swf) and play the movie headless in Ruffle,\n"
-    "            printing what it traces; --screenshot saves the stage when it stops\n"
+    "            printing what it traces; --screenshot saves the stage when it stops.\n"
+    "            The movie reads the files beside it (XML.load('data.xml')) and reaches\n"
+    "            nothing else, unless --allow-network lets it reach any server\n"
     "  dump      list the tags and actions of a movie and verify them\n"
     "  html      compile FILE.pas into a folder for the web (FILE-html beside it, or DIR):\n"
     "            the movie, an index.html that plays it in Ruffle, and Ruffle's files.\n"
@@ -39,6 +43,10 @@ constexpr const char* Help =
     "            must be empty or written by velkaro html before, unless --force is given.\n"
     "            The page fits the stage to the window, at most at its own size unless\n"
     "            --grow lets it grow to fill a larger one\n"
+    "  lsp       a language server on standard input and output, for editors that speak the\n"
+    "            Language Server Protocol (completion, signatures, definitions, hover, outline,\n"
+    "            the compile error as a diagnostic); units are also looked for in the\n"
+    "            workspace folder\n"
     "\n"
     "  --ms N    play for N milliseconds from the movie's first frame, however quiet it is.\n"
     "            Without --ms the movie plays at most 2000 ms and stops early once it has\n"
@@ -63,6 +71,7 @@ struct Arguments {
     unsigned threads = 0; // 0: as many as the machine runs at once
     bool force = false;
     bool grow = false;
+    bool allowNetwork = false;
 };
 
 int OutOfMemory() {
@@ -116,6 +125,8 @@ bool ParseOptions(int argc, char** argv, Arguments& args, std::string& why) {
             args.force = true;
         } else if (a == "--grow" && args.command == "html") {
             args.grow = true;
+        } else if (a == "--allow-network" && args.command == "run") {
+            args.allowNetwork = true;
         } else if (a == "--screenshot" && args.command == "run") {
             if (!value(args.screenshot)) return false;
         } else if (!a.empty() && a[0] == '-') {
@@ -279,6 +290,20 @@ int PlayBuilt(const CompileResult& built, const cli::PlayOptions& play) {
     return status;
 }
 
+// velkaro lsp [--units DIR]... [--stdio]: the server talks on standard input and output (the
+// --stdio that some clients add says the same).
+int LanguageServerCommand(int argc, char** argv) {
+    lsp::ServerOptions options;
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--units" && i + 1 < argc)
+            options.UnitFolders.push_back(argv[++i]);
+        else if (a != "--stdio")
+            return BadUsage(a == "--units" ? "--units needs a value" : "unknown option " + a);
+    }
+    return lsp::RunServer(0, 1, options);
+}
+
 int Main(int argc, char** argv) {
     if (argc < 2) return BadUsage("no command given");
     Arguments args;
@@ -291,6 +316,7 @@ int Main(int argc, char** argv) {
         std::cout << "velkaro " << VELKARO_VERSION << "\n";
         return 0;
     }
+    if (args.command == "lsp") return LanguageServerCommand(argc, argv);
     if (args.command != "compile" && args.command != "check" && args.command != "run" &&
         args.command != "dump" && args.command != "html")
         return BadUsage("unknown command " + args.command);
@@ -309,6 +335,7 @@ int Main(int argc, char** argv) {
     play.milliseconds = args.milliseconds;
     play.exact = args.millisecondsGiven;
     play.screenshot = args.screenshot;
+    play.allowNetwork = args.allowNetwork;
     if (args.command == "compile" || !EndsWith(args.file, ".swf")) {
         CompileResult built;
         int status = Build(args, true, &built);
