@@ -83,7 +83,10 @@ void TCompiler::PushArguments(std::string& code, const TFunction* routine, int& 
     // loop below.
     if (const TFunction::TArgumentTypes& types = ArgumentTypesOf(routine); types.Taken) {
         for (size_t i = 0; i < types.Count; ++i) {
-            if (i != 0 && Current != Token::RParen) DropToken(Token::Comma);
+            if (i != 0 && Current != Token::RParen) {
+                if (C.Query) C.Query->NextArgument();
+                DropToken(Token::Comma);
+            }
             if (Current == Token::RParen) MissingArgument(routine, ParameterAt(routine, i));
             const std::size_t argument = code.size();
             PushKind(code, types.Types[i]);
