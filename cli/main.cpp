@@ -21,7 +21,7 @@ constexpr const char* Usage =
     "usage: velkaro compile FILE.pas [-o OUT.swf] [--units DIR]...\n"
     "       velkaro check FILE.pas [--units DIR]...\n"
     "       velkaro run FILE.pas|FILE.swf [--ms N] [--screenshot OUT.png] [-o OUT.swf]\n"
-    "                   [--units DIR]...\n"
+    "                   [--allow-network] [--units DIR]...\n"
     "       velkaro dump FILE.swf\n"
     "       velkaro html FILE.pas [-o DIR] [--force] [--grow] [--units DIR]...\n"
     "       velkaro --help | --version\n";
@@ -31,7 +31,9 @@ constexpr const char* Help =
     "  compile   compile FILE.pas and write the movie beside it (FILE.swf), or to OUT.swf\n"
     "  check     compile without writing anything\n"
     "  run       compile (unless given a .swf) and play the movie headless in Ruffle,\n"
-    "            printing what it traces; --screenshot saves the stage when it stops\n"
+    "            printing what it traces; --screenshot saves the stage when it stops.\n"
+    "            The movie reads the files beside it (XML.load('data.xml')) and reaches\n"
+    "            nothing else, unless --allow-network lets it reach any server\n"
     "  dump      list the tags and actions of a movie and verify them\n"
     "  html      compile FILE.pas into a folder for the web (FILE-html beside it, or DIR):\n"
     "            the movie, an index.html that plays it in Ruffle, and Ruffle's files.\n"
@@ -63,6 +65,7 @@ struct Arguments {
     unsigned threads = 0; // 0: as many as the machine runs at once
     bool force = false;
     bool grow = false;
+    bool allowNetwork = false;
 };
 
 int OutOfMemory() {
@@ -116,6 +119,8 @@ bool ParseOptions(int argc, char** argv, Arguments& args, std::string& why) {
             args.force = true;
         } else if (a == "--grow" && args.command == "html") {
             args.grow = true;
+        } else if (a == "--allow-network" && args.command == "run") {
+            args.allowNetwork = true;
         } else if (a == "--screenshot" && args.command == "run") {
             if (!value(args.screenshot)) return false;
         } else if (!a.empty() && a[0] == '-') {
@@ -309,6 +314,7 @@ int Main(int argc, char** argv) {
     play.milliseconds = args.milliseconds;
     play.exact = args.millisecondsGiven;
     play.screenshot = args.screenshot;
+    play.allowNetwork = args.allowNetwork;
     if (args.command == "compile" || !EndsWith(args.file, ".swf")) {
         CompileResult built;
         int status = Build(args, true, &built);

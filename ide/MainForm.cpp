@@ -325,8 +325,9 @@ void TMainForm::ConnectParts() {
     connect(problems_, &TProblemsPane::GoTo, this, &TMainForm::GoTo);
 }
 
-// The window's size and place, the panes' places and the editor's zoom, as the last session
-// left them; a first start keeps the window at 800 x 600 in the middle of the screen.
+// The window's size and place, the panes' places and the editor's zoom, as the last session left
+// them (a first start keeps the window at 800 x 600 in the middle of the screen), and whether
+// movies may reach the network.
 void TMainForm::ReadLayout() {
     const QByteArray geometry = settings_.Value("Window/Geometry").toByteArray();
     if (!geometry.isEmpty()) restoreGeometry(geometry);
@@ -339,6 +340,12 @@ void TMainForm::ReadLayout() {
             dock->hide();
     }
     editor_->SetZoom(settings_.Value("View/Zoom", 0).toInt());
+    // Whether movies in the preview and the player may reach other servers than their own (off:
+    // only the files beside the movie): a setting of the file alone, "AllowNetwork=true" in its
+    // [Flash] section, for a user who wants it.
+    const bool allowNetwork = settings_.Value("Flash/AllowNetwork", false).toBool();
+    flash_->SetAllowNetwork(allowNetwork);
+    preview_->SetAllowNetwork(allowNetwork);
 }
 
 void TMainForm::SaveLayout() {

@@ -193,10 +193,31 @@ unsigned MatchLength(const std::uint8_t* scan, const std::uint8_t* match) {
 
 // ---- Streams --------------------------------------------------------------------------------
 
+// Inside a long run of a short repeat (bytes, pixels, a period of up to one longest match) every
+// match is a longest one, so parses that start at different places stay out of step to the run's
+// end and the threaded encoder would parse most chunks twice. It is sampled where chunks would
+// start; the one-threaded encoder is fast on such data anyway.
+bool MostlyRepeats(std::string_view data, std::size_t chunks) {
+    constexpr std::size_t kSample = 4096;
+    std::size_t repeating = 0;
+    for (std::size_t k = 1; k < chunks; ++k) {
+        const std::size_t at = data.size() / chunks * k;
+        if (at + TDeflateState::kMaxMatch + kSample > data.size()) continue;
+        const char* p = data.data() + at;
+        for (std::size_t period = 1; period <= TDeflateState::kMaxMatch; ++period)
+            if (std::memcmp(p, p + period, kSample) == 0) {
+                ++repeating;
+                break;
+            }
+    }
+    return 2 * repeating >= chunks - 1;
+}
+
 std::string CompressString(std::string_view data, unsigned threads) {
     if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t chunks = std::min<std::size_t>(threads, data.size() / kMinChunk);
-    if (chunks >= 2) return CompressInParallel(data, threads, chunks);
+    if (chunks >= 2 && !MostlyRepeats(data, chunks))
+        return CompressInParallel(data, threads, chunks);
     TDeflateString stream;
     return stream.Compress(data);
 }
@@ -438,7 +459,23 @@ void THuffmanTrees::SendTreeDescription(int literalCodes, int distanceCodes, int
 void THuffmanTrees::SendSymbols(const TTreeNode* literalTree, const TTreeNode* distanceTree) {
     // The symbols' bits gather in a local word that goes out, 8 bytes at a time, after each
     // symbol, and keeps fewer than 8 bits: a match's up to 48 bits always fit. The bytes past
-    // the whole ones written are written again by the next store.
+    // the whole ones written are written again by the next store. A length's code and extra
+    // bits come from one table per block, and a literal and a match take the same steps (a
+    // literal's distance bits are none), so that where literals and matches mix no branch
+    // guesses which comes next.
+    struct TCode {
+        std::uint32_t Bits;
+        std::uint32_t Count;
+    };
+    std::array<TCode, 256> literals;
+    std::array<TCode, 256> lengths;
+    for (unsigned v = 0; v < 256; ++v) {
+        literals[v] = {literalTree[v].FreqOrCode, literalTree[v].DadOrLen};
+        const unsigned code = kLengthCode[v];
+        const TTreeNode& node = literalTree[kLiteralCodes + 1 + code];
+        lengths[v] = {node.FreqOrCode | ((v - kLengthBase[code]) << node.DadOrLen),
+                      static_cast<std::uint32_t>(node.DadOrLen + kLengthExtraBits[code])};
+    }
     std::uint64_t bits = bitBuffer_;
     unsigned count = static_cast<unsigned>(bitCount_);
     std::uint8_t* out = &pending_[pendingCount_];
@@ -447,26 +484,19 @@ void THuffmanTrees::SendSymbols(const TTreeNode* literalTree, const TTreeNode* d
     for (int i = 0; i < symbolCount_; ++i) {
         const unsigned distance = symbols_[i].Distance;
         const unsigned value = symbols_[i].Value;
-        if (distance == 0) {
-            bits |= std::uint64_t{literalTree[value].FreqOrCode} << count;
-            count += literalTree[value].DadOrLen;
-        } else {
-            // Each code goes out together with its extra bits.
-            const unsigned lengthCode = kLengthCode[value];
-            const TTreeNode& lengthNode = literalTree[kLiteralCodes + 1 + lengthCode];
-            bits |= std::uint64_t{lengthNode.FreqOrCode |
-                                  ((value - kLengthBase[lengthCode]) << lengthNode.DadOrLen)}
-                    << count;
-            count += lengthNode.DadOrLen + kLengthExtraBits[lengthCode];
-            const unsigned distanceValue = distance - 1;
-            const unsigned distanceCode = DistanceCode(distanceValue);
-            const TTreeNode& distanceNode = distanceTree[distanceCode];
-            bits |= std::uint64_t{distanceNode.FreqOrCode |
-                                  ((distanceValue - kDistanceBase[distanceCode])
-                                   << distanceNode.DadOrLen)}
-                    << count;
-            count += distanceNode.DadOrLen + kDistanceExtraBits[distanceCode];
-        }
+        const bool match = distance != 0;
+        const TCode first = match ? lengths[value] : literals[value];
+        bits |= std::uint64_t{first.Bits} << count;
+        count += first.Count;
+        const unsigned distanceValue = (distance - 1) & 0x7FFF;
+        const unsigned distanceCode = DistanceCode(distanceValue);
+        const TTreeNode& distanceNode = distanceTree[distanceCode];
+        const std::uint64_t distanceBits =
+            distanceNode.FreqOrCode |
+            ((distanceValue - kDistanceBase[distanceCode]) << distanceNode.DadOrLen);
+        const unsigned distanceCount = distanceNode.DadOrLen + kDistanceExtraBits[distanceCode];
+        bits |= (match ? distanceBits : 0) << count;
+        count += match ? distanceCount : 0;
         StoreWord64(out, bits);
         out += count >> 3;
         bits >>= count & ~7u;
@@ -1009,6 +1039,8 @@ void TDeflateState::ParseChunk(std::string_view input, TChunkParse& chunk) {
         InsertString(p, ahead);
     position_ = start;
 
+    // At most a symbol a byte: reserved at once, the pages are only taken as they fill.
+    chunk.Symbols.reserve(std::min(chunk.Stop, input.size()) - chunk.Start + 1);
     TChunkSink sink(*this, chunk);
     const bool pending = Parse(sink, ahead);
     if (!sink.Stopped()) {

@@ -395,8 +395,12 @@ std::uint32_t UpdateAdler32(std::uint32_t adler, const std::uint8_t* bytes, std:
 // The threaded encoder: CompressString's stream of `input`, parsed in `chunks` parts on up to
 // `threads` threads (swf/ParallelDeflate.cpp).
 std::string CompressInParallel(std::string_view input, unsigned threads, std::size_t chunks);
-// Each part is at least this long; a shorter input is compressed on one thread.
-inline constexpr std::size_t kMinChunk = 256 * 1024;
+// Each part is at least this long; a shorter input is compressed on one thread, where starting
+// threads would cost more than they save.
+inline constexpr std::size_t kMinChunk = std::size_t{1} << 20;
+// Whether `data` looks like long runs of a short repeat where the threaded encoder would be cut
+// into chunks (see CompressString).
+bool MostlyRepeats(std::string_view data, std::size_t chunks);
 
 // The sliding window, the hash chains and the lazy match finder.
 class TDeflateState final : public THuffmanTrees {

@@ -88,7 +88,7 @@ expect 1 "is the source file \.\./project/Helpers.pas" "$VELKARO" compile "$work
 grep -q "^unit Helpers" ../project/Helpers.pas || fail "the movie was written over Helpers.pas"
 
 # A long movie is compressed on several threads, or on the number given: the same bytes.
-python3 "$HERE/gen/bigprog.py" routines 40000 >"$work/long.pas"
+python3 "$HERE/gen/bigprog.py" routines 150000 >"$work/long.pas"
 expect 0 "" "$VELKARO" compile "$work/long.pas" -o "$work/long-threads.swf"
 expect 0 "" "$VELKARO" compile "$work/long.pas" -o "$work/long-one.swf" --threads 1
 cmp -s "$work/long-threads.swf" "$work/long-one.swf" || fail "--threads 1 changed the movie"

@@ -35,11 +35,21 @@ QByteArray TypeOf(const QString& name) {
     return "application/octet-stream";
 }
 
+// The page reaches this server only: the movie's loads go nowhere else.
+constexpr const char* ContentSecurityPolicy =
+    "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'; "
+    "img-src 'self' data: blob:; media-src 'self' data: blob:; connect-src 'self' data: blob:; "
+    "font-src 'self' data:; worker-src 'self' blob:; object-src 'none'; frame-src 'none'; "
+    "form-action 'none'; base-uri 'self'";
+
+constexpr qint64 MaxBesideBytes = qint64{1} << 28; // as the compiler reads, 256 MiB
+
 QByteArray Response(const QByteArray& status, const QByteArray& type, const QByteArray& body,
-                    const QByteArray& cache, bool head) {
+                    const QByteArray& cache, bool head, const QByteArray& headers = {}) {
     QByteArray out = "HTTP/1.1 " + status + "\r\nContent-Type: " + type +
                      "\r\nContent-Length: " + QByteArray::number(body.size()) +
-                     "\r\nCache-Control: " + cache + "\r\nX-Content-Type-Options: nosniff\r\n\r\n";
+                     "\r\nCache-Control: " + cache + "\r\nX-Content-Type-Options: nosniff\r\n" +
+                     headers + "\r\n";
     if (!head) out += body;
     return out;
 }
@@ -91,10 +101,49 @@ QUrl PreviewServer::PageUrl() const {
     return QUrl(QString("http://127.0.0.1:%1%2index.html").arg(Port()).arg(prefix_));
 }
 
-QUrl PreviewServer::SetMovie(const QByteArray& movie) {
+QUrl PreviewServer::SetMovie(const QByteArray& movie, const QString& folder, const QString& name) {
     movie_ = movie;
-    movieName_ = QString("movie/%1-%2.swf").arg(++movieCount_).arg(RandomHex(4));
+    movieFolder_ = folder.isEmpty() ? QString() : QDir(folder).canonicalPath();
+    const QString file = PlainName(name) && !name.contains('/') && !name.startsWith('.')
+                             ? name
+                             : QStringLiteral("movie.swf");
+    movieName_ = QString("movie/%1-%2/%3").arg(++movieCount_).arg(RandomHex(4), file);
     return QUrl(QString("http://127.0.0.1:%1%2%3").arg(Port()).arg(prefix_, movieName_));
+}
+
+// The page, with the host's networking setting and, unless the network is allowed, the policy.
+QByteArray PreviewServer::Page(bool isHead) const {
+    QFile file(":/preview/index.html");
+    if (!file.open(QIODevice::ReadOnly)) return NotFound(isHead);
+    QByteArray page = file.readAll();
+    if (allowNetwork_) {
+        page.replace("\"networking\": \"none\"", "\"networking\": \"all\"");
+        return Response("200 OK", TypeOf("index.html"), page, "no-store", isHead);
+    }
+    return Response("200 OK", TypeOf("index.html"), page, "no-store", isHead,
+                    QByteArray("Content-Security-Policy: ") + ContentSecurityPolicy + "\r\n");
+}
+
+// A file of the movie's folder, by its path there (percent-encoded segments): never a hidden
+// file, never one outside the folder, also through links.
+QByteArray PreviewServer::BesideFile(const QString& rest, bool isHead) const {
+    if (movieFolder_.isEmpty()) return NotFound(isHead);
+    QStringList segments;
+    for (const QString& raw : rest.split('/')) {
+        const QString segment = QUrl::fromPercentEncoding(raw.toLatin1());
+        if (segment.isEmpty() || segment.startsWith('.') || segment.contains('/') ||
+            segment.contains('\\') || segment.contains(QChar(0)))
+            return NotFound(isHead);
+        segments << segment;
+    }
+    const QFileInfo info(movieFolder_ + "/" + segments.join('/'));
+    const QString file = info.canonicalFilePath();
+    if (file.isEmpty() || !file.startsWith(movieFolder_ + "/") || !QFileInfo(file).isFile() ||
+        QFileInfo(file).size() > MaxBesideBytes)
+        return NotFound(isHead);
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) return NotFound(isHead);
+    return Response("200 OK", TypeOf(file), in.read(MaxBesideBytes), "no-store", isHead);
 }
 
 namespace {
@@ -145,9 +194,15 @@ QByteArray PreviewServer::Answer(const QByteArray& head) {
     const QString target = QString::fromLatin1(request[1]);
     if (!target.startsWith(prefix_)) return NotFound(isHead);
     const QString rest = target.mid(prefix_.size());
+    // The files beside the movie: movie/ID/ and their path, whose names may be escaped.
+    const QString movieFolder = movieName_.left(movieName_.lastIndexOf('/') + 1);
+    if (!movieName_.isEmpty() && rest.startsWith(movieFolder) && rest != movieName_ &&
+        !rest.contains('?') && !rest.contains('#'))
+        return BesideFile(rest.mid(movieFolder.size()), isHead);
     if (!PlainName(rest)) return NotFound(isHead);
 
-    if (rest == "index.html" || rest == "host.js") {
+    if (rest == "index.html") return Page(isHead);
+    if (rest == "host.js") {
         QFile file(":/preview/" + rest);
         if (!file.open(QIODevice::ReadOnly)) return NotFound(isHead);
         return Response("200 OK", TypeOf(rest), file.readAll(), "no-store", isHead);

@@ -11,6 +11,12 @@
 // beyond them closes the connection idle the longest. A connection idle for IdleMilliseconds, or
 // whose request head grows past MaxHead bytes, is closed, so idle or half-sent connections can
 // neither starve the page nor hold memory.
+//
+// The movie is served as movie/ID/NAME.swf and the files of its folder beside it, read-only, as
+// movie/ID/PATH, so that a movie's XML.load('data.xml') reads the data.xml beside it, as in the
+// Flash Player's local sandbox; nothing outside that folder (no "..", no hidden file, no link
+// leading out of it). Unless the network is allowed, the page is served with a
+// Content-Security-Policy that lets it reach this server only.
 #pragma once
 
 #include <QByteArray>
@@ -40,8 +46,15 @@ class PreviewServer : public QObject {
     QUrl PageUrl() const;
 
     // Makes `movie` the one movie served, under a new name each time (so no cache can answer
-    // with an older one); answers its URL. The previous movie is no longer served.
-    QUrl SetMovie(const QByteArray& movie);
+    // with an older one), with the files of `folder` beside it (none when empty); answers its
+    // URL. The previous movie and its folder are no longer served.
+    QUrl SetMovie(const QByteArray& movie, const QString& folder = QString(),
+                  const QString& name = QStringLiteral("movie.swf"));
+
+    // Whether the page may reach other servers: it is then served without its policy, and its
+    // host lets Ruffle open and load any address. Off at first.
+    void SetAllowNetwork(bool allow) { allowNetwork_ = allow; }
+    bool AllowNetwork() const { return allowNetwork_; }
 
     // The answer to one request's head (request line and header fields), as it is sent.
     QByteArray Answer(const QByteArray& head);
@@ -71,6 +84,8 @@ class PreviewServer : public QObject {
     void End(QTcpSocket* socket, const QByteArray& answer);
     void CloseIdlest();
     QByteArray FileBytes(const QString& name);
+    QByteArray BesideFile(const QString& rest, bool isHead) const;
+    QByteArray Page(bool isHead) const;
 
     QTcpServer* server_;
     QHash<QTcpSocket*, Connection> connections_;
@@ -79,7 +94,9 @@ class PreviewServer : public QObject {
     QString prefix_;
     QHash<QString, QByteArray> ruffleFiles_; // file name -> contents, read on first request
     QByteArray movie_;
-    QString movieName_;
+    QString movieName_;   // movie/ID/NAME.swf
+    QString movieFolder_; // whose files are served beside it
+    bool allowNetwork_ = false;
     quint64 movieCount_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "swf/FrameSize.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTimer>
@@ -136,10 +137,16 @@ TSWFForm::TSWFForm(QWidget* parent) : QDockWidget("Preview", parent) {
     ShowInfo();
 }
 
+void TSWFForm::SetAllowNetwork(bool allow) {
+    allowNetwork_ = allow;
+    if (connected_) FFlash()->SetAllowNetwork(allow);
+}
+
 RuffleView* TSWFForm::FFlash() {
     RuffleView* player = stage_->Player();
     if (!connected_) {
         connected_ = true;
+        player->SetAllowNetwork(allowNetwork_);
         connect(player, &RuffleView::Trace, this, &TSWFForm::Trace);
         connect(player, &RuffleView::PlayerError, this, &TSWFForm::PlayerError);
         connect(player, &RuffleView::LoadFailed, this,
@@ -204,7 +211,8 @@ bool TSWFForm::LoadMovie(const QString& path) {
     stage_->SetFrame(*frame);
     ShowInfo();
     FitToStage();
-    return FFlash()->Play(movie, *frame) != 0;
+    const QFileInfo info(path);
+    return FFlash()->Play(movie, *frame, info.absolutePath(), info.fileName()) != 0;
 }
 
 } // namespace velkaro::ide

@@ -32,6 +32,10 @@ class TSWFForm : public QDockWidget {
     // A file that cannot be read or is no movie is ignored (false).
     bool LoadMovie(const QString& path);
 
+    // Whether movies may reach other servers than the preview's own (off: only the files beside
+    // the movie); kept for a player view made later.
+    void SetAllowNetwork(bool allow);
+
     // The player view, made with its page on first use (or by Prepare, to have it ready).
     RuffleView* FFlash();
     void Prepare() { FFlash(); }
@@ -59,6 +63,7 @@ class TSWFForm : public QDockWidget {
     QToolButton* scaleUp_;
     double rate_ = 0;
     bool connected_ = false; // the player's signals reach the pane's
+    bool allowNetwork_ = false;
 };
 
 // The area the stage is shown in: the player at the stage's size times the zoom, in the middle.

@@ -291,7 +291,9 @@
       place(entry);
       settle(true);
     });
-    const config = { url };
+    // Relative URLs in the movie (XML.load('data.xml')) are taken from the movie's folder, as in
+    // the Flash Player, not from the page's.
+    const config = { url, base: new URL('.', new URL(url, document.baseURI)).href };
     if (options.renderer) config.preferredRenderer = rendererSetting(options.renderer);
     if (options.maxExecutionDuration) config.maxExecutionDuration = options.maxExecutionDuration;
     entry.api

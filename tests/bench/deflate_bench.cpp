@@ -252,35 +252,41 @@ std::vector<Input>& Inputs() {
     return inputs;
 }
 
-// Times ours and zlib's alternately, so that both meet the same load on the machine; the time
-// of the benchmark is ours, and the counters give zlib's best time and the ratio of the bests.
+// Times ours (with the machine's threads, and on one thread) and zlib's in turn, so that all
+// three meet the same load on the machine; the time of the benchmark is ours, and the counters
+// give the best times and their ratios to zlib's.
 void Deflate(benchmark::State& state, const Input* input) {
     using Clock = std::chrono::steady_clock;
+    const std::string expected = ZlibCompress(input->data);
     const std::string ours = velkaro::swf::CompressString(input->data);
-    if (ours != ZlibCompress(input->data)) {
+    if (ours != expected || velkaro::swf::CompressString(input->data, 1) != expected) {
         state.SkipWithError("the stream differs from zlib's");
         return;
     }
     double bestOurs = 1e300;
+    double bestSingle = 1e300;
     double bestZlib = 1e300;
+    auto time = [&](auto&& compress, double& best) {
+        const auto start = Clock::now();
+        std::string out = compress();
+        const std::chrono::duration<double> took = Clock::now() - start;
+        benchmark::DoNotOptimize(out);
+        best = std::min(best, took.count());
+        return took.count();
+    };
     for (auto _ : state) {
-        auto start = Clock::now();
-        std::string out = velkaro::swf::CompressString(input->data);
-        const std::chrono::duration<double> oursTime = Clock::now() - start;
-        benchmark::DoNotOptimize(out);
-        start = Clock::now();
-        out = ZlibCompress(input->data);
-        const std::chrono::duration<double> zlibTime = Clock::now() - start;
-        benchmark::DoNotOptimize(out);
-        state.SetIterationTime(oursTime.count());
-        bestOurs = std::min(bestOurs, oursTime.count());
-        bestZlib = std::min(bestZlib, zlibTime.count());
+        state.SetIterationTime(
+            time([&] { return velkaro::swf::CompressString(input->data); }, bestOurs));
+        time([&] { return velkaro::swf::CompressString(input->data, 1); }, bestSingle);
+        time([&] { return ZlibCompress(input->data); }, bestZlib);
     }
     state.counters["bytes_in"] = static_cast<double>(input->data.size());
     state.counters["bytes_out"] = static_cast<double>(ours.size());
     state.counters["best_ms"] = bestOurs * 1000;
+    state.counters["single_ms"] = bestSingle * 1000;
     state.counters["zlib_best_ms"] = bestZlib * 1000;
     state.counters["ratio"] = bestOurs / bestZlib;
+    state.counters["single_ratio"] = bestSingle / bestZlib;
 }
 
 } // namespace
