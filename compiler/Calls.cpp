@@ -262,7 +262,13 @@ void TCompiler::PushInstance(std::string& code) {
         if (!cls) WordError("Class expected");
         TSymbol* member = SkipMember(cls);
         auto* field = As<TVariable>(member);
-        if (!field) Error(std::string("Unexpected ") + SymbolClassName(member));
+        if (!field) {
+            ErrorCause cause = CauseOf(CauseKind::ObjectArgument);
+            cause.Name = DisplayName(member);
+            cause.Owner = DisplayName(cls);
+            cause.Member = Is<TMethod>(member);
+            Fault(std::string("Unexpected ") + SymbolClassName(member), cause);
+        }
         instance.objectCode += instance.readCode;
         PushName(instance.objectCode, field->FlashName);
         instance.type = field->Type;

@@ -113,6 +113,9 @@ class TSourceProvider {
         return encoding_;
     }
     std::string FileName; // shown in diagnostics; for the main file, the base of the movie's name
+    // The whole text once more, for the notes after an error (they quote it and look further
+    // on in it); empty when the provider cannot give it again.
+    virtual std::string WholeText() { return std::string(); }
 
   protected:
     virtual std::optional<SourceEncoding> WholeTextEncoding() { return std::nullopt; }
@@ -131,6 +134,7 @@ class TFileProvider : public TSourceProvider {
     bool EndOfText() override;
     char NextChar() override;
     std::string_view ReadBlock() override;
+    std::string WholeText() override; // reads the file once more
 
   protected:
     std::optional<SourceEncoding> WholeTextEncoding() override; // reads the file once more
@@ -155,6 +159,7 @@ class TStringsProvider : public TSourceProvider {
     bool EndOfText() override;
     char NextChar() override;
     std::string_view ReadBlock() override;
+    std::string WholeText() override;
 
   protected:
     std::optional<SourceEncoding> WholeTextEncoding() override;
@@ -173,6 +178,7 @@ class TStringProvider : public TSourceProvider {
     bool EndOfText() override;
     char NextChar() override;
     std::string_view ReadBlock() override;
+    std::string WholeText() override { return text_; }
 
   protected:
     std::optional<SourceEncoding> WholeTextEncoding() override;

@@ -91,12 +91,15 @@ void TCompiler::Compile() {
     CheckClasses();
 
     Context = Context::Statements;
-    NextToken();
-    while (!SkipToken(Token::END)) {
-        Encoded([&] { Statement(ProgramCode); });
-        if (Current != Token::END) DropToken(Token::Semicolon);
+    {
+        BlockGuard block(*this);
+        NextToken();
+        while (!SkipToken(Token::END)) {
+            Encoded([&] { Statement(ProgramCode); });
+            StatementEnd(Token::END);
+        }
     }
-    if (Current != Token::Dot) WordError(". expected");
+    if (Current != Token::Dot) Fault(". expected", CauseOf(CauseKind::ExpectedWord));
     if (C.CheckOnly)
         CheckMovie();
     else
@@ -293,7 +296,7 @@ CompileResult Run(const std::string& fileName, bool write, const CompileOptions&
     } catch (CompilerException& error) {
         // The notes step: the error is out of every scope now, and the notes about its word
         // (which may compile the units of the unit folders) are chosen here, once.
-        AddWordNotes(error, compilation);
+        AddNotes(error, compilation);
         throw;
     }
     if (write) {

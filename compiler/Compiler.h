@@ -21,6 +21,8 @@
 
 namespace velkaro {
 
+struct OperandPlaces;
+
 // The code and static type of an expression: the code leaves exactly one value on the stack.
 // The rules of the grammar append their code to the end of a buffer given by the caller (the
 // body of the routine being compiled, as a rule), so a routine's code is built in one buffer;
@@ -39,12 +41,6 @@ struct TInstance {
     TSymbol* type = nullptr;
     std::string readCode;
     std::string writeCode;
-};
-
-// Where a token starts.
-struct TokenPlace {
-    int Line = 0;
-    int Column = 0;
 };
 
 // The state of the body being compiled: a routine's, a method's, a constructor's, or the main
@@ -92,7 +88,6 @@ class TCompiler : public TParser {
     // Which of the compilation's sources this compiler reads, as symbols record it (DeclFile).
     uint8_t FileIndex = 0;
 
-    TokenPlace Here() const { return {TokenLine, TokenColumn}; }
     // The symbol is declared by the name that is the current token, or the one at a place.
     void Declared(TSymbol* symbol) { Declared(symbol, Here()); }
     void Declared(TSymbol* symbol, TokenPlace name) {
@@ -131,8 +126,9 @@ class TCompiler : public TParser {
     void StringExpression(std::string& code);
     TExpression Expression(); // the code on its own
     bool IsAssignable(const TExpression& e, TSymbol* type) const;
-    void _Not(std::string& code, std::size_t start, TSymbol* type);
-    void Negate(std::string& code, std::size_t start, TSymbol* type);
+    // The operand from `start` to the end of the code, whose source starts at `from`.
+    void _Not(std::string& code, std::size_t start, TSymbol* type, TokenPlace from);
+    void Negate(std::string& code, std::size_t start, TSymbol* type, TokenPlace from);
 
     // ---- operands and built-in functions ----
     TSymbol* Expression1(std::string& code);
@@ -148,6 +144,9 @@ class TCompiler : public TParser {
                              void (TCompiler::*element)(std::string&, TSymbol*),
                              bool fixOpenBounds);
     void PushKind(std::string& code, TSymbol* type);
+    [[noreturn]] void NoOperand();
+    [[noreturn]] void NoArrayVariable();
+    void NoMemberAfterCall(const TMethod* routine);
 
     // ---- instances and assignment ----
     void VariableAccess(TVariable* variable, std::string& object, std::string& read,
@@ -157,6 +156,7 @@ class TCompiler : public TParser {
     void PropertyInstance(TProperty* property, TInstance& instance);
     void PushVariable(std::string& code, TVariable* variable);
     void InstanceSuffix(TInstance& instance);
+    [[noreturn]] void NoArray(const TInstance& instance);
     void GetInstance(TInstance& instance);
     void ResolveInstance(std::string& code, TInstance& instance);
     void AssignStatement(std::string& code, TSymbol* type);
@@ -165,6 +165,7 @@ class TCompiler : public TParser {
     // ---- statements (each appends its code) ----
     void Statement(std::string& code);
     void StatementSequence(std::string& code, Token closing);
+    void StatementEnd(Token closing);
 
     // ---- routines and methods ----
     TMethod* GetMethod(TClass* cls, bool isProcedure);
@@ -192,6 +193,7 @@ class TCompiler : public TParser {
     void DefineUserClass(const std::string& name, const std::string& upperName, TokenPlace at);
     TMethod* AutomaticConstructor(TUserClass* cls, std::string& body);
     void DefineConstructor(std::string& code);
+    [[noreturn]] void ClipConstructorFirst(TUserClass* cls);
 
     // ---- calls and construction ----
     void PushArguments(std::string& code, const TFunction* routine, int& count);
@@ -238,8 +240,10 @@ class TCompiler : public TParser {
                          const std::string& characters);
     std::string DefineFontTag(const std::string& fontName) const;
     bool DeclarationSection(bool inUnit);
-    TSymbol* BinaryOperator(std::string& code, Token op, TSymbol* left, TSymbol* right);
+    TSymbol* BinaryOperator(std::string& code, const OperandPlaces& places, TSymbol* left,
+                            TSymbol* right);
     TSymbol* BuiltinFunction(std::string& code, Token function);
+    void Condition(std::string& code);
     void IfStatement(std::string& code);
     void ForStatement(std::string& code);
     void CaseStatement(std::string& code);

@@ -101,11 +101,18 @@ void TCompiler::InstanceSuffix(TInstance& instance) {
             Deeper(instance, Expression().code);
             instance.type = property->Type;
         } else {
-            if (!ArrayOf(instance.type)) WordError("Array expected");
+            if (!ArrayOf(instance.type)) NoArray(instance);
             Deeper(instance, ArrayIndex(instance.type));
         }
         DropToken(Token::RBracket);
     }
+}
+
+// "Array expected" for the index of what is no array; a String variable's character cannot be
+// assigned.
+void TCompiler::NoArray(const TInstance& instance) {
+    const bool text = instance.type == C.StringType && PreviousToken == Token::LBracket;
+    Fault("Array expected", CauseOf(text ? CauseKind::StringElement : CauseKind::Word));
 }
 
 // An instance starting at the current token.
@@ -136,6 +143,7 @@ void TCompiler::GetInstance(TInstance& instance) {
         const std::string object = RoutineObjectCode(routine);
         std::string call;
         CallRoutine(call, object, routine);
+        NoMemberAfterCall(routine);
         instance = {std::move(call), routine->ResultType, "", ""};
         return;
     }
@@ -143,8 +151,10 @@ void TCompiler::GetInstance(TInstance& instance) {
         auto* cls = As<TClass>(C.LastSymbol);
         NextToken();
         if (SkipToken(Token::LParen)) {
+            const TokenPlace start = Here();
             GetInstance(instance);
-            if (!C.IsClassType(instance.type)) WordError("class expected");
+            if (!C.IsClassType(instance.type))
+                Fault("class expected", TypeCause(C.ObjectType, instance.type, start));
             instance.type = cls;
             DropToken(Token::RParen);
         } else {
@@ -255,7 +265,7 @@ void TCompiler::AssignStatement(std::string& code, TSymbol* type) {
         }
         TSymbol* given = Expression(code);
         if (given != type && given != C.ObjectType)
-            Error("Type mismatch", TypeNotes(*this, type, given, true));
+            Fault("Type mismatch", AssignmentCause(type, given));
         return;
     }
     if (Is<TPrototype>(type)) {

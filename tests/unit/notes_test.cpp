@@ -105,9 +105,10 @@ TEST_F(NotesTest, UnknownWords) {
         {"did you mean a keyword", "program P;\nvar b: Boolean;\nbegin\n  whle b do ;\nend.\n",
          "Unexpected token whle", 4, 3, {{4, 3, "did you mean while?"}}},
         {"nothing close", "program P;\nvar b: Boolean;\nbegin\n  zzyzx := 1;\nend.\n",
-         "Unexpected token zzyzx", 4, 3, {}},
+         "Unexpected token zzyzx", 4, 3, {{4, 3, "zzyzx is not declared"}}},
         {"a short word suggests nothing", "program P;\nvar a: Integer;\nbegin\n  a := 1 b := 2;\nend.\n",
-         "Unexpected token", 4, 10, {}},
+         "Unexpected token", 4, 10,
+         {{4, 10, "expected \";\" before \"b\""}, {4, 10, "b is not declared"}}},
     };
     for (const NoteCase& c : cases)
         Check(c);
@@ -152,7 +153,7 @@ TEST_F(NotesTest, WordsOfOtherPascals) {
                  "* 1000)"}}},
         {"a word after a blank is no exponent",
          "program P;\nvar d: Double; e3: Integer;\nbegin\n  d := 1.5 e3;\nend.\n",
-         "Unexpected token", 4, 12, {}},
+         "Unexpected token", 4, 12, {{4, 12, "expected \";\" before \"e3\""}}},
     };
     for (const NoteCase& c : cases)
         Check(c);
