@@ -265,7 +265,7 @@ class CauseNoter {
             return Add(NoteKind::CaseRange);
         Add(NoteKind::FoundType, {named, found.Name});
         if (found.Class == TypeClass::Alias && found.AliasOf == cause_.Wanted.Class)
-            return Add(NoteKind::AliasOfType, {found.Name, found.AliasedName});
+            return Add(NoteKind::AliasOfType, {found.Name, found.AliasedName, named});
         if (cause_.Name == "FLOATTOSTR" && found.Class == TypeClass::Integer)
             return Add(NoteKind::IntToStrInstead, {value.empty() ? "..." : value});
         if (cause_.Name == "TRUNC" && found.Class == TypeClass::Integer)

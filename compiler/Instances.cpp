@@ -302,6 +302,10 @@ void TCompiler::SetProperty(std::string& code, const std::string& objectCode, TP
         if (kind < static_cast<int>(Token::TypeName) ||
             kind > static_cast<int>(Token::ConstantName))
             WordError("Unknow ident " + RawText, HandlerNotes(*this));
+        // A global routine is called itself; any other handler is the current object's member
+        // of that name, called on the object that assigns it (self).
+        auto* global = As<TMethod>(C.LastSymbol);
+        if (global && global->OwnerClass) global = nullptr;
         std::string handler = C.LastSymbol->FlashName;
         std::vector<TParameter*> parameters = DeclarationOrder(prototype->Parameters);
         int n = static_cast<int>(parameters.size());
@@ -309,10 +313,20 @@ void TCompiler::SetProperty(std::string& code, const std::string& objectCode, TP
         for (auto it = parameters.rbegin(); it != parameters.rend(); ++it)
             arguments += swf::PushRegister(static_cast<uint8_t>((*it)->Register - 1));
         arguments += swf::PushIntegerValue(n);
-        arguments += PushName("self");
-        std::string body = MergePushes(arguments) + Action::GetVariable;
-        body += PushName(handler);
-        body += Action::CallMethod;
+        std::string body;
+        if (!global) {
+            arguments += PushName("self");
+            body = MergePushes(arguments) + Action::GetVariable;
+            body += PushName(handler);
+            body += Action::CallMethod;
+        } else if (!global->ExternalPath.empty()) {
+            body = MergePushes(arguments) + swf::GetVariableNamed(C.Pool, global->ExternalPath);
+            body += PushName(handler);
+            body += Action::CallMethod;
+        } else {
+            arguments += PushName(handler);
+            body = MergePushes(arguments) + Action::CallFunction;
+        }
         body += Action::Pop;
         NextToken();
         // obj.Method: the handler of another object, which the statement's end refuses.
@@ -325,10 +339,12 @@ void TCompiler::SetProperty(std::string& code, const std::string& objectCode, TP
         std::string function =
             swf::DefineFunction2("", wrapperParameters, static_cast<uint8_t>(n + 1),
                                  SuppressThis | SuppressArguments | SuppressSuper, body);
-        PushName(code, "self");
-        swf::PushRegister(code, 1);
-        MergePushes(code, start);
-        code += Action::DefineLocal;
+        if (!global) {
+            PushName(code, "self");
+            swf::PushRegister(code, 1);
+            MergePushes(code, start);
+            code += Action::DefineLocal;
+        }
         code += objectCode;
         PushName(code, property->FlashName);
         code += function;

@@ -96,7 +96,7 @@ constexpr NoteEntry NoteTable[] = {
     {NoteKind::FoundType, "%1 is of type %2"},
     {NoteKind::FoundNoValue, "%1 calls a procedure, which gives no value"},
     {NoteKind::AliasOfType,
-     "%1 is another name of %2, and exactly %2 is wanted here: declare the value %2"},
+     "%1 is another name of %2, and exactly %2 is wanted here: declare %3 as %2"},
     {NoteKind::ConvertIt, "convert it with %1"},
     {NoteKind::ConvertRight, "convert the right side with %1"},
     {NoteKind::ConvertLeft, "convert the left side with %1"},
