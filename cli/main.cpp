@@ -20,10 +20,10 @@ using namespace velkaro;
 namespace {
 
 constexpr const char* Usage =
-    "usage: velkaro compile FILE.pas [-o OUT.swf] [--units DIR]...\n"
+    "usage: velkaro compile FILE.pas [-o OUT.swf] [--checks] [--units DIR]...\n"
     "       velkaro check FILE.pas [--units DIR]...\n"
     "       velkaro run FILE.pas|FILE.swf [--ms N] [--screenshot OUT.png] [-o OUT.swf]\n"
-    "                   [--allow-network] [--units DIR]...\n"
+    "                   [--allow-network] [--checks] [--units DIR]...\n"
     "       velkaro dump FILE.swf\n"
     "       velkaro html FILE.pas [-o DIR] [--force] [--grow] [--units DIR]...\n"
     "       velkaro lsp [--units DIR]...\n"
@@ -55,6 +55,9 @@ constexpr const char* Help =
     "  -o OUT.swf    write the movie there instead of beside the source (its folder must\n"
     "                exist); a link is followed, a device or a FIFO is written in place\n"
     "  --units DIR   look for units in DIR too (after the program's own folder)\n"
+    "  --checks      (compile, run) build the movie with run-time checks: the first time a\n"
+    "                place reads an undefined value or calls what is no function, the movie\n"
+    "                traces FILE:LINE:COL: warning: ...; run then exits with status 1\n"
     "  --threads N   (compile, run, html) compress the movie on at most N threads, not on as\n"
     "                many as the machine runs at once; the movie is the same whatever N is\n"
     "\n"
@@ -73,6 +76,7 @@ struct Arguments {
     bool force = false;
     bool grow = false;
     bool allowNetwork = false;
+    bool checks = false;
 };
 
 int OutOfMemory() {
@@ -128,6 +132,8 @@ bool ParseOptions(int argc, char** argv, Arguments& args, std::string& why) {
             args.grow = true;
         } else if (a == "--allow-network" && args.command == "run") {
             args.allowNetwork = true;
+        } else if (a == "--checks" && (args.command == "compile" || args.command == "run")) {
+            args.checks = true;
         } else if (a == "--screenshot" && args.command == "run") {
             if (!value(args.screenshot)) return false;
         } else if (!a.empty() && a[0] == '-') {
@@ -158,6 +164,7 @@ int Build(const Arguments& args, bool write, CompileResult* built) {
     options.UnitFolders = args.units;
     options.OutputPath = args.output;
     options.CheckOnly = !write;
+    options.Checks = args.checks;
     options.DeflateThreads = args.threads;
     try {
         CompileResult result = CompileFile(args.file, write, options);
@@ -274,6 +281,7 @@ int Main(int argc, char** argv) {
     play.exact = args.millisecondsGiven;
     play.screenshot = args.screenshot;
     play.allowNetwork = args.allowNetwork;
+    play.failOnWarning = args.checks;
     if (args.command == "compile" || !EndsWith(args.file, ".swf")) {
         CompileResult built;
         int status = Build(args, true, &built);

@@ -92,7 +92,8 @@ bool HasWord(const std::string& text, std::string_view word) {
     for (size_t at = lower.find(word); at != std::string::npos; at = lower.find(word, at + 1)) {
         const bool before = at == 0 || !std::isalnum(static_cast<unsigned char>(lower[at - 1]));
         const size_t end = at + word.size();
-        const bool after = end >= lower.size() || !std::isalnum(static_cast<unsigned char>(lower[end]));
+        const bool after =
+            end >= lower.size() || !std::isalnum(static_cast<unsigned char>(lower[end]));
         if (before && after) return true;
     }
     return false;
@@ -149,6 +150,10 @@ class CauseNoter {
         case CauseKind::UnknownSymbol:
             if (cause_.Name == "^" || cause_.Name == "@") Add(NoteKind::NoPointers);
             break;
+        case CauseKind::Redeclared:
+            Add(NoteKind::AlreadyDeclared,
+                {cause_.Name, cause_.Owner.empty() ? "" : " " + cause_.Owner});
+            break;
         case CauseKind::Word:
         case CauseKind::ExpectedWord: break;
         }
@@ -157,7 +162,8 @@ class CauseNoter {
 
   private:
     void Add(NoteKind kind, const std::vector<std::string>& arguments = {}) {
-        notes_.push_back(Note{error_.Line, error_.Column, error_.FileName, NoteText(kind, arguments)});
+        notes_.push_back(
+            Note{error_.Line, error_.Column, error_.FileName, NoteText(kind, arguments)});
     }
 
     // What was found, as the note quotes it.
@@ -280,8 +286,9 @@ class CauseNoter {
         Add(NoteKind::OperandTypes, {left.Name, right.Name});
         const std::string leftText = Text(cause_.Start, cause_.OperatorAt);
         const std::string rightText = Text(cause_.RightStart);
-        const bool booleanWithNumber = (left.Class == TypeClass::Boolean && IsNumber(right.Class)) ||
-                                       (right.Class == TypeClass::Boolean && IsNumber(left.Class));
+        const bool booleanWithNumber =
+            (left.Class == TypeClass::Boolean && IsNumber(right.Class)) ||
+            (right.Class == TypeClass::Boolean && IsNumber(left.Class));
         if (op == Token::Plus || IsComparison(op)) {
             // Text joined with, or compared with, another kind of value.
             if (IsText(left.Class) && IsText(right.Class)) {
@@ -340,8 +347,8 @@ class CauseNoter {
 
     void HighLow() {
         if (cause_.Bounds)
-            return Add(NoteKind::HighLowConstant, {cause_.Name, std::to_string(cause_.Low),
-                                                   std::to_string(cause_.High)});
+            return Add(NoteKind::HighLowConstant,
+                       {cause_.Name, std::to_string(cause_.Low), std::to_string(cause_.High)});
         if (site_.Found == Token::ParameterName)
             return Add(NoteKind::HighLowParameter, {FoundText()});
         Add(NoteKind::HighLowOther);

@@ -80,6 +80,8 @@ class Compilation {
     const OpenSources* Sources = nullptr;
     std::string OutputPath;
     bool CheckOnly = false;
+    bool Checks = false; // CompileOptions::Checks
+    int CheckPlaces = 0; // the run-time checks made so far: each has a flag of its own
     unsigned DeflateThreads = 0;
     // The name of every file the compilation reads (main file, units from disk or tabs, embedded
     // images); the movie is never written over one of them.

@@ -194,6 +194,11 @@ struct CompileOptions {
     const OpenSources* Sources = nullptr; // the editor's tabs, when there is an editor
     std::string OutputPath;               // the movie file; empty: beside the main source
     bool CheckOnly = false; // stop after code generation and the checks of assembly: no movie
+    // Build the movie with run-time checks: the first time a place reads undefined (a variable,
+    // a field, a property, an array element) or calls what is no function, it traces
+    // FILE:LINE:COL: warning: NAME is undefined (or: NAME is not a method of this object).
+    // Without them every movie is what it always was.
+    bool Checks = false;
     // Threads that compress the movie and its bitmaps (0: as many as the machine runs at once);
     // the movie is the same whatever their number.
     unsigned DeflateThreads = 0;

@@ -86,7 +86,7 @@ void TCompiler::Compile() {
 
     ProgramCode.clear();
     while (Current != Token::BEGIN)
-        if (!DeclarationSection(false)) WordError("Unexpected token");
+        if (!DeclarationSection(false)) NoDeclaration("Unexpected token");
     ProgramCode += GlobalSetupCode;
     CheckClasses();
 
@@ -146,6 +146,22 @@ bool TCompiler::DeclarationSection(bool inUnit) {
         return true;
     default: return false;
     }
+}
+
+// No declaration starts with the current token. A name declared already (by a unit, say) ends
+// the section it would declare: the cause says where it is declared.
+void TCompiler::NoDeclaration(const std::string& message) {
+    ErrorCause cause;
+    if (IsWordToken(Current) && Current != Token::Identifier && C.LastSymbol) {
+        cause.Kind = CauseKind::Redeclared;
+        cause.Name = RawText;
+        const TSymbol* s = C.LastSymbol;
+        if (s->DeclFile == FileIndex)
+            cause.Owner = "at line " + std::to_string(s->DeclLine);
+        else if (s->DeclFile > 0 && s->DeclFile < 255 && s->DeclFile <= C.SourceFiles.size())
+            cause.Owner = "in " + fs::path(C.SourceFiles[s->DeclFile - 1]).filename().string();
+    }
+    Fault(message, cause);
 }
 
 // uses A, B in 'path/B.pas', C;
@@ -223,7 +239,7 @@ void TCompiler::UnitInterface() {
     if (SkipToken(Token::USES)) UsesClause();
     InterfaceStart = C.Symbols;
     while (!SkipToken(Token::IMPLEMENTATION))
-        if (!DeclarationSection(true)) WordError("Unexpected token " + RawText);
+        if (!DeclarationSection(true)) NoDeclaration("Unexpected token " + RawText);
 }
 
 // Every method of a user class needs a body by the time the main block starts. Each class is

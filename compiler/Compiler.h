@@ -41,6 +41,9 @@ struct TInstance {
     TSymbol* type = nullptr;
     std::string readCode;
     std::string writeCode;
+    // With run-time checks: the instance as the warnings name it, and where it is written.
+    std::string name;
+    TokenPlace at;
 };
 
 // The state of the body being compiled: a routine's, a method's, a constructor's, or the main
@@ -132,7 +135,7 @@ class TCompiler : public TParser {
 
     // ---- operands and built-in functions ----
     TSymbol* Expression1(std::string& code);
-    void VarSuffix(std::string& code, std::size_t start, TSymbol*& type);
+    void VarSuffix(std::string& code, std::size_t start, TSymbol*& type, std::string name);
     void ArrayIndex(std::string& code, TSymbol*& type);
     std::string ArrayIndex(TSymbol*& type);
     void PushString(std::string& code);
@@ -154,6 +157,8 @@ class TCompiler : public TParser {
     void VarInstance(TVariable* variable, TInstance& instance);
     void ParamInstance(TParameter* parameter, TInstance& instance);
     void PropertyInstance(TProperty* property, TInstance& instance);
+    void Named(TInstance& instance, const TSymbol* symbol);
+    void ElementOf(TInstance& instance);
     void PushVariable(std::string& code, TVariable* variable);
     void InstanceSuffix(TInstance& instance);
     [[noreturn]] void NoArray(const TInstance& instance);
@@ -201,6 +206,8 @@ class TCompiler : public TParser {
     void OmittedArguments(std::string& code, TParameter* parameters, int& count);
     void ArgumentList(std::string& code, const TFunction* routine, int& count);
     void CallRoutine(std::string& code, std::string_view objectCode, TMethod* routine);
+    void CheckedCall(std::string& code, std::size_t start, std::string_view objectCode,
+                     TMethod* routine, TokenPlace at);
     std::string RoutineObjectCode(TMethod* routine);
     // The routine a MethodName token names. The token's kind says it is a method, so the
     // symbol is not read here: in a large program it is still on its way from memory, and the
@@ -216,6 +223,18 @@ class TCompiler : public TParser {
     // With an object and null on the stack: the object, or the movie's root when it is null
     // (`object` pushes the object again).
     void ObjectOrRoot(std::string& code, const std::string& object);
+
+    // ---- run-time checks (CompileOptions::Checks) ----
+    // Each appends a check to code that has just left a value on the stack (CheckRead), or an
+    // object whose method `name` is called next (CheckMethod); CheckFunction stands before the
+    // call of the player's global function `name`. `at` is where the source names it.
+    void CheckRead(std::string& code, std::string_view name, TokenPlace at);
+    void CheckMethod(std::string& code, std::string_view flashName, std::string_view name,
+                     TokenPlace at);
+    void CheckFunction(std::string& code, std::string_view flashName, std::string_view name,
+                       TokenPlace at);
+    void CheckInstance(TInstance& instance); // the read of an instance, before a member of it
+    TokenPlace PreviousPlace() const { return {PreviousLine, PreviousColumn}; }
 
     // A string pushed through the constant pool.
     std::string PushName(std::string_view name);
@@ -240,6 +259,7 @@ class TCompiler : public TParser {
                          const std::string& characters);
     std::string DefineFontTag(const std::string& fontName) const;
     bool DeclarationSection(bool inUnit);
+    [[noreturn]] void NoDeclaration(const std::string& message);
     TSymbol* BinaryOperator(std::string& code, const OperandPlaces& places, TSymbol* left,
                             TSymbol* right);
     TSymbol* BuiltinFunction(std::string& code, Token function);

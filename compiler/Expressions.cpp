@@ -179,8 +179,7 @@ TSymbol* TCompiler::BinaryOperator(std::string& code, const OperandPlaces& place
     }
     case Token::Equal:
     case Token::NotEqual:
-        if (!(l == r || (classLike(l) && classLike(r)) || numeric()))
-            refuse("Type mismatch");
+        if (!(l == r || (classLike(l) && classLike(r)) || numeric())) refuse("Type mismatch");
         emit({Action::Equals2});
         if (op == Token::NotEqual) emit({Action::Not});
         result = C.BooleanType;
@@ -218,7 +217,8 @@ void TCompiler::_Not(std::string& code, std::size_t start, TSymbol* type, TokenP
 // Unary minus of the operand from `start` to the end of the code; a single integer push is
 // folded.
 void TCompiler::Negate(std::string& code, std::size_t start, TSymbol* type, TokenPlace from) {
-    if (!C.IsNumeric(type)) Fault("Integer or Double expected", TypeCause(C.DoubleType, type, from));
+    if (!C.IsNumeric(type))
+        Fault("Integer or Double expected", TypeCause(C.DoubleType, type, from));
     int32_t value = 0;
     if (swf::IsPushInteger(std::string_view(code).substr(start), &value)) {
         code.resize(start);

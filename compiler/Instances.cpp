@@ -55,7 +55,15 @@ void TCompiler::VarInstance(TVariable* variable, TInstance& instance) {
     instance.writeCode.clear();
     VariableAccess(variable, instance.objectCode, instance.readCode, instance.writeCode);
     instance.type = variable->Type;
+    if (C.Checks) Named(instance, variable);
     InstanceSuffix(instance);
+}
+
+// With run-time checks: the instance of the symbol named by the token just read (or, for a
+// parameter, still current) is called by its name.
+void TCompiler::Named(TInstance& instance, const TSymbol* symbol) {
+    instance.name = DisplayName(symbol);
+    instance.at = IsWordToken(Current) && C.LastSymbol == symbol ? Here() : PreviousPlace();
 }
 
 void TCompiler::ParamInstance(TParameter* parameter, TInstance& instance) {
@@ -69,6 +77,7 @@ void TCompiler::ParamInstance(TParameter* parameter, TInstance& instance) {
         instance.writeCode = ActionCode(Action::DefineLocal);
     }
     instance.type = parameter->Type;
+    if (C.Checks) Named(instance, parameter);
     InstanceSuffix(instance);
 }
 
@@ -77,6 +86,7 @@ void TCompiler::PropertyInstance(TProperty* property, TInstance& instance) {
     instance.readCode = ActionCode(Action::GetMember);
     instance.writeCode = ActionCode(Action::SetMember);
     instance.type = property->Type;
+    if (C.Checks) Named(instance, property);
     InstanceSuffix(instance);
 }
 
@@ -95,6 +105,7 @@ void TCompiler::PushVariable(std::string& code, TVariable* variable) {
 // { [ index ] }: array elements and default properties (a string is not indexed here).
 void TCompiler::InstanceSuffix(TInstance& instance) {
     while (SkipToken(Token::LBracket)) {
+        ElementOf(instance);
         if (auto cls = As<TClass>(instance.type)) {
             auto* property = As<TProperty>(FindMember(cls, "[]"));
             if (!property) Error("no [] property");
@@ -106,6 +117,14 @@ void TCompiler::InstanceSuffix(TInstance& instance) {
         }
         DropToken(Token::RBracket);
     }
+}
+
+// An element of the instance is selected next: with run-time checks, the instance's read is
+// checked first.
+void TCompiler::ElementOf(TInstance& instance) {
+    if (!C.Checks) return;
+    CheckInstance(instance);
+    if (!instance.name.empty()) instance.name += "[...]";
 }
 
 // "Array expected" for the index of what is no array; a String variable's character cannot be
@@ -144,7 +163,9 @@ void TCompiler::GetInstance(TInstance& instance) {
         std::string call;
         CallRoutine(call, object, routine);
         NoMemberAfterCall(routine);
-        instance = {std::move(call), routine->ResultType, "", ""};
+        instance = TInstance();
+        instance.objectCode = std::move(call);
+        instance.type = routine->ResultType;
         return;
     }
     case Token::ClassName: {
@@ -160,7 +181,9 @@ void TCompiler::GetInstance(TInstance& instance) {
         } else {
             std::string made;
             ConstructClass(made, cls);
-            instance = {std::move(made), cls, "", ""};
+            instance = TInstance();
+            instance.objectCode = std::move(made);
+            instance.type = cls;
         }
         return;
     }
@@ -178,6 +201,7 @@ void TCompiler::ResolveInstance(std::string& code, TInstance& instance) {
             DropToken(Token::RBracket);
             return StringElementStore(code, instance, index);
         }
+        ElementOf(instance);
         if (ArrayOf(instance.type)) {
             Deeper(instance, ArrayIndex(instance.type));
         } else if (auto cls = As<TClass>(instance.type)) {
@@ -193,7 +217,12 @@ void TCompiler::ResolveInstance(std::string& code, TInstance& instance) {
     if (SkipToken(Token::Dot)) {
         auto* cls = As<TClass>(instance.type);
         if (!cls) WordError("Class expected");
+        CheckInstance(instance);
         TSymbol* member = SkipMember(cls);
+        if (C.Checks) {
+            instance.name = DisplayName(member);
+            instance.at = PreviousPlace();
+        }
         if (auto property = As<TProperty>(member)) {
             if (Current != Token::Dot)
                 return SetProperty(code, instance.objectCode + instance.readCode, property);

@@ -88,8 +88,7 @@ class TParser : public TSource {
     // Opens a block (BEGIN, REPEAT, CASE ...) at the current token while it lives.
     class BlockGuard {
       public:
-        explicit BlockGuard(TParser& parser)
-            : parser_(parser), saved_(parser.Block) {
+        explicit BlockGuard(TParser& parser) : parser_(parser), saved_(parser.Block) {
             parser.Block = {parser.Current, parser.Here()};
         }
         ~BlockGuard() { parser_.Block = saved_; }

@@ -68,8 +68,7 @@ constexpr NoteEntry NoteTable[] = {
      "a one-character literal such as 'a' is a Char, not a String: 'a' + '' is a String"},
     {NoteKind::NotDeclared, "%1 is not declared"},
     {NoteKind::DeclaredBelow, "%1 is declared at line %2, below its first use; move it above"},
-    {NoteKind::NoGoto,
-     "there is no %1: loop with WHILE or REPEAT, and leave a routine with EXIT"},
+    {NoteKind::NoGoto, "there is no %1: loop with WHILE or REPEAT, and leave a routine with EXIT"},
     {NoteKind::NoForward,
      "there are no forward declarations: declare the routine above its first use (a method may "
      "be called anywhere after its class)"},
@@ -162,6 +161,8 @@ constexpr NoteEntry NoteTable[] = {
      "%1 derives from a player class, whose object its constructor must make first: begin the "
      "body with inherited %2(...), which calls %3; or leave the constructor out, and %1 gets "
      "one that takes the same arguments"},
+    {NoteKind::AlreadyDeclared,
+     "%1 is declared already%2: a declaration here needs a name of its own"},
 };
 
 // Words of other Pascals and what the notes say about them.
@@ -572,14 +573,15 @@ WordFindings WordNotes(const WordSite& site, Compilation& compilation, SourceTex
     // It explains the error, unless it starts the statement that a missing ';' runs into.
     if (const ForeignWord* f = Foreign(word); f && (!f->typeOnly || kind == CauseKind::TypeStart))
         return {{NoteAtWord(site, f->kind, {Lower(word)})}, kind != CauseKind::Separator};
-    if (site.AfterNumber && IsExponent(word)) return {{NoteAtWord(site, NoteKind::NoExponent)}, true};
+    if (site.AfterNumber && IsExponent(word))
+        return {{NoteAtWord(site, NoteKind::NoExponent)}, true};
     // A name required by a declaration (the one repeated in a heading) is not looked up.
     const bool reference = kind != CauseKind::ExpectedWord;
     if (reference) {
         const auto& lines = texts.Lines(site.FileName);
         if (int line = DeclaredBelow(lines, word, {site.Line, site.Column}); line > 0)
-            return {{NoteAtWord(site, NoteKind::DeclaredBelow,
-                                {site.Spelling, std::to_string(line)})}};
+            return {
+                {NoteAtWord(site, NoteKind::DeclaredBelow, {site.Spelling, std::to_string(line)})}};
     }
     std::string unit;
     try {
@@ -587,11 +589,9 @@ WordFindings WordNotes(const WordSite& site, Compilation& compilation, SourceTex
     } catch (const std::exception&) {
         // A unit that cannot be read tells nothing about the word.
     }
-    if (!unit.empty())
-        return {{NoteAtWord(site, NoteKind::DeclaredInUnit, {site.Spelling, unit})}};
+    if (!unit.empty()) return {{NoteAtWord(site, NoteKind::DeclaredInUnit, {site.Spelling, unit})}};
     std::vector<std::string> close = Closest(word, site.VisibleNames);
-    if (!close.empty())
-        return {{NoteAtWord(site, NoteKind::DidYouMean, {Alternatives(close)})}};
+    if (!close.empty()) return {{NoteAtWord(site, NoteKind::DidYouMean, {Alternatives(close)})}};
     return {};
 }
 

@@ -106,6 +106,7 @@ enum class NoteKind : uint8_t {
     TypedConstant,
     StringElement,
     ClipConstructor,
+    AlreadyDeclared,
 };
 
 // The text of a note, its %1, %2 ... replaced by the arguments.
@@ -150,28 +151,29 @@ TypeFacts FactsOf(const TSymbol* type);
 // step chooses the notes by the kind. Every fact is a value, since the symbols may be gone by
 // the time the notes are chosen.
 enum class CauseKind : uint8_t {
-    Word,           // nothing beyond the word at the error
-    ExpectedToken,  // a token check: Expected was required
-    ExpectedWord,   // the word Name was required (a declared name repeated)
-    Separator,      // after a statement: ';', or the keyword that closes the open block
-    CaseArm,        // after a CASE arm's statement: its ';'
-    CaseLabel,      // after a CASE label: its ':'
-    EndOfText,      // the text ended while a block was open
-    ExpectedType,   // a value of type Wanted was needed; the one from Start is of type Found
-    Operands,       // an operator (Operator) whose sides Wanted (left, from Start) and Found
-                    // (right, from RightStart) do not go together
-    Assignment,     // a value of type Found for a target of type Wanted
-    StatementStart, // no statement starts with the token
-    OperandStart,   // no operand starts with the token
-    TypeStart,      // no type starts with the token
-    ObjectArgument, // in an object argument, the member Name of Owner is no field (Member)
-    TypeStatement,  // a statement that starts with the type Name
-    HighLow,        // HIGH or LOW of no array variable (a constant Name with Bounds)
-    TypedConstant,  // the constant Name declared with a type that is no array
-    StringElement,  // s[i] := c on the String variable Name
+    Word,            // nothing beyond the word at the error
+    ExpectedToken,   // a token check: Expected was required
+    ExpectedWord,    // the word Name was required (a declared name repeated)
+    Separator,       // after a statement: ';', or the keyword that closes the open block
+    CaseArm,         // after a CASE arm's statement: its ';'
+    CaseLabel,       // after a CASE label: its ':'
+    EndOfText,       // the text ended while a block was open
+    ExpectedType,    // a value of type Wanted was needed; the one from Start is of type Found
+    Operands,        // an operator (Operator) whose sides Wanted (left, from Start) and Found
+                     // (right, from RightStart) do not go together
+    Assignment,      // a value of type Found for a target of type Wanted
+    StatementStart,  // no statement starts with the token
+    OperandStart,    // no operand starts with the token
+    TypeStart,       // no type starts with the token
+    ObjectArgument,  // in an object argument, the member Name of Owner is no field (Member)
+    TypeStatement,   // a statement that starts with the type Name
+    HighLow,         // HIGH or LOW of no array variable (a constant Name with Bounds)
+    TypedConstant,   // the constant Name declared with a type that is no array
+    StringElement,   // s[i] := c on the String variable Name
     ClipConstructor, // the constructor of Name, derived from a player class, that does not
                      // make the object first (with Detail, the constructor Owner, the player's)
     UnknownSymbol,   // a character (Name) that starts no token
+    Redeclared,      // a declaration of Name, which is declared already (Owner: where)
 };
 struct ErrorCause {
     CauseKind Kind = CauseKind::Word;

@@ -19,6 +19,8 @@ TSymbol* TCompiler::Expression1(std::string& code) {
     const std::size_t start = code.size();
     const TokenPlace from = Here();
     TSymbol* type = nullptr;
+    std::string checked; // with run-time checks: the operand's name, for the warnings
+    if (C.Checks && IsWordToken(Current)) checked = RawText;
     switch (Current) {
     case Token::NIL:
         NextToken();
@@ -94,6 +96,7 @@ TSymbol* TCompiler::Expression1(std::string& code) {
     case Token::VariableName: {
         auto* variable = As<TVariable>(C.LastSymbol);
         PushVariable(code, variable);
+        if (C.Checks) CheckRead(code, RawText, from);
         type = variable->Type;
         NextToken();
         break;
@@ -111,6 +114,7 @@ TSymbol* TCompiler::Expression1(std::string& code) {
         PushName(code, property->FlashName);
         swf::MergePushes(code, start);
         code += Action::GetMember;
+        if (C.Checks) CheckRead(code, RawText, from);
         type = property->Type;
         NextToken();
         break;
@@ -155,7 +159,7 @@ TSymbol* TCompiler::Expression1(std::string& code) {
         return C.IntegerType;
     default: NoOperand();
     }
-    VarSuffix(code, start, type);
+    VarSuffix(code, start, type, std::move(checked));
     return type;
 }
 
@@ -269,7 +273,8 @@ TSymbol* TCompiler::BuiltinFunction(std::string& code, Token function) {
 
 // { . member | . LENGTH | [ index ] } after the operand that starts at `start` and ends the
 // code; the type is the operand's and becomes the selection's.
-void TCompiler::VarSuffix(std::string& code, std::size_t start, TSymbol*& type) {
+// With run-time checks, `name` is the operand as the warnings name it (empty without them).
+void TCompiler::VarSuffix(std::string& code, std::size_t start, TSymbol*& type, std::string name) {
     while (Current == Token::Dot || Current == Token::LBracket) {
         if (SkipToken(Token::Dot)) {
             if (ArrayOf(type)) {
@@ -287,21 +292,25 @@ void TCompiler::VarSuffix(std::string& code, std::size_t start, TSymbol*& type) 
                 PushName(code, field->FlashName);
                 code += Action::GetMember;
                 type = field->Type;
+                if (C.Checks) CheckRead(code, name = DisplayName(field), PreviousPlace());
             } else if (auto property = As<TProperty>(member)) {
                 PushName(code, property->FlashName);
                 code += Action::GetMember;
                 type = property->Type;
+                if (C.Checks) CheckRead(code, name = DisplayName(property), PreviousPlace());
             } else if (auto method = As<TMethod>(member)) {
                 // the arguments go before the object the method is called on
                 const std::string object = code.substr(start);
                 code.resize(start);
                 CallRoutine(code, object, method);
                 type = method->ResultType;
+                if (C.Checks) name = DisplayName(method) + "(...)";
             } else {
                 Error(std::string("Unexpected variable suffix ") + SymbolClassName(member));
             }
             continue;
         }
+        const TokenPlace bracket = Here();
         DropToken(Token::LBracket);
         if (type == C.StringType) {
             // charAt(index - 1): string indexes start at 1
@@ -319,12 +328,14 @@ void TCompiler::VarSuffix(std::string& code, std::size_t start, TSymbol*& type) 
         } else if (ArrayOf(type)) {
             ArrayIndex(code, type);
             code += Action::GetMember;
+            if (C.Checks) CheckRead(code, name += "[...]", bracket);
         } else if (auto cls = As<TClass>(type)) {
             auto* property = As<TProperty>(FindMember(cls, "[]"));
             if (!property) Error("no [] property");
             Expression(code);
             code += Action::GetMember;
             type = property->Type;
+            if (C.Checks) CheckRead(code, name += "[...]", bracket);
         } else {
             WordError("Array expected");
         }

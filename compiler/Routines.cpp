@@ -137,6 +137,7 @@ void TCompiler::RoutineDefinition(std::string& code, bool isProcedure) {
     TMethod* routine = GetMethod(nullptr, isProcedure);
     bool separated = SkipToken(Token::Semicolon);
     if (Current == Token::EXTERNAL || (IsWordToken(Current) && Value == "EXTERNAL")) {
+        routine->External = true;
         NextToken();
         if (!SkipToken(Token::Semicolon)) {
             std::string path = DottedName();
