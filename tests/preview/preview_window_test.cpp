@@ -27,19 +27,23 @@ class PreviewWindowTest : public QObject {
     }
 
   private slots:
-    // Only root loses Chromium's sandbox; the user's own flags are kept.
+    // Only root loses Chromium's sandbox; WebGL is allowed for all; the user's own flags are
+    // kept, and none is given twice.
     void chromiumFlagsTurnTheSandboxOffOnlyForRoot_data() {
         QTest::addColumn<QByteArray>("flags");
         QTest::addColumn<bool>("root");
         QTest::addColumn<QByteArray>("result");
-        QTest::newRow("root") << QByteArray() << true << QByteArray("--no-sandbox");
+        QTest::newRow("root") << QByteArray() << true
+                              << QByteArray("--ignore-gpu-blocklist --no-sandbox");
         QTest::newRow("root, own flags")
-            << QByteArray("--lang=de") << true << QByteArray("--lang=de --no-sandbox");
+            << QByteArray("--lang=de") << true
+            << QByteArray("--lang=de --ignore-gpu-blocklist --no-sandbox");
         QTest::newRow("root, already off")
-            << QByteArray("--no-sandbox --lang=de") << true << QByteArray("--no-sandbox --lang=de");
-        QTest::newRow("user") << QByteArray() << false << QByteArray();
+            << QByteArray("--no-sandbox --lang=de --ignore-gpu-blocklist") << true
+            << QByteArray("--no-sandbox --lang=de --ignore-gpu-blocklist");
+        QTest::newRow("user") << QByteArray() << false << QByteArray("--ignore-gpu-blocklist");
         QTest::newRow("user, own flags")
-            << QByteArray("--lang=de") << false << QByteArray("--lang=de");
+            << QByteArray("--lang=de") << false << QByteArray("--lang=de --ignore-gpu-blocklist");
     }
     void chromiumFlagsTurnTheSandboxOffOnlyForRoot() {
         QFETCH(QByteArray, flags);
