@@ -1,10 +1,11 @@
 # Velkaro: set-up, build and tests. `make run` and `make check` work on a fresh Debian 12 machine.
-.PHONY: all deps build run check unit asan fuzz same-movies bench bench-deps digests ide screenshot \
-        package package-deps clean
+.PHONY: all deps build run check unit asan fuzz fuzz-build fuzz-long same-movies bench bench-deps \
+        digests ide screenshot package package-deps clean
 
 BUILD      ?= build
 JOBS       ?= $(shell nproc)
 FUZZ_TIME  ?= 60
+FUZZ_RUNS  ?= 10000000
 CHECK_FUZZ_TIME ?= 30
 CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
@@ -103,35 +104,34 @@ asan: deps
 
 # Each tests/fuzz/NAME_fuzz.cpp runs for FUZZ_TIME seconds over its seeds in tests/fuzz/NAME_fuzz/
 # (inputs that once failed are kept there) with the dictionary tests/fuzz/NAME_fuzz.dict; the
-# compile fuzzer also starts from the test programs, the dump fuzzer from every movie they compile
-# and from hand-made movies of each tag and action kind (tests/fuzz/dump_seeds.py).
-fuzz: deps
+# compile fuzzers also start from the test programs, the dump fuzzer from every movie they compile
+# and from hand-made movies of each tag and action kind (tests/fuzz/dump_seeds.py). See
+# tests/fuzz/run.sh.
+fuzz: fuzz-build
+	bash tests/fuzz/run.sh build-fuzz time $(FUZZ_TIME)
+
+# FUZZ_RUNS (10 million) executions of each target, JOBS processes at a time, going on past any
+# failure; it prints each target's executions and failing inputs. With JOBS=8 it takes about an
+# hour or more of the whole machine.
+fuzz-long: fuzz-build
+	bash tests/fuzz/run.sh build-fuzz runs $(FUZZ_RUNS) $(JOBS)
+
+fuzz-build: deps
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_COMPILER=clang++ -DVELKARO_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS)
 	rm -rf build-fuzz/seeds-dump_fuzz
 	python3 tests/fuzz/dump_seeds.py build-fuzz/velkaro build-fuzz/seeds-dump_fuzz
-	@set -e; for f in build-fuzz/*_fuzz; do \
-	  [ -f $$f ] && [ -x $$f ] || continue; \
-	  name=$$(basename $$f); corpus=build-fuzz/corpus-$$name; mkdir -p $$corpus; \
-	  seeds=""; [ -d tests/fuzz/$$name ] && seeds="tests/fuzz/$$name"; \
-	  [ -d build-fuzz/seeds-$$name ] && seeds="$$seeds build-fuzz/seeds-$$name"; \
-	  if [ $$name = compile_fuzz ]; then seeds="$$seeds tests/programs examples/hello"; fi; \
-	  dict=""; [ -f tests/fuzz/$$name.dict ] && dict="-dict=tests/fuzz/$$name.dict"; \
-	  echo "== $$name for $(FUZZ_TIME) s"; \
-	  $$f -max_total_time=$(FUZZ_TIME) -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-	      $$dict -artifact_prefix=build-fuzz/ $$corpus $$seeds 2>build-fuzz/$$name.log || \
-	    { tail -50 build-fuzz/$$name.log; echo "$$name failed: input kept as build-fuzz/crash-*"; exit 1; }; \
-	  grep -E 'stat::number_of_executed_units|Done' build-fuzz/$$name.log | tail -2; \
-	done
 
 # The performance figures: velkaro beside luac5.4 and tcc, front end, compile, deflate against
 # zlib (tests/bench/run.py prints the tables; BENCH_ARGS=--quick leaves out 1 000 000 lines);
-# then the preview under Xvfb: a new player per movie, and keystroke to preview.
+# then the preview under Xvfb: a new player per movie, keystroke to preview for the examples, and
+# keystroke to echo while Auto refresh compiles the generated program of 100 000 lines.
 bench: bench-deps build
 	cmake --build $(BUILD) --target velkaro_bench velkaro_preview_bench -j $(JOBS)
 	python3 tests/bench/run.py $(BUILD) $(BENCH_ARGS)
-	xvfb-run -a $(BUILD)/velkaro_preview_bench
+	xvfb-run -a -s '-screen 0 1680x1024x24' $(BUILD)/velkaro_preview_bench \
+	  $(BUILD)/bench/routines-100000.pas
 
 bench-deps: deps
 	$(call install_missing,$(BENCH_PACKAGES))

@@ -8,9 +8,10 @@
 namespace velkaro::cli {
 
 struct PlayOptions {
-    int milliseconds = 2000; // play at most this long
-    bool exact = false;      // play exactly this long from the first frame, however quiet
-    std::string screenshot;  // save the stage as PNG here when not empty
+    int milliseconds = 2000;   // play at most this long
+    bool exact = false;        // play exactly this long from the first frame, however quiet
+    std::string screenshot;    // save the stage as PNG here when not empty
+    bool allowNetwork = false; // let the movie reach other servers than the player's own
 };
 
 // Plays a movie headless in Ruffle, printing its trace lines on stdout as they come.

@@ -28,7 +28,6 @@ bool IsFile(const fs::path& path) {
     return fs::is_regular_file(path, ec);
 }
 
-
 // The first executable called `name` in the folders of $PATH.
 std::optional<fs::path> FindOnPath(const std::string& name) {
     const char* path = std::getenv("PATH");
@@ -51,6 +50,7 @@ std::vector<std::string> PlayerArguments(const fs::path& node, const fs::path& s
     std::vector<std::string> args = {node.string(), script.string(), "--ms",
                                      std::to_string(options.milliseconds)};
     if (options.exact) args.push_back("--exact");
+    if (options.allowNetwork) args.push_back("--allow-network");
     if (!options.screenshot.empty()) {
         args.push_back("--screenshot");
         args.push_back(options.screenshot);

@@ -21,7 +21,7 @@ constexpr const char* Usage =
     "usage: velkaro compile FILE.pas [-o OUT.swf] [--units DIR]...\n"
     "       velkaro check FILE.pas [--units DIR]...\n"
     "       velkaro run FILE.pas|FILE.swf [--ms N] [--screenshot OUT.png] [-o OUT.swf]\n"
-    "                   [--units DIR]...\n"
+    "                   [--allow-network] [--units DIR]...\n"
     "       velkaro dump FILE.swf\n"
     "       velkaro html FILE.pas [-o DIR] [--force] [--grow] [--units DIR]...\n"
     "       velkaro --help | --version\n";
@@ -31,7 +31,9 @@ constexpr const char* Help =
     "  compile   compile FILE.pas and write the movie beside it (FILE.swf), or to OUT.swf\n"
     "  check     compile without writing anything\n"
     "  run       compile (unless given a .swf) and play the movie headless in Ruffle,\n"
-    "            printing what it traces; --screenshot saves the stage when it stops\n"
+    "            printing what it traces; --screenshot saves the stage when it stops.\n"
+    "            The movie reads the files beside it (XML.load('data.xml')) and reaches\n"
+    "            nothing else, unless --allow-network lets it reach any server\n"
     "  dump      list the tags and actions of a movie and verify them\n"
     "  html      compile FILE.pas into a folder for the web (FILE-html beside it, or DIR):\n"
     "            the movie, an index.html that plays it in Ruffle, and Ruffle's files.\n"
@@ -46,6 +48,8 @@ constexpr const char* Help =
     "  -o OUT.swf    write the movie there instead of beside the source (its folder must\n"
     "                exist); a link is followed, a device or a FIFO is written in place\n"
     "  --units DIR   look for units in DIR too (after the program's own folder)\n"
+    "  --threads N   (compile, run, html) compress the movie on at most N threads, not on as\n"
+    "                many as the machine runs at once; the movie is the same whatever N is\n"
     "\n"
     "A compile error is printed as FILE:LINE:COL: error: MESSAGE, then the source line with a\n"
     "caret, then any FILE:LINE:COL: note: lines; the exit status is 1.\n";
@@ -58,8 +62,10 @@ struct Arguments {
     std::vector<std::string> units;
     int milliseconds = 2000;
     bool millisecondsGiven = false;
+    unsigned threads = 0; // 0: as many as the machine runs at once
     bool force = false;
     bool grow = false;
+    bool allowNetwork = false;
 };
 
 int OutOfMemory() {
@@ -100,10 +106,21 @@ bool ParseOptions(int argc, char** argv, Arguments& args, std::string& why) {
                 return false;
             }
             args.millisecondsGiven = true;
+        } else if (a == "--threads" &&
+                   (args.command == "compile" || args.command == "run" || args.command == "html")) {
+            std::string n;
+            if (!value(n)) return false;
+            auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), args.threads);
+            if (ec != std::errc() || end != n.data() + n.size() || args.threads == 0) {
+                why = "--threads needs a positive number of threads";
+                return false;
+            }
         } else if (a == "--force" && args.command == "html") {
             args.force = true;
         } else if (a == "--grow" && args.command == "html") {
             args.grow = true;
+        } else if (a == "--allow-network" && args.command == "run") {
+            args.allowNetwork = true;
         } else if (a == "--screenshot" && args.command == "run") {
             if (!value(args.screenshot)) return false;
         } else if (!a.empty() && a[0] == '-') {
@@ -196,6 +213,7 @@ int Build(const Arguments& args, bool write, CompileResult* built) {
     options.UnitFolders = args.units;
     options.OutputPath = args.output;
     options.CheckOnly = !write;
+    options.DeflateThreads = args.threads;
     try {
         CompileResult result = CompileFile(args.file, write, options);
         if (built) *built = std::move(result);
@@ -296,6 +314,7 @@ int Main(int argc, char** argv) {
     play.milliseconds = args.milliseconds;
     play.exact = args.millisecondsGiven;
     play.screenshot = args.screenshot;
+    play.allowNetwork = args.allowNetwork;
     if (args.command == "compile" || !EndsWith(args.file, ".swf")) {
         CompileResult built;
         int status = Build(args, true, &built);

@@ -119,7 +119,7 @@ std::string TCompiler::ColorMap(int32_t id, const std::string& fileName) {
     const std::string bytes =
         AssetBytes(fileName, MaxBitmapFile, "Not a valid bitmap file ", "Bitmap too large ");
     try {
-        return BitmapDefinitionTag(static_cast<std::uint16_t>(id), bytes);
+        return BitmapDefinitionTag(static_cast<std::uint16_t>(id), bytes, C.DeflateThreads);
     } catch (const BitmapError& e) {
         Error(e.what() + fileName);
     }

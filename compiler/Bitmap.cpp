@@ -123,7 +123,8 @@ char Premultiplied(std::uint32_t channel, std::uint32_t alpha) {
     return static_cast<char>((channel * alpha + 127) / 255);
 }
 
-std::string Lossless2Tag(std::uint16_t id, const BitmapFile& file, const Picture& picture) {
+std::string Lossless2Tag(std::uint16_t id, const BitmapFile& file, const Picture& picture,
+                         unsigned threads) {
     const std::uint64_t rowBytes = std::uint64_t{picture.width} * 4;
     std::string pixels;
     pixels.reserve(static_cast<std::size_t>(rowBytes * picture.height));
@@ -143,11 +144,12 @@ std::string Lossless2Tag(std::uint16_t id, const BitmapFile& file, const Picture
     data += '\x05';
     data += swf::EncodeU16(picture.width);
     data += swf::EncodeU16(picture.height);
-    data += swf::CompressString(pixels);
+    data += swf::CompressString(pixels, threads);
     return swf::LongTag(swf::tag::DefineBitsLossless2, data);
 }
 
-std::string LosslessTag(std::uint16_t id, const BitmapFile& file, const Picture& picture) {
+std::string LosslessTag(std::uint16_t id, const BitmapFile& file, const Picture& picture,
+                        unsigned threads) {
     std::uint32_t colours = file.U32(ColoursUsedField);
     if (colours == 0) colours = MaxColours;
     if (colours > MaxColours) throw BitmapError(TooManyColours);
@@ -167,17 +169,18 @@ std::string LosslessTag(std::uint16_t id, const BitmapFile& file, const Picture&
     data += swf::EncodeU16(picture.width);
     data += swf::EncodeU16(picture.height);
     data += static_cast<char>(colours - 1);
-    data += swf::CompressString(image);
+    data += swf::CompressString(image, threads);
     return swf::LongTag(swf::tag::DefineBitsLossless, data);
 }
 
 } // namespace
 
-std::string BitmapDefinitionTag(std::uint16_t id, std::string_view bytes) {
+std::string BitmapDefinitionTag(std::uint16_t id, std::string_view bytes, unsigned threads) {
     if (bytes.substr(0, 2) != "BM") throw BitmapError(NotValid);
     const BitmapFile file(bytes);
     const Picture picture = ReadHeaders(file);
-    return picture.bits == 32 ? Lossless2Tag(id, file, picture) : LosslessTag(id, file, picture);
+    return picture.bits == 32 ? Lossless2Tag(id, file, picture, threads)
+                              : LosslessTag(id, file, picture, threads);
 }
 
 } // namespace velkaro

@@ -21,7 +21,8 @@ inline constexpr std::uint64_t MaxBitmapPixels = std::uint64_t{1} << 24;
 
 // The complete definition tag (long header included) of the bitmap file `file` for the
 // character `id`. Reads only inside `file`; throws BitmapError when the file is not an
-// uncompressed 8-bit or 32-bit Windows bitmap that fits the movie format.
-std::string BitmapDefinitionTag(std::uint16_t id, std::string_view file);
+// uncompressed 8-bit or 32-bit Windows bitmap that fits the movie format. The pixels are
+// compressed on up to `threads` threads (0: as many as the machine runs at once).
+std::string BitmapDefinitionTag(std::uint16_t id, std::string_view file, unsigned threads = 0);
 
 } // namespace velkaro

@@ -16,7 +16,7 @@ static std::string WithSlash(std::string folder) {
 
 Compilation::Compilation(const CompileOptions& options)
     : UnitFolders(options.UnitFolders), Sources(options.Sources), OutputPath(options.OutputPath),
-      CheckOnly(options.CheckOnly) {
+      CheckOnly(options.CheckOnly), DeflateThreads(options.DeflateThreads) {
     for (auto& folder : UnitFolders)
         folder = WithSlash(folder);
     const std::vector<fs::path> units = DataFolderCandidates("units", options.ExecutablePath);

@@ -79,6 +79,7 @@ class Compilation {
     const OpenSources* Sources = nullptr;
     std::string OutputPath;
     bool CheckOnly = false;
+    unsigned DeflateThreads = 0;
     // The name of every file the compilation reads (main file, units from disk or tabs, embedded
     // images); the movie is never written over one of them.
     std::vector<std::string> SourceFiles;

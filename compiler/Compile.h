@@ -188,6 +188,9 @@ struct CompileOptions {
     const OpenSources* Sources = nullptr; // the editor's tabs, when there is an editor
     std::string OutputPath;               // the movie file; empty: beside the main source
     bool CheckOnly = false; // stop after code generation and the checks of assembly: no movie
+    // Threads that compress the movie and its bitmaps (0: as many as the machine runs at once);
+    // the movie is the same whatever their number.
+    unsigned DeflateThreads = 0;
 };
 
 struct CompileResult {

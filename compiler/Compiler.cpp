@@ -250,7 +250,7 @@ void TCompiler::AssembleMovie() {
     MovieBody =
         swf::MovieBody(C.Settings, C.DefinitionTags, C.ExportCount, C.ExportEntries, C.Pool, code);
     std::string().swap(ProgramCode); // in the body now: its memory is given back before deflate
-    Movie = swf::CompressMovieBody(C.Settings, MovieBody);
+    Movie = swf::CompressMovieBody(C.Settings, MovieBody, C.DeflateThreads);
 }
 
 // What assembling the movie would refuse, found without building it: a check needs no movie.

@@ -139,12 +139,14 @@ void TFlashController::Report(const TCompileOutcome& outcome, bool fromMenu, boo
         emit ShowMovie(movie);
 }
 
-// A new player for every Run, started without a shell, with the movie's path as its only
+// A new player for every Run, started without a shell, with the movie's path as its last
 // argument; it is neither waited for nor ended.
 void TFlashController::StartPlayer(const QString& movie) {
     const QString player = QCoreApplication::applicationDirPath() + "/velkaro-player";
+    QStringList arguments{movie};
+    if (allowNetwork_) arguments.prepend("--allow-network");
     qint64 pid = 0;
-    if (QProcess::startDetached(player, {movie}, QString(), &pid))
+    if (QProcess::startDetached(player, arguments, QString(), &pid))
         playerProcesses_.append(pid);
     else
         emit PlayerNotStarted(player);

@@ -66,6 +66,9 @@ class TFlashController : public QObject {
     void SetAutoRefresh(bool on); // switching it on compiles only a text changed since
     bool UsePlayer() const { return usePlayer_; }
     void SetUsePlayer(bool on) { usePlayer_ = on; }
+    // Whether a stand-alone player lets the movie reach other servers (--allow-network).
+    bool AllowNetwork() const { return allowNetwork_; }
+    void SetAllowNetwork(bool on) { allowNetwork_ = on; }
 
     // A source was edited (typed in, or read anew from its file): with Auto refresh on it is
     // compiled once the events waiting have been handled, so a burst of typing compiles once.
@@ -98,6 +101,7 @@ class TFlashController : public QObject {
     TCompileSources& sources_;
     bool autoRefresh_ = false;
     bool usePlayer_ = false;
+    bool allowNetwork_ = false;
     bool changed_ = false;   // the text changed since the last automatic compile or Run
     quint64 generation_ = 0; // edits counted since the start
     int compileCount_ = 0;

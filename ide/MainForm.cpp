@@ -1,7 +1,9 @@
 #include "ide/MainForm.h"
 
 #include "ide/AboutBox.h"
+#include "ide/DiskBar.h"
 #include "ide/FindDialog.h"
+#include "ide/OutputPane.h"
 #include "ide/PascalLexer.h"
 #include "ide/ProblemsPane.h"
 #include "ide/RecentMenu.h"
@@ -19,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -27,6 +28,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velkaro::ide {
@@ -49,9 +51,6 @@ QString LineEndName(LineEnd ends) {
 
 // A selection this long or longer is not taken as the search text.
 constexpr int MaxSelectionForSearch = 20;
-
-// The Output pane keeps this many lines: a movie that traces every frame runs for hours.
-constexpr int OutputLines = 5000;
 
 } // namespace
 
@@ -175,25 +174,11 @@ void TMainForm::CreateControls() {
     tabs_->setElideMode(Qt::ElideNone);
     tabs_->setUsesScrollButtons(true);
 
-    diskBar_ = new QFrame;
-    diskBar_->setObjectName("DiskBar");
-    diskBar_->setStyleSheet("QFrame#DiskBar { background: #fff3c4; color: black; }");
-    diskBarText_ = new QLabel;
-    diskBarText_->setObjectName("DiskBarText");
-    auto* reload = new QPushButton("&Reload");
-    reload->setObjectName("DiskReload");
-    auto* keep = new QPushButton("&Keep mine");
-    keep->setObjectName("DiskKeepMine");
-    auto* diskLayout = new QHBoxLayout(diskBar_);
-    diskLayout->setContentsMargins(6, 3, 6, 3);
-    diskLayout->addWidget(diskBarText_, 1);
-    diskLayout->addWidget(reload);
-    diskLayout->addWidget(keep);
-    diskBar_->hide();
-    connect(reload, &QPushButton::clicked, this, [this] {
+    diskBar_ = new TDiskBar;
+    connect(diskBar_, &TDiskBar::Reload, this, [this] {
         if (current_) ReloadFromDisk(current_->TabIndex);
     });
-    connect(keep, &QPushButton::clicked, this, &TMainForm::KeepMine);
+    connect(diskBar_, &TDiskBar::KeepMine, this, &TMainForm::KeepMine);
 
     status_ = new QStatusBar;
     status_->setObjectName("StatusBar1");
@@ -202,6 +187,8 @@ void TMainForm::CreateControls() {
     caretLabel_->setObjectName("CaretPosition");
     encodingLabel_ = new QLabel;
     encodingLabel_->setObjectName("Encoding");
+    for (QLabel* label : {caretLabel_, encodingLabel_})
+        label->setContentsMargins(6, 0, 6, 0);
     status_->addPermanentWidget(caretLabel_);
     status_->addPermanentWidget(encodingLabel_);
 
@@ -229,6 +216,9 @@ void TMainForm::CreateControls() {
     workspace_->setObjectName("Workspace");
     workspace_->setCentralWidget(editing);
     workspace_->setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
+    // The preview takes the whole right side; the panes at the bottom stay under the editor.
+    workspace_->setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
+    workspace_->setCorner(Qt::TopRightCorner, Qt::RightDockWidgetArea);
 
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
@@ -240,17 +230,14 @@ void TMainForm::CreateControls() {
     setCentralWidget(central);
 }
 
-// The Output pane (what the movies trace, hidden until a movie traces) and the Problems pane
-// share the bottom of the workspace; the preview is a window of its own.
+// The preview on the right of the workspace; the Output pane (what the movies trace) and the
+// Problems pane share its bottom. Each is hidden until it has something to show.
 void TMainForm::CreateDocks() {
-    preview_ = new TSWFForm(this);
+    preview_ = new TSWFForm;
+    workspace_->addDockWidget(Qt::RightDockWidgetArea, preview_);
+    preview_->hide();
 
-    output_ = new QPlainTextEdit;
-    output_->setObjectName("Output");
-    output_->setReadOnly(true);
-    output_->setMaximumBlockCount(OutputLines);
-    output_->setFont(EditorFont(12));
-    output_->setFocusPolicy(Qt::ClickFocus);
+    output_ = new TOutputPane;
     outputDock_ = new QDockWidget("Output");
     outputDock_->setObjectName("OutputDock");
     outputDock_->setWidget(output_);
@@ -268,9 +255,17 @@ void TMainForm::CreateDocks() {
     workspace_->resizeDocks({outputDock_}, {output_->fontMetrics().lineSpacing() * 7 + 8},
                             Qt::Vertical);
 
+    actions_->View->addAction(preview_->toggleViewAction());
     actions_->View->addAction(outputDock_->toggleViewAction());
     actions_->View->addAction(problemsDock_->toggleViewAction());
-    for (QDockWidget* dock : {outputDock_, problemsDock_}) {
+    // Floated the first time, the preview goes beside the window, or where it hides the least.
+    connect(preview_, &QDockWidget::topLevelChanged, this, [this](bool floating) {
+        if (!floating || previewFloated_ || !screen()) return;
+        previewFloated_ = true;
+        preview_->move(
+            PreviewPosition(frameGeometry(), preview_->Frame(), screen()->availableGeometry()));
+    });
+    for (QDockWidget* dock : {static_cast<QDockWidget*>(preview_), outputDock_, problemsDock_}) {
         connect(dock, &QDockWidget::topLevelChanged, this, &TMainForm::SaveLayout);
         connect(dock, &QDockWidget::dockLocationChanged, this, &TMainForm::SaveLayout);
     }
@@ -316,9 +311,9 @@ void TMainForm::ConnectParts() {
         status_->showMessage(text.section('\n', 0, 0));
         if (fromMenu) ShowFailure(text);
     });
-    connect(flash_, &TFlashController::RunStarted, this, &TMainForm::ClearOutput);
+    connect(flash_, &TFlashController::RunStarted, output_, &QPlainTextEdit::clear);
     connect(flash_, &TFlashController::ShowMovie, this, [this](const QString& movie) {
-        ClearOutput();
+        output_->clear();
         ShowPreview(movie);
     });
     connect(flash_, &TFlashController::PlayerNotStarted, this,
@@ -330,14 +325,27 @@ void TMainForm::ConnectParts() {
     connect(problems_, &TProblemsPane::GoTo, this, &TMainForm::GoTo);
 }
 
-// The window's size and place, the panes' places and the editor's zoom, as the last session
-// left them; a first start keeps the window at 800 x 600 in the middle of the screen.
+// The window's size and place, the panes' places and the editor's zoom, as the last session left
+// them (a first start keeps the window at 800 x 600 in the middle of the screen), and whether
+// movies may reach the network.
 void TMainForm::ReadLayout() {
     const QByteArray geometry = settings_.Value("Window/Geometry").toByteArray();
     if (!geometry.isEmpty()) restoreGeometry(geometry);
     const QByteArray state = settings_.Value("Window/Workspace").toByteArray();
-    if (!state.isEmpty()) workspace_->restoreState(state);
+    // The panes keep their places (docked or floating, and where), hidden until they have
+    // something to show.
+    if (!state.isEmpty() && workspace_->restoreState(state)) {
+        previewPlaced_ = previewFloated_ = true;
+        for (QDockWidget* dock : {static_cast<QDockWidget*>(preview_), outputDock_, problemsDock_})
+            dock->hide();
+    }
     editor_->SetZoom(settings_.Value("View/Zoom", 0).toInt());
+    // Whether movies in the preview and the player may reach other servers than their own (off:
+    // only the files beside the movie): a setting of the file alone, "AllowNetwork=true" in its
+    // [Flash] section, for a user who wants it.
+    const bool allowNetwork = settings_.Value("Flash/AllowNetwork", false).toBool();
+    flash_->SetAllowNetwork(allowNetwork);
+    preview_->SetAllowNetwork(allowNetwork);
 }
 
 void TMainForm::SaveLayout() {
@@ -654,9 +662,7 @@ void TMainForm::ShowDiskBar() {
         diskBar_->hide();
         return;
     }
-    diskBarText_->setText(WithoutFolder(current_->Path) +
-                          " changed on disk: Reload it, or keep your changes?");
-    diskBar_->show();
+    diskBar_->ShowFor(WithoutFolder(current_->Path));
 }
 
 // The user keeps the tab's text: the file's new version counts as seen, and Save writes over it.
@@ -739,37 +745,62 @@ void TMainForm::ShowErrorBar(const QString& message, const std::vector<Note>& no
     editor_->ensureCursorVisible();
 }
 
+// The movie in the preview, which is shown. Docked the first time, it takes the stage's width
+// beside the editor, the window growing by as much when the screen has room. Floating, the
+// preview keeps the focus when it has just appeared; else the main window gets it back.
 void TMainForm::ShowPreview(const QString& movie) {
     preview_->LoadMovie(movie);
     const bool wasVisible = preview_->isVisible();
-    // The first time, the preview goes beside the main window, or where it hides the least of it.
-    if (!previewPlaced_) {
-        previewPlaced_ = true;
-        if (screen())
-            preview_->move(
-                PreviewPosition(frameGeometry(), preview_->size(), screen()->availableGeometry()));
+    if (!wasVisible) {
+        preview_->show();
+        if (!previewPlaced_ && !preview_->isFloating()) MakeRoomForPreview();
     }
-    preview_->show();
+    previewPlaced_ = true;
+    if (!preview_->isFloating()) return;
     if (wasVisible)
         activateWindow();
     else
         preview_->activateWindow();
 }
 
-void TMainForm::ClearOutput() {
-    output_->clear();
+// The preview beside the editor, the stage at 100 % when the screen has room: the window grows
+// by the preview's width (the editor keeps its own) and, when the stage lacks height, by that
+// much, moving to stay on the screen. Measured once the preview has been laid out.
+void TMainForm::MakeRoomForPreview() {
+    const QSize before = size();
+    QTimer::singleShot(0, this, [this, before] {
+        const QSize chrome = preview_->size() - preview_->StageArea();
+        const QSize wanted = preview_->Frame() + chrome;
+        QScreen* screen = this->screen();
+        if (screen && !isMaximized() && !isFullScreen()) {
+            const QRect free = screen->availableGeometry();
+            const QMargins decoration(geometry().left() - frameGeometry().left(),
+                                      geometry().top() - frameGeometry().top(),
+                                      frameGeometry().right() - geometry().right(),
+                                      frameGeometry().bottom() - geometry().bottom());
+            const QSize room = free.size() - QSize(decoration.left() + decoration.right(),
+                                                   decoration.top() + decoration.bottom());
+            const QSize grown(std::min(before.width() + wanted.width(), room.width()),
+                              std::min(height() + std::max(wanted.height() - preview_->height(), 0),
+                                       room.height()));
+            QRect frame(geometry().topLeft(), grown);
+            frame.moveLeft(std::clamp(frame.left(), free.left() + decoration.left(),
+                                      free.right() - decoration.right() - grown.width() + 1));
+            frame.moveTop(std::clamp(frame.top(), free.top() + decoration.top(),
+                                     free.bottom() - decoration.bottom() - grown.height() + 1));
+            setGeometry(frame);
+        }
+        // Once the window has its size; the editor keeps at least half of the workspace.
+        QTimer::singleShot(0, this, [this, wanted] {
+            workspace_->resizeDocks({preview_}, {std::min(wanted.width(), workspace_->width() / 2)},
+                                    Qt::Horizontal);
+        });
+    });
 }
 
-// One line of the preview's output; a player error in red. The pane appears with its first line.
+// One line of the preview's output; the pane appears with its first line.
 void TMainForm::OutputLine(const QString& text, bool error) {
-    QTextCharFormat format;
-    format.setForeground(error ? QColor(0xC0, 0x00, 0x00) : output_->palette().text().color());
-    if (error) format.setFontWeight(QFont::Bold);
-    QTextCursor cursor(output_->document());
-    cursor.movePosition(QTextCursor::End);
-    if (!output_->document()->isEmpty()) cursor.insertBlock();
-    cursor.insertText(text, format);
-    output_->verticalScrollBar()->setValue(output_->verticalScrollBar()->maximum());
+    output_->AddLine(text, error);
     if (outputDock_->isHidden()) {
         outputDock_->show();
         outputDock_->raise();
@@ -777,11 +808,7 @@ void TMainForm::OutputLine(const QString& text, bool error) {
 }
 
 QStringList TMainForm::OutputText() const {
-    QStringList lines;
-    for (QTextBlock block = output_->document()->begin(); block.isValid(); block = block.next())
-        lines << block.text();
-    if (lines.size() == 1 && lines[0].isEmpty()) lines.clear();
-    return lines;
+    return output_->Lines();
 }
 
 // ---- search ----
@@ -794,33 +821,12 @@ void TMainForm::ShowFindDialog() {
     findDialog_->activateWindow();
 }
 
-// Searches from the caret, forwards to the end or backwards to the start.
 void TMainForm::FindDialog1Find() {
     const QString what = findDialog_->FindText();
     if (what.isEmpty()) return;
-    const QByteArray bytes = what.toUtf8();
-    const int flags = (findDialog_->MatchCase() ? QsciScintilla::SCFIND_MATCHCASE : 0) |
-                      (findDialog_->WholeWord() ? QsciScintilla::SCFIND_WHOLEWORD : 0);
-    long start, end;
-    if (findDialog_->Down()) {
-        start = editor_->SendScintilla(Sci::SCI_GETSELECTIONEND);
-        end = editor_->SendScintilla(Sci::SCI_GETLENGTH);
-    } else {
-        start = editor_->SendScintilla(Sci::SCI_GETSELECTIONSTART);
-        end = 0;
-    }
-    editor_->SendScintilla(Sci::SCI_SETTARGETSTART, start);
-    editor_->SendScintilla(Sci::SCI_SETTARGETEND, end);
-    editor_->SendScintilla(Sci::SCI_SETSEARCHFLAGS, flags);
-    const long found = editor_->SendScintilla(
-        Sci::SCI_SEARCHINTARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
-    if (found < 0) {
+    if (!editor_->FindFromCaret(what, findDialog_->MatchCase(), findDialog_->WholeWord(),
+                                findDialog_->Down()))
         ShowMessage(what + " not found");
-        return;
-    }
-    const long foundEnd = editor_->SendScintilla(Sci::SCI_GETTARGETEND);
-    editor_->SendScintilla(Sci::SCI_SETSEL, found, foundEnd);
-    editor_->SendScintilla(Sci::SCI_SCROLLRANGE, foundEnd, found);
 }
 
 void TMainForm::mnAboutClick() {

@@ -19,13 +19,14 @@
 class QAction;
 class QDockWidget;
 class QLabel;
-class QPlainTextEdit;
 class QStatusBar;
 class QTabBar;
 
 namespace velkaro::ide {
 
+class TDiskBar;
 class TFindDialog;
+class TOutputPane;
 class TProblemsPane;
 class TRecentMenu;
 class TSWFForm;
@@ -134,8 +135,8 @@ class TMainForm : public QMainWindow, public OpenSources, public TCompileSources
     void ShowCompiled(const QString& file, qint64 bytes, qint64 milliseconds);
     void ShowCompileError(const CompilerException& e, bool fromMenu);
     void ShowPreview(const QString& movie);
+    void MakeRoomForPreview();
     void GoTo(const QString& file, int line, int column);
-    void ClearOutput();
     void OutputLine(const QString& text, bool error);
 
     void ShowFindDialog();
@@ -152,12 +153,11 @@ class TMainForm : public QMainWindow, public OpenSources, public TCompileSources
     TFindDialog* findDialog_ = nullptr;
     QTabBar* tabs_ = nullptr;
     QLabel* errorBar_ = nullptr;
-    QWidget* diskBar_ = nullptr;
-    QLabel* diskBarText_ = nullptr;
+    TDiskBar* diskBar_ = nullptr;
     QStatusBar* status_ = nullptr;
     QLabel* caretLabel_ = nullptr;
     QLabel* encodingLabel_ = nullptr;
-    QPlainTextEdit* output_ = nullptr;
+    TOutputPane* output_ = nullptr;
     QMainWindow* workspace_ = nullptr; // the tabs and the editor, with the panes docked round
     QDockWidget* outputDock_ = nullptr;
     QDockWidget* problemsDock_ = nullptr;
@@ -165,7 +165,8 @@ class TMainForm : public QMainWindow, public OpenSources, public TCompileSources
 
     TSourceFile* current_ = nullptr;
     QString dialogFolder_;
-    bool previewPlaced_ = false; // the preview has been put beside the window once
+    bool previewPlaced_ = false;  // the preview has been shown docked once (or had a place)
+    bool previewFloated_ = false; // it has been floated once (or had a place)
 };
 
 } // namespace velkaro::ide

@@ -174,6 +174,24 @@ std::pair<int, int> TSourceEditor::Caret() const {
     return {static_cast<int>(line) + 1, static_cast<int>(index) + 1};
 }
 
+bool TSourceEditor::FindFromCaret(const QString& what, bool matchCase, bool wholeWord, bool down) {
+    const QByteArray bytes = what.toUtf8();
+    const int flags = (matchCase ? QsciScintilla::SCFIND_MATCHCASE : 0) |
+                      (wholeWord ? QsciScintilla::SCFIND_WHOLEWORD : 0);
+    const long start = SendScintilla(down ? Sci::SCI_GETSELECTIONEND : Sci::SCI_GETSELECTIONSTART);
+    const long end = down ? SendScintilla(Sci::SCI_GETLENGTH) : 0;
+    SendScintilla(Sci::SCI_SETTARGETSTART, start);
+    SendScintilla(Sci::SCI_SETTARGETEND, end);
+    SendScintilla(Sci::SCI_SETSEARCHFLAGS, flags);
+    const long found = SendScintilla(Sci::SCI_SEARCHINTARGET,
+                                     static_cast<unsigned long>(bytes.size()), bytes.constData());
+    if (found < 0) return false;
+    const long foundEnd = SendScintilla(Sci::SCI_GETTARGETEND);
+    SendScintilla(Sci::SCI_SETSEL, found, foundEnd);
+    SendScintilla(Sci::SCI_SCROLLRANGE, foundEnd, found);
+    return true;
+}
+
 int TSourceEditor::Zoom() const {
     return static_cast<int>(SendScintilla(Sci::SCI_GETZOOM));
 }

@@ -47,6 +47,10 @@ class TSourceEditor : public QsciScintilla {
     // The caret's line and column, from 1, in characters.
     std::pair<int, int> Caret() const;
 
+    // Searches from the caret, forwards to the end or backwards to the start, and selects what
+    // it finds; answers whether it found it.
+    bool FindFromCaret(const QString& what, bool matchCase, bool wholeWord, bool down);
+
     // Zoom steps, as Scintilla counts them (0: the font as set).
     int Zoom() const;
     void SetZoom(int steps);

@@ -8,6 +8,8 @@
 //       its first frame or its latest trace. With --exact it plays N ms from its first frame on
 //       and never stops early. Player errors go to stderr. --renderer draws with that one of
 //       Ruffle's renderers (auto: Ruffle's own order) in place of the player's (see README).
+//       The movie reaches only the player's own server, which serves the files beside it;
+//       --allow-network (here and with --batch) lets it reach any.
 //   play.js --batch LIST.json|- [--ms N] [--quiet N] [--jobs N]
 //       LIST is a JSON array of {"movie": path, "ms": N} (or plain paths); "-" reads it from stdin.
 //       Prints one JSON line per movie, in list order: {"movie":..., "traces":[...], "errors":[...]}.
@@ -40,13 +42,13 @@ function defaultJobs() {
 
 const RENDERERS = ['auto', 'wgpu-webgl', 'webgl', 'canvas'];
 
-const USAGE = `usage: play.js [--ms N] [--quiet N] [--exact] [--screenshot OUT.png] [--renderer auto|wgpu-webgl|webgl|canvas] [--] MOVIE.swf
-       play.js --batch LIST.json|- [--ms N] [--quiet N] [--jobs N]`;
+const USAGE = `usage: play.js [--ms N] [--quiet N] [--exact] [--screenshot OUT.png] [--renderer auto|wgpu-webgl|webgl|canvas] [--allow-network] [--] MOVIE.swf
+       play.js --batch LIST.json|- [--ms N] [--quiet N] [--jobs N] [--allow-network]`;
 
 class UsageError extends Error {}
 
 function parseArgs(argv) {
-  const options = { ms: DEFAULT_MS, quietMs: DEFAULT_QUIET_MS, exact: false, jobs: defaultJobs(), screenshot: null, renderer: null };
+  const options = { ms: DEFAULT_MS, quietMs: DEFAULT_QUIET_MS, exact: false, jobs: defaultJobs(), screenshot: null, renderer: null, allowNetwork: false };
   let movie = null;
   let batch = null;
   const number = (name, text, what = 'a positive number of milliseconds') => {
@@ -74,6 +76,7 @@ function parseArgs(argv) {
     else if (arg === '--jobs') options.jobs = number(arg, value(), 'a positive count');
     else if (arg === '--screenshot') options.screenshot = value();
     else if (arg === '--exact') options.exact = true;
+    else if (arg === '--allow-network') options.allowNetwork = true;
     else if (arg === '--renderer') {
       options.renderer = value();
       if (!RENDERERS.includes(options.renderer)) throw new UsageError(`--renderer needs one of ${RENDERERS.join(', ')}`);
@@ -117,7 +120,7 @@ function readList(source, defaultMs) {
 
 async function playOne(movie, options) {
   const { Player } = loadPlayer();
-  const player = await Player.launch({ jobs: 1 });
+  const player = await Player.launch({ jobs: 1, allowNetwork: options.allowNetwork });
   let printed = 0;
   try {
     const record = await player.play(movie, {
@@ -143,7 +146,7 @@ async function playOne(movie, options) {
 
 async function playBatch(entries, options) {
   const { Player } = loadPlayer();
-  const player = await Player.launch({ jobs: Math.min(options.jobs, Math.max(1, entries.length)) });
+  const player = await Player.launch({ jobs: Math.min(options.jobs, Math.max(1, entries.length)), allowNetwork: options.allowNetwork });
   try {
     const records = await player.playAll(entries, {
       quietMs: options.quietMs,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <thread>
 
 namespace velkaro::swf {
 
@@ -35,6 +36,21 @@ constexpr unsigned ReverseBits(unsigned code, int length) {
     for (int i = 0; i < length; ++i, code >>= 1)
         result = (result << 1) | (code & 1);
     return result;
+}
+
+// Every byte with its bits in reverse order.
+constexpr auto kReversedBytes = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b)
+        table[b] = static_cast<std::uint8_t>(ReverseBits(b, 8));
+    return table;
+}();
+
+// ReverseBits for codes of up to 16 bits, by bytes.
+unsigned ReverseCode(unsigned code, int length) {
+    const unsigned reversed =
+        unsigned{kReversedBytes[code & 0xFF]} << 8 | kReversedBytes[code >> 8];
+    return reversed >> (16 - length);
 }
 
 // Length code (0..28) of every match length - 3.
@@ -177,7 +193,31 @@ unsigned MatchLength(const std::uint8_t* scan, const std::uint8_t* match) {
 
 // ---- Streams --------------------------------------------------------------------------------
 
-std::string CompressString(std::string_view data) {
+// Inside a long run of a short repeat (bytes, pixels, a period of up to one longest match) every
+// match is a longest one, so parses that start at different places stay out of step to the run's
+// end and the threaded encoder would parse most chunks twice. It is sampled where chunks would
+// start; the one-threaded encoder is fast on such data anyway.
+bool MostlyRepeats(std::string_view data, std::size_t chunks) {
+    constexpr std::size_t kSample = 4096;
+    std::size_t repeating = 0;
+    for (std::size_t k = 1; k < chunks; ++k) {
+        const std::size_t at = data.size() / chunks * k;
+        if (at + TDeflateState::kMaxMatch + kSample > data.size()) continue;
+        const char* p = data.data() + at;
+        for (std::size_t period = 1; period <= TDeflateState::kMaxMatch; ++period)
+            if (std::memcmp(p, p + period, kSample) == 0) {
+                ++repeating;
+                break;
+            }
+    }
+    return 2 * repeating >= chunks - 1;
+}
+
+std::string CompressString(std::string_view data, unsigned threads) {
+    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t chunks = std::min<std::size_t>(threads, data.size() / kMinChunk);
+    if (chunks >= 2 && !MostlyRepeats(data, chunks))
+        return CompressInParallel(data, threads, chunks);
     TDeflateString stream;
     return stream.Compress(data);
 }
@@ -215,9 +255,10 @@ THuffmanTrees::THuffmanTrees()
 }
 
 void THuffmanTrees::InitBlock() {
-    literalTree_.fill({});
-    distanceTree_.fill({});
-    bitLengthTree_.fill({});
+    // The codes' frequencies; a tree build writes everything else before reading it.
+    std::fill_n(literalTree_.begin(), kLitLenCodes, TTreeNode{});
+    std::fill_n(distanceTree_.begin(), kDistanceCodes, TTreeNode{});
+    std::fill_n(bitLengthTree_.begin(), kBitLengthCodes, TTreeNode{});
     literalTree_[kEndBlock].FreqOrCode = 1;
     optimalLength_ = 0;
     staticLength_ = 0;
@@ -256,10 +297,13 @@ void THuffmanTrees::SinkHeap(int position) {
     for (int child = position * 2; child <= length; child *= 2) {
         // The smaller child, chosen without a branch (the entry after the last is not one, and
         // the array has room for it).
-        const bool right = Smaller(heap_[child + 1], heap_[child]);
-        child += static_cast<int>(child < length) & static_cast<int>(right);
-        if (Smaller(v, heap_[child])) break;
-        heap_[position] = heap_[child];
+        const THeapEntry left = heap_[child];
+        const THeapEntry right = heap_[child + 1];
+        const bool takeRight = (child < length) & Smaller(right, left);
+        const THeapEntry smaller = takeRight ? right : left;
+        child += static_cast<int>(takeRight);
+        if (Smaller(v, smaller)) break;
+        heap_[position] = smaller;
         position = child;
     }
     heap_[position] = v;
@@ -372,7 +416,7 @@ void THuffmanTrees::GiveCodes(TTreeNode* tree, int maxCode) const {
     for (int n = 0; n <= maxCode; ++n) {
         const int length = tree[n].DadOrLen;
         if (length == 0) continue;
-        tree[n].FreqOrCode = static_cast<std::uint16_t>(ReverseBits(nextCode[length]++, length));
+        tree[n].FreqOrCode = static_cast<std::uint16_t>(ReverseCode(nextCode[length]++, length));
     }
 }
 
@@ -415,7 +459,23 @@ void THuffmanTrees::SendTreeDescription(int literalCodes, int distanceCodes, int
 void THuffmanTrees::SendSymbols(const TTreeNode* literalTree, const TTreeNode* distanceTree) {
     // The symbols' bits gather in a local word that goes out, 8 bytes at a time, after each
     // symbol, and keeps fewer than 8 bits: a match's up to 48 bits always fit. The bytes past
-    // the whole ones written are written again by the next store.
+    // the whole ones written are written again by the next store. A length's code and extra
+    // bits come from one table per block, and a literal and a match take the same steps (a
+    // literal's distance bits are none), so that where literals and matches mix no branch
+    // guesses which comes next.
+    struct TCode {
+        std::uint32_t Bits;
+        std::uint32_t Count;
+    };
+    std::array<TCode, 256> literals;
+    std::array<TCode, 256> lengths;
+    for (unsigned v = 0; v < 256; ++v) {
+        literals[v] = {literalTree[v].FreqOrCode, literalTree[v].DadOrLen};
+        const unsigned code = kLengthCode[v];
+        const TTreeNode& node = literalTree[kLiteralCodes + 1 + code];
+        lengths[v] = {node.FreqOrCode | ((v - kLengthBase[code]) << node.DadOrLen),
+                      static_cast<std::uint32_t>(node.DadOrLen + kLengthExtraBits[code])};
+    }
     std::uint64_t bits = bitBuffer_;
     unsigned count = static_cast<unsigned>(bitCount_);
     std::uint8_t* out = &pending_[pendingCount_];
@@ -424,26 +484,19 @@ void THuffmanTrees::SendSymbols(const TTreeNode* literalTree, const TTreeNode* d
     for (int i = 0; i < symbolCount_; ++i) {
         const unsigned distance = symbols_[i].Distance;
         const unsigned value = symbols_[i].Value;
-        if (distance == 0) {
-            bits |= std::uint64_t{literalTree[value].FreqOrCode} << count;
-            count += literalTree[value].DadOrLen;
-        } else {
-            // Each code goes out together with its extra bits.
-            const unsigned lengthCode = kLengthCode[value];
-            const TTreeNode& lengthNode = literalTree[kLiteralCodes + 1 + lengthCode];
-            bits |= std::uint64_t{lengthNode.FreqOrCode |
-                                  ((value - kLengthBase[lengthCode]) << lengthNode.DadOrLen)}
-                    << count;
-            count += lengthNode.DadOrLen + kLengthExtraBits[lengthCode];
-            const unsigned distanceValue = distance - 1;
-            const unsigned distanceCode = DistanceCode(distanceValue);
-            const TTreeNode& distanceNode = distanceTree[distanceCode];
-            bits |= std::uint64_t{distanceNode.FreqOrCode |
-                                  ((distanceValue - kDistanceBase[distanceCode])
-                                   << distanceNode.DadOrLen)}
-                    << count;
-            count += distanceNode.DadOrLen + kDistanceExtraBits[distanceCode];
-        }
+        const bool match = distance != 0;
+        const TCode first = match ? lengths[value] : literals[value];
+        bits |= std::uint64_t{first.Bits} << count;
+        count += first.Count;
+        const unsigned distanceValue = (distance - 1) & 0x7FFF;
+        const unsigned distanceCode = DistanceCode(distanceValue);
+        const TTreeNode& distanceNode = distanceTree[distanceCode];
+        const std::uint64_t distanceBits =
+            distanceNode.FreqOrCode |
+            ((distanceValue - kDistanceBase[distanceCode]) << distanceNode.DadOrLen);
+        const unsigned distanceCount = distanceNode.DadOrLen + kDistanceExtraBits[distanceCode];
+        bits |= (match ? distanceBits : 0) << count;
+        count += match ? distanceCount : 0;
         StoreWord64(out, bits);
         out += count >> 3;
         bits >>= count & ~7u;
@@ -468,48 +521,122 @@ void THuffmanTrees::WriteStoredBlock(const std::uint8_t* bytes, std::size_t leng
     pendingCount_ += length;
 }
 
-void THuffmanTrees::WriteBlock(const std::uint8_t* storedBytes, std::size_t storedLength,
-                               bool final) {
+THuffmanTrees::TBlockChoice THuffmanTrees::ChooseBlock(std::size_t storedLength,
+                                                       bool storedAvailable) {
     BuildTree(literalTree_.data(), kLiteralShape, literalMaxCode_);
     BuildTree(distanceTree_.data(), kDistanceShape, distanceMaxCode_);
-    const int maxIndex = BuildBitLengthTree();
+    bitLengthIndex_ = BuildBitLengthTree();
 
     // Sizes in bytes, the 3 block-type bits included.
     std::uint64_t optimalBytes = (optimalLength_ + 3 + 7) >> 3;
     const std::uint64_t staticBytes = (staticLength_ + 3 + 7) >> 3;
     if (staticBytes <= optimalBytes) optimalBytes = staticBytes;
 
+    TBlockChoice choice{};
+    choice.StoredWins = storedLength + 4 <= optimalBytes;
+    choice.Stored = choice.StoredWins && storedAvailable;
+    choice.Fixed = staticBytes == optimalBytes;
+    choice.CodedBits = 3 + (choice.Fixed ? staticLength_ : optimalLength_);
+    return choice;
+}
+
+void THuffmanTrees::EmitBlock(const TBlockChoice& choice, const std::uint8_t* storedBytes,
+                              std::size_t storedLength, bool final) {
     const unsigned finalBit = final ? 1 : 0;
-    if (storedLength + 4 <= optimalBytes && storedBytes != nullptr) {
+    if (choice.Stored) {
         WriteStoredBlock(storedBytes, storedLength, final);
-    } else if (staticBytes == optimalBytes) {
+    } else if (choice.Fixed) {
         SendBits((1 << 1) + finalBit, 3);
         SendSymbols(kFixedLiteralTree.data(), kFixedDistanceTree.data());
     } else {
         SendBits((2 << 1) + finalBit, 3);
-        SendTreeDescription(literalMaxCode_ + 1, distanceMaxCode_ + 1, maxIndex + 1);
+        SendTreeDescription(literalMaxCode_ + 1, distanceMaxCode_ + 1, bitLengthIndex_ + 1);
         SendSymbols(literalTree_.data(), distanceTree_.data());
     }
     InitBlock();
     if (final) AlignToByte();
 }
 
+void THuffmanTrees::WriteBlock(const std::uint8_t* storedBytes, std::size_t storedLength,
+                               bool final) {
+    EmitBlock(ChooseBlock(storedLength, storedBytes != nullptr), storedBytes, storedLength, final);
+}
+
+void THuffmanTrees::AddSymbols(const TSymbol* symbols, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const TSymbol symbol = symbols[i];
+        symbols_[symbolCount_++] = symbol;
+        if (symbol.Distance == 0) {
+            ++literalTree_[symbol.Value].FreqOrCode;
+        } else {
+            ++literalTree_[kLiteralCodes + 1 + kLengthCode[symbol.Value]].FreqOrCode;
+            ++distanceTree_[DistanceCode(symbol.Distance - 1u)].FreqOrCode;
+        }
+    }
+}
+
+void THuffmanTrees::MoveSymbols(std::vector<TSymbol>& into) {
+    into.insert(into.end(), symbols_.begin(), symbols_.begin() + symbolCount_);
+    InitBlock();
+}
+
+std::string THuffmanTrees::TakeOutput() {
+    for (; bitCount_ > 0; bitCount_ -= 8, bitBuffer_ >>= 8)
+        PutByte(static_cast<std::uint8_t>(bitBuffer_));
+    bitCount_ = 0;
+    bitBuffer_ = 0;
+    std::string out(reinterpret_cast<const char*>(pending_.get()), pendingCount_);
+    pendingCount_ = 0;
+    return out;
+}
+
 // ---- Window, hash chains and match finder ---------------------------------------------------
 
+// Only the window's slack is cleared here, and the chain heads once the first input is in
+// (PrepareHeads). The links of a slot are written before anything reads them: a search reads
+// those of positions inserted, and the first slide comes after every slot has had a position.
 TDeflateState::TDeflateState()
-    : window_(std::make_unique<std::uint8_t[]>(kWindowSize + kWindowSlack)),
-      heads_(std::make_unique<TChainHead[]>(kHashSize)),
-      links_(std::make_unique<std::uint16_t[]>(kDictionarySize * kLinksPerPosition)) {}
+    : window_(std::make_unique_for_overwrite<std::uint8_t[]>(kWindowSize + kWindowSlack)),
+      heads_(std::make_unique_for_overwrite<TChainHead[]>(kHashSize)),
+      links_(std::make_unique_for_overwrite<std::uint16_t[]>(kDictionarySize * kLinksPerPosition)) {
+    std::memset(&window_[kWindowSize], 0, kWindowSlack);
+}
 
-void TDeflateState::UpdateAdler(const std::uint8_t* bytes, std::size_t count) {
+bool TDeflateState::FillFirst() {
+    while (lookahead_ < kWindowSize) {
+        std::uint8_t* end = &window_[lookahead_];
+        const std::size_t count = stream_->Read(end, kWindowSize - lookahead_);
+        if (count == 0) {
+            // What the reads past the data see.
+            std::memset(end, 0, std::min<std::size_t>(kWindowSlack, kWindowSize - lookahead_));
+            inputEnded_ = true;
+            return true;
+        }
+        if (checksum_) UpdateAdler(end, count);
+        lookahead_ += static_cast<unsigned>(count);
+    }
+    return false;
+}
+
+void TDeflateState::PrepareHeads(bool wholeInput) {
+    if (wholeInput && lookahead_ < kClearHeadsOneByOne) {
+        // Only the chains of the positions there are can be read.
+        for (unsigned p = 0; p + kMinMatch <= lookahead_; ++p)
+            heads_[HashAt(&window_[p])] = TChainHead{};
+    } else {
+        std::fill_n(heads_.get(), kHashSize, TChainHead{});
+    }
+}
+
+std::uint32_t UpdateAdler32(std::uint32_t adler, const std::uint8_t* bytes, std::size_t count) {
     // Both sums stay below 2^32 over 5552 bytes, so they are reduced once per piece. Within a
     // piece the bytes go 16 at a time: over a block x[0..15], a grows by the sum of the x[i] and
     // b by 16 a + the sum of (16 - i) x[i], which the compiler works out with vectors.
     constexpr std::uint32_t kBase = 65521;
     constexpr std::size_t kPiece = 5552;
     constexpr std::size_t kBlock = 16;
-    std::uint32_t a = adler_ & 0xFFFF;
-    std::uint32_t b = adler_ >> 16;
+    std::uint32_t a = adler & 0xFFFF;
+    std::uint32_t b = adler >> 16;
     while (count > 0) {
         std::size_t n = std::min(count, kPiece);
         bytes += n;
@@ -532,13 +659,18 @@ void TDeflateState::UpdateAdler(const std::uint8_t* bytes, std::size_t count) {
         a %= kBase;
         b %= kBase;
     }
-    adler_ = (b << 16) | a;
+    return (b << 16) | a;
+}
+
+void TDeflateState::UpdateAdler(const std::uint8_t* bytes, std::size_t count) {
+    adler_ = UpdateAdler32(adler_, bytes, count);
 }
 
 void TDeflateState::SlideWindow() {
     std::memcpy(&window_[0], &window_[kDictionarySize], kDictionarySize);
     matchStart_ -= kDictionarySize;
     position_ -= kDictionarySize;
+    base_ += kDictionarySize;
     blockStart_ -= static_cast<long>(kDictionarySize);
     // Eight entries at a time, two groups per step over the links.
     static_assert(kDictionarySize == 0x8000 && kLinksPerPosition == 8);
@@ -550,19 +682,28 @@ void TDeflateState::SlideWindow() {
     }
 }
 
-void TDeflateState::FillWindow() {
+bool TDeflateState::FillWindow() {
+    bool more = false;
     do {
         unsigned room = kWindowSize - lookahead_ - position_;
+        // The window slides when it is far enough on, whether input is left or not: where the
+        // current block's bytes are then decides whether it can be stored.
         if (position_ >= kDictionarySize + kMaxDistance) {
             SlideWindow();
             room += kDictionarySize;
         }
+        if (inputEnded_) break;
         std::uint8_t* end = &window_[position_ + lookahead_];
         const std::size_t count = stream_->Read(end, room);
-        if (count == 0) break;
-        UpdateAdler(end, count);
+        if (count == 0) {
+            inputEnded_ = true;
+            break;
+        }
+        if (checksum_) UpdateAdler(end, count);
         lookahead_ += static_cast<unsigned>(count);
+        more = true;
     } while (lookahead_ < kMinLookahead);
+    return more;
 }
 
 unsigned TDeflateState::LongestMatch(unsigned chainHead) {
@@ -598,6 +739,8 @@ unsigned TDeflateState::LongestMatch(unsigned chainHead) {
     unsigned candidate = chainHead;
     for (;;) {
         const TChainLinks next = LinksOf(candidate & kWindowMask);
+        // The group after this one, fetched while this one's candidates are tried.
+        Prefetch(Links(next.Back[kLinksPerPosition - 1] & kWindowMask));
         if (tryCandidate(candidate)) break;
         // Positions go down along a chain, so when the group's last one is within reach all
         // are; when the budget outlasts the group too, its candidates need no checks between.
@@ -628,36 +771,114 @@ void TDeflateState::FlushBlock(bool final) {
     FlushPending(*stream_);
 }
 
-unsigned TDeflateState::PrimeHashes() {
+unsigned TDeflateState::PrimeHashes(unsigned from) {
     static_assert(kDictionarySize % kHashesAhead == 0 && kPrefetchHeads < kHashesAhead);
     unsigned hash = 0;
-    for (unsigned p = position_; p < position_ + kPrefetchHeads; ++p) {
+    for (unsigned p = from; p < from + kPrefetchHeads; ++p) {
         hash = HashAt(&window_[p]);
         hashes_[p & kHashesMask] = static_cast<std::uint16_t>(hash);
     }
     return hash;
 }
 
-void TDeflateState::Run(TCustomDeflateStream& stream) {
-    stream_ = &stream;
-    previousLength_ = kMinMatch - 1;
-    PutByte(0x78); // deflate with a 32 KB window
-    PutByte(0xDA); // maximum compression; the check bits make 0x78DA a multiple of 31
-    adler_ = 1;
-    FlushPending(stream);
+namespace {
 
-    FillWindow();
-    unsigned ahead = PrimeHashes();
+// The smallest period, up to TDeflateState::kMaxRunPeriod, of the `length` bytes at `p` (at
+// least 16): the least e with p[i] = p[i + e] for every i; 0 when there is none that small.
+unsigned SmallPeriod(const std::uint8_t* p, unsigned length) {
+    const std::uint64_t head = Load64(p);
+    for (unsigned e = 1; e <= TDeflateState::kMaxRunPeriod; ++e)
+        if (Load64(p + e) == head && std::memcmp(p, p + e, length - e) == 0) return e;
+    return 0;
+}
+
+} // namespace
+
+// Inside a taken match, the positions up to 3 bytes before its end hash like the position one
+// period earlier. When the match's bytes repeat with a small period whose chains have distinct
+// hashes, each such position's chain predecessor is therefore the position one period before it,
+// and its links are that one's pushed by one: no chain head has to be read or written until the
+// stretch ends. The last two positions depend on the bytes after the match and go in as usual.
+void TDeflateState::InsertMatch(unsigned start, unsigned length, unsigned maxInsert,
+                                unsigned& ahead) {
+    unsigned q = start + 2;
+    const unsigned last = std::min(start + length - 1, maxInsert);
+    if (length >= kMinRunLength) {
+        if (const unsigned period = SmallPeriod(&window_[start], length); period != 0) {
+            const unsigned first = start + std::max(2u, period);
+            unsigned hashes[kMaxRunPeriod];
+            bool distinct = true;
+            for (unsigned r = 0; r < period; ++r) {
+                hashes[r] = HashAt(&window_[first + r]);
+                for (unsigned k = 0; k < r; ++k)
+                    distinct = distinct && hashes[k] != hashes[r];
+            }
+            if (distinct) {
+                for (; q < first; ++q)
+                    InsertString(q, ahead);
+                const unsigned stretchEnd = start + length - 3;
+                InsertPeriodic(start, first, stretchEnd, period, hashes);
+                q = stretchEnd + 1;
+                ahead = PrimeHashes(q);
+            }
+        }
+    }
+    for (; q <= last; ++q)
+        InsertString(q, ahead);
+}
+
+void TDeflateState::InsertPeriodic(unsigned start, unsigned first, unsigned last, unsigned period,
+                                   const unsigned* hashes) {
+    // Until the links reach back before the stretch, each is its predecessor's pushed.
+    const unsigned ramp = std::min(last + 1, start + kLinksPerPosition * period);
+    unsigned q = first;
+    for (; q < ramp; ++q)
+        TLanes::Load(Links((q - period) & kWindowMask))
+            .Pushed(q - period)
+            .Store(Links(q & kWindowMask));
+    // From there on the links of q are q - period, q - 2 period, ...: one more than those of
+    // the position before.
+    if (q <= last) {
+        std::uint16_t back[kLinksPerPosition];
+        for (unsigned i = 0; i < kLinksPerPosition; ++i)
+            back[i] = static_cast<std::uint16_t>(q - (i + 1) * period);
+        TLanes links = TLanes::Load(back);
+        for (; q <= last; ++q, links = links.Plus(1))
+            links.Store(Links(q & kWindowMask));
+    }
+    // Each chain's head: its last position in front of that one's links, with their tags.
+    for (unsigned x = last + 1 - period; x <= last; ++x) {
+        TChainHead& chain = heads_[hashes[(x - first) % period]];
+        TLanes::Load(Links(x & kWindowMask)).Pushed(x).Store(chain.Position);
+        for (unsigned i = 0; i < kLinksPerPosition; ++i)
+            chain.Tag[i] = static_cast<std::uint16_t>(TagAt(&window_[chain.Position[i]]));
+    }
+}
+
+// The whole stream: blocks are written as they fill.
+class TDeflateState::TBlockSink {
+  public:
+    explicit TBlockSink(TDeflateState& state) : state_(state) {}
+    bool Step(unsigned, bool) { return true; }
+    void Full() { state_.FlushBlock(false); }
+
+  private:
+    TDeflateState& state_;
+};
+
+template <class TSink> bool TDeflateState::Parse(TSink& sink, unsigned& ahead) {
     unsigned matchLength = kMinMatch - 1;
     unsigned previousMatch = 0;
     bool matchAvailable = false;
     for (;;) {
-        if (lookahead_ < kMinLookahead) {
-            FillWindow();
-            if (lookahead_ == 0) break;
+        // Once the input has ended, filling the window only slides it, when it is due.
+        if (lookahead_ < kMinLookahead &&
+            (!inputEnded_ || position_ >= kDictionarySize + kMaxDistance)) {
             // The hashes computed ahead may have taken bytes that had not come yet.
-            ahead = PrimeHashes();
+            if (FillWindow()) ahead = PrimeHashes(position_);
         }
+        if (!sink.Step(position_, matchLength < kMinMatch)) break;
+        if (lookahead_ == 0) break;
         // With fewer than 3 bytes left nothing is inserted and no match can start here, so
         // there is no chain to search.
         TInsertion insertion{};
@@ -684,15 +905,14 @@ void TDeflateState::Run(TCustomDeflateStream& stream) {
             lookahead_ -= previousLength_ - 1;
             // The match's other positions go into the chains (its first one and this one are in).
             const unsigned end = position_ + previousLength_ - 1;
-            for (unsigned p = position_ + 1; p < end && p <= maxInsert; ++p)
-                InsertString(p, ahead);
+            InsertMatch(position_ - 1, previousLength_, maxInsert, ahead);
             matchAvailable = false;
             matchLength = kMinMatch - 1;
             position_ = end;
-            if (full) FlushBlock(false);
+            if (full) sink.Full();
         } else if (matchAvailable) {
             // No better match here: the byte before goes out as a literal.
-            if (RecordLiteral(window_[position_ - 1])) FlushBlock(false);
+            if (RecordLiteral(window_[position_ - 1])) sink.Full();
             ++position_;
             --lookahead_;
         } else {
@@ -702,12 +922,134 @@ void TDeflateState::Run(TCustomDeflateStream& stream) {
             --lookahead_;
         }
     }
-    if (matchAvailable) RecordLiteral(window_[position_ - 1]);
+    return matchAvailable;
+}
+
+void TDeflateState::Run(TCustomDeflateStream& stream) {
+    stream_ = &stream;
+    previousLength_ = kMinMatch - 1;
+    PutByte(0x78); // deflate with a 32 KB window
+    PutByte(0xDA); // maximum compression; the check bits make 0x78DA a multiple of 31
+    adler_ = 1;
+    FlushPending(stream);
+
+    PrepareHeads(FillFirst());
+    unsigned ahead = PrimeHashes(position_);
+    TBlockSink sink(*this);
+    if (Parse(sink, ahead)) RecordLiteral(window_[position_ - 1]);
     FlushBlock(true);
 
     for (int shift = 24; shift >= 0; shift -= 8)
         PutByte(static_cast<std::uint8_t>(adler_ >> shift));
     FlushPending(stream);
+}
+
+std::size_t SlideThreshold(std::size_t number, std::size_t size) {
+    constexpr std::size_t kWindow = TDeflateState::kWindowSize;
+    constexpr std::size_t kSlideAt = TDeflateState::kDictionarySize + TDeflateState::kMaxDistance;
+    const std::size_t base = (number - 1) * TDeflateState::kDictionarySize;
+    // The window holds the input up to base + its size; a step finds fewer than 262 bytes
+    // ahead from 261 before the window's last byte on.
+    const std::size_t top = std::min(size, base + kWindow);
+    return std::max(base + kSlideAt, top + 1 - TDeflateState::kMinLookahead);
+}
+
+namespace {
+
+// The input from `from` on, through the read slot.
+class TInputFrom final : public TCustomDeflateStream {
+  public:
+    TInputFrom(std::string_view input, std::size_t from) : input_(input), next_(from) {}
+    std::size_t Read(std::uint8_t* buffer, std::size_t count) override {
+        const std::size_t n = std::min(count, input_.size() - next_);
+        if (n != 0) std::memcpy(buffer, input_.data() + next_, n);
+        next_ += n;
+        return n;
+    }
+    void Write(const std::uint8_t*, std::size_t) override {}
+
+  private:
+    std::string_view input_;
+    std::size_t next_;
+};
+
+} // namespace
+
+// A part of the input: symbols are collected as the buffer fills, steps are checked against the
+// next thing to note (a listed stretch, the stop).
+class TDeflateState::TChunkSink {
+  public:
+    TChunkSink(TDeflateState& state, TChunkParse& chunk) : state_(state), chunk_(chunk) {
+        Plan(chunk_.Start);
+    }
+    bool Step(unsigned position, bool settled) {
+        const std::size_t at = state_.base_ + position;
+        if (at < next_) return true;
+        return Note(at, settled);
+    }
+    void Full() { Collect(); }
+    void Collect() { state_.MoveSymbols(chunk_.Symbols); }
+    bool Stopped() const { return stopped_; }
+
+  private:
+    bool Note(std::size_t at, bool settled) {
+        if (at >= chunk_.Stop) {
+            stopped_ = true;
+            return false;
+        }
+        const bool head = at < chunk_.HeadEnd;
+        const bool tail = at >= chunk_.TailStart;
+        if (settled && (head || tail)) (head ? chunk_.Head : chunk_.Tail).push_back(at);
+        Plan(at + 1);
+        return true;
+    }
+    // The first position at or after `from` where a step has to be noted.
+    void Plan(std::size_t from) {
+        if (from < chunk_.HeadEnd || from >= chunk_.TailStart)
+            next_ = from;
+        else
+            next_ = std::min(chunk_.TailStart, chunk_.Stop);
+    }
+
+    TDeflateState& state_;
+    TChunkParse& chunk_;
+    std::size_t next_ = 0;
+    bool stopped_ = false;
+};
+
+void TDeflateState::ParseChunk(std::string_view input, TChunkParse& chunk) {
+    // A state may parse one chunk after another: all that a parse reads is set anew here (the
+    // symbol buffer was emptied at the end of the last one).
+    TInputFrom stream(input, chunk.Base);
+    stream_ = &stream;
+    checksum_ = false;
+    base_ = chunk.Base;
+    position_ = 0;
+    lookahead_ = 0;
+    matchStart_ = 0;
+    inputEnded_ = false;
+    previousLength_ = kMinMatch - 1;
+    PrepareHeads(FillFirst());
+    // The chains hold every position a search from Start on can reach.
+    const auto start = static_cast<unsigned>(chunk.Start - chunk.Base);
+    lookahead_ -= start;
+    const unsigned from = start > kMaxDistance ? start - kMaxDistance : 0;
+    unsigned ahead = PrimeHashes(from);
+    for (unsigned p = from; p < start && p + kMinMatch <= start + lookahead_; ++p)
+        InsertString(p, ahead);
+    position_ = start;
+
+    // At most a symbol a byte: reserved at once, the pages are only taken as they fill.
+    chunk.Symbols.reserve(std::min(chunk.Stop, input.size()) - chunk.Start + 1);
+    TChunkSink sink(*this, chunk);
+    const bool pending = Parse(sink, ahead);
+    if (!sink.Stopped()) {
+        chunk.FinalLiteral = pending;
+        if (pending) RecordLiteral(window_[position_ - 1]);
+    }
+    sink.Collect();
+    chunk.End = base_ + position_ - (sink.Stopped() && pending ? 1 : 0);
+    stream_ = nullptr;
 }
 
 } // namespace velkaro::swf

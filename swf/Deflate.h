@@ -11,7 +11,8 @@
 
 namespace velkaro::swf {
 
-// A complete zlib stream holding `data`.
-std::string CompressString(std::string_view data);
+// A complete zlib stream holding `data`. A long input is compressed on up to `threads` threads
+// (0: as many as the machine runs at once); the stream is the same whatever their number.
+std::string CompressString(std::string_view data, unsigned threads = 0);
 
 } // namespace velkaro::swf

@@ -54,6 +54,10 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace velkaro::swf {
 
@@ -118,7 +122,42 @@ class THuffmanTrees {
     // most the 64 KB window.
     static constexpr std::size_t kPendingSize = std::size_t{1} << 17;
 
+    // One entry of a block's symbol buffer. The byte value is kept in a 16-bit field, so that
+    // storing a symbol cannot alias the encoder's other state and the hot loops keep it in
+    // registers.
+    struct TSymbol {
+        std::uint16_t Value;    // literal, or match length - 3
+        std::uint16_t Distance; // 0 marks a literal
+        // How many input bytes the symbol stands for.
+        unsigned Length() const { return Distance == 0 ? 1u : Value + 3u; }
+    };
+    // How a block goes out, and how many bits that takes when it is not stored.
+    struct TBlockChoice {
+        bool Stored;     // as stored bytes
+        bool Fixed;      // else with the fixed codes (else its own)
+        bool StoredWins; // stored would be cheapest, were its bytes at hand
+        std::uint64_t CodedBits;
+    };
+
     THuffmanTrees();
+
+    // Block by block, for the threaded encoder (swf/ParallelDeflate.cpp): appends symbols to
+    // the current block; builds its trees and chooses how it goes out (stored only when
+    // `storedAvailable`); writes it so chosen. ChooseBlock leaves the trees built, and EmitBlock
+    // then starts a new block; to choose only, call DropBlock after.
+    void AddSymbols(const TSymbol* symbols, std::size_t count);
+    TBlockChoice ChooseBlock(std::size_t storedLength, bool storedAvailable);
+    void EmitBlock(const TBlockChoice& choice, const std::uint8_t* storedBytes,
+                   std::size_t storedLength, bool final);
+    void DropBlock() { InitBlock(); }
+    // Starts the output `bits` (0..7) into a byte whose lower bits another writer fills.
+    void StartOutputAt(unsigned bits) {
+        bitBuffer_ = 0;
+        bitCount_ = static_cast<int>(bits);
+        pendingCount_ = 0;
+    }
+    // The bytes written since StartOutputAt, the last one completed with zero bits.
+    std::string TakeOutput();
 
   protected:
     // Appends a literal to the symbol buffer; answers whether the block is now full.
@@ -134,6 +173,9 @@ class THuffmanTrees {
     // Writes the current block: as stored bytes (when `storedBytes` is not null and that is
     // cheapest), with the fixed codes or with its own dynamic codes; then starts a new block.
     void WriteBlock(const std::uint8_t* storedBytes, std::size_t storedLength, bool final);
+
+    // Moves the current block's symbols to the end of `into` and starts a new block.
+    void MoveSymbols(std::vector<TSymbol>& into);
 
     void PutByte(std::uint8_t value) { pending_[pendingCount_++] = value; }
     // Hands the pending output to the stream's write slot.
@@ -187,13 +229,7 @@ class THuffmanTrees {
     std::unique_ptr<std::uint8_t[]> pending_;
     std::size_t pendingCount_ = 0;
 
-    // The byte value is kept in a 16-bit field, so that storing a symbol cannot alias the
-    // encoder's other state and the hot loops keep it in registers.
-    struct TSymbol {
-        std::uint16_t Value;    // literal, or match length - 3
-        std::uint16_t Distance; // 0 marks a literal
-    };
-    std::array<TSymbol, kSymbolBufferSize> symbols_{};
+    std::array<TSymbol, kSymbolBufferSize> symbols_; // the first symbolCount_ are the block's
     int symbolCount_ = 0;
 
     std::uint64_t bitBuffer_ = 0;
@@ -205,6 +241,7 @@ class THuffmanTrees {
     int literalMaxCode_ = 0;
     int distanceMaxCode_ = 0;
     int bitLengthMaxCode_ = 0;
+    int bitLengthIndex_ = 0; // of the last code-length code sent, in the sending order
 
     std::array<std::uint16_t, kMaxBits + 1> lengthCounts_{};
     std::array<THeapEntry, kHeapSize> heap_{};
@@ -250,6 +287,17 @@ class TLanes {
         lanes.v_[0] = static_cast<std::uint16_t>(first);
         for (unsigned i = 1; i < 8; ++i)
             lanes.v_[i] = v_[i - 1];
+#endif
+        return lanes;
+    }
+    // Each entry plus `n` (modulo 65536).
+    TLanes Plus(unsigned n) const {
+        TLanes lanes;
+#if defined(__SSE2__)
+        lanes.v_ = _mm_add_epi16(v_, _mm_set1_epi16(static_cast<short>(n)));
+#else
+        for (unsigned i = 0; i < 8; ++i)
+            lanes.v_[i] = static_cast<std::uint16_t>(v_[i] + n);
 #endif
         return lanes;
     }
@@ -308,6 +356,52 @@ class TLanes {
 #endif
 };
 
+// A part of an input held whole, parsed on its own by a thread of the threaded encoder (see
+// swf/ParallelDeflate.cpp), and what came of it. A step is a visit of the parse loop to a
+// position; a settled step is one with no match pending (taking a match, or a search finding
+// none, leaves the parse settled). Two parses settled at the same step go on alike: a byte
+// waiting before it can only go out as a literal there, and whether one waits changes nothing
+// after.
+struct TChunkParse {
+    // What the parse is given: its first step, settled with no byte waiting; the window's base
+    // there (a multiple of 32768: the input position at window position 0); where it stops (at
+    // its first step at or after Stop, or at the input's end); and the two stretches whose
+    // settled steps it lists, [Start, HeadEnd) and [TailStart, Stop).
+    std::size_t Start = 0;
+    std::size_t Base = 0;
+    std::size_t Stop = 0;
+    std::size_t HeadEnd = 0;
+    std::size_t TailStart = 0;
+
+    // What it gives: the symbols of the bytes from Start to End (the byte before a last step
+    // that stopped the parse may be waiting still); the positions of the settled steps listed;
+    // and whether the input's last byte went out after the last step.
+    std::vector<THuffmanTrees::TSymbol> Symbols;
+    std::vector<std::size_t> Head;
+    std::vector<std::size_t> Tail;
+    std::size_t End = 0;
+    bool FinalLiteral = false;
+};
+
+// The position from which on the window has slid `number` times (from 1), in an input of `size`
+// bytes: it slides at the first step at or after it, once the current position is 65274 or more
+// past the window's base and fewer than 262 bytes are ahead in the window. So at any step, the
+// window's base follows from the step's position alone.
+std::size_t SlideThreshold(std::size_t number, std::size_t size);
+
+// Adler-32 of `count` more bytes, going on from `adler` (1 for none yet).
+std::uint32_t UpdateAdler32(std::uint32_t adler, const std::uint8_t* bytes, std::size_t count);
+
+// The threaded encoder: CompressString's stream of `input`, parsed in `chunks` parts on up to
+// `threads` threads (swf/ParallelDeflate.cpp).
+std::string CompressInParallel(std::string_view input, unsigned threads, std::size_t chunks);
+// Each part is at least this long; a shorter input is compressed on one thread, where starting
+// threads would cost more than they save.
+inline constexpr std::size_t kMinChunk = std::size_t{1} << 20;
+// Whether `data` looks like long runs of a short repeat where the threaded encoder would be cut
+// into chunks (see CompressString).
+bool MostlyRepeats(std::string_view data, std::size_t chunks);
+
 // The sliding window, the hash chains and the lazy match finder.
 class TDeflateState final : public THuffmanTrees {
   public:
@@ -341,6 +435,13 @@ class TDeflateState final : public THuffmanTrees {
     // Hashes are computed kPrefetchHeads positions ahead and kept for the insertions to come.
     static constexpr unsigned kHashesAhead = 8;
     static constexpr unsigned kHashesMask = kHashesAhead - 1;
+    // A taken match at least this long whose bytes repeat with a period of at most
+    // kMaxRunPeriod has its positions inserted by InsertPeriodic.
+    static constexpr unsigned kMinRunLength = 32;
+    static constexpr unsigned kMaxRunPeriod = 8;
+    // Below this many bytes of input the chain heads of its positions are cleared one by one,
+    // not all of them.
+    static constexpr unsigned kClearHeadsOneByOne = 16384;
     // The links of a position, as searches take them.
     struct TChainLinks {
         std::uint16_t Back[kLinksPerPosition]; // Back[0]: previous in chain; Back[i]: i + 1 back
@@ -350,8 +451,16 @@ class TDeflateState final : public THuffmanTrees {
 
     // Produces the whole zlib stream through the stream's write slot, reading all its input.
     void Run(TCustomDeflateStream& stream);
+    // Parses the part of `input` that `chunk` asks for, without writing anything.
+    void ParseChunk(std::string_view input, TChunkParse& chunk);
 
   private:
+    class TBlockSink;
+    class TChunkSink;
+    // The parse loop, from the current position, settled: each step is shown to `sink`, which
+    // may stop it, and a full symbol buffer is handed to it. Answers whether the byte before the
+    // last step is waiting still.
+    template <class TSink> bool Parse(TSink& sink, unsigned& ahead);
     static void Prefetch(const void* address) {
 #if defined(__GNUC__) || defined(__clang__)
         __builtin_prefetch(address);
@@ -359,10 +468,26 @@ class TDeflateState final : public THuffmanTrees {
         (void)address;
 #endif
     }
-    void FillWindow();
+    // Reads more input once the lookahead is short, sliding the window first when it is far
+    // enough on; answers whether bytes came.
+    bool FillWindow();
+    // Reads the first input, until the window is full or the input ends; answers whether it
+    // ended.
+    bool FillFirst();
+    // Clears the chain heads that the input can reach: those of its positions' hashes when
+    // `wholeInput` says the window holds all of a short input, else all.
+    void PrepareHeads(bool wholeInput);
     // The hashes of the first positions, before the first insertion; answers the last of them,
     // from which the insertions go on (see Insert).
-    unsigned PrimeHashes();
+    unsigned PrimeHashes(unsigned from);
+    // Inserts the positions of a match of `length` bytes that starts at `start` and has just
+    // been taken, from start + 2 (the first two are in) to its last, but none past `maxInsert`.
+    void InsertMatch(unsigned start, unsigned length, unsigned maxInsert, unsigned& ahead);
+    // Inserts the positions `first` to `last` of a stretch of bytes with period `period` that
+    // starts at `start` (first >= start + period), whose `period` chains are told apart by their
+    // hashes `hashes`; see InsertMatch.
+    void InsertPeriodic(unsigned start, unsigned first, unsigned last, unsigned period,
+                        const unsigned* hashes);
     void SlideWindow();
     unsigned LongestMatch(unsigned chainHead);
     // The first two bytes at `p`, as a chain head keeps them.
@@ -448,6 +573,8 @@ class TDeflateState final : public THuffmanTrees {
         return links;
     }
     std::uint32_t adler_ = 1;
+    bool checksum_ = true; // the input read goes into adler_
+    std::size_t base_ = 0; // the input position at window position 0
     // The hashes of the positions to be inserted next, by position modulo kHashesAhead (the
     // window slides by a multiple of it).
     std::array<std::uint16_t, kHashesAhead> hashes_{};
@@ -456,7 +583,8 @@ class TDeflateState final : public THuffmanTrees {
     unsigned matchStart_ = 0;
     unsigned lookahead_ = 0;
     unsigned previousLength_ = 0;
-    long blockStart_ = 0; // negative once the block's first bytes have left the window
+    bool inputEnded_ = false; // the read slot has answered 0
+    long blockStart_ = 0;     // negative once the block's first bytes have left the window
 };
 
 } // namespace velkaro::swf

@@ -9,8 +9,10 @@ namespace velkaro::swf {
 
 namespace {
 
-// The widest RECT: a 5-bit field size and four 31-bit fields, 129 bits.
+// The widest RECT: a 5-bit field size and four 31-bit fields, 129 bits; the frame rate follows
+// in two bytes.
 constexpr std::size_t MaxRectBytes = 17;
+constexpr std::size_t MaxHeaderBytes = MaxRectBytes + 2;
 
 class BitReader {
   public:
@@ -42,9 +44,9 @@ std::optional<FrameSize> ReadFrameSize(std::string_view file) {
     if (file.size() < 8 || file.substr(1, 2) != "WS") return std::nullopt;
     std::string body;
     if (file[0] == 'C')
-        body = ZlibInflate(file.substr(8), MaxRectBytes).data;
+        body = ZlibInflate(file.substr(8), MaxHeaderBytes).data;
     else if (file[0] == 'F')
-        body = std::string(file.substr(8, MaxRectBytes));
+        body = std::string(file.substr(8, MaxHeaderBytes));
     else
         return std::nullopt;
     BitReader bits(body);
@@ -53,7 +55,13 @@ std::optional<FrameSize> ReadFrameSize(std::string_view file) {
     if (!bits.Has(4 * static_cast<std::size_t>(nbits))) return std::nullopt;
     const std::int64_t xmin = bits.Signed(nbits), xmax = bits.Signed(nbits);
     const std::int64_t ymin = bits.Signed(nbits), ymax = bits.Signed(nbits);
-    return FrameSize{static_cast<int>((xmax - xmin) / 20), static_cast<int>((ymax - ymin) / 20)};
+    FrameSize size{static_cast<int>((xmax - xmin) / 20), static_cast<int>((ymax - ymin) / 20)};
+    // The rate is an 8.8 fixed-point number, its fraction first, at the byte after the RECT.
+    const std::size_t rate = (5 + 4 * static_cast<std::size_t>(nbits) + 7) / 8;
+    if (rate + 2 <= body.size())
+        size.Rate = static_cast<unsigned char>(body[rate + 1]) +
+                    static_cast<unsigned char>(body[rate]) / 256.0;
+    return size;
 }
 
 } // namespace velkaro::swf

@@ -220,11 +220,12 @@ std::string MovieBody(const MovieSettings& settings, std::string_view definition
     return body;
 }
 
-std::string CompressMovieBody(const MovieSettings& settings, std::string_view body) {
+std::string CompressMovieBody(const MovieSettings& settings, std::string_view body,
+                              unsigned threads) {
     std::string out = "CWS";
     out += static_cast<char>(settings.SwfVersion);
     out += EncodeU32(static_cast<std::int64_t>(body.size()) + 8);
-    out += CompressString(body);
+    out += CompressString(body, threads);
     return out;
 }
 

@@ -74,8 +74,10 @@ std::string FrameHeader(const MovieSettings& settings, std::uint16_t frameCount 
 std::string MovieBody(const MovieSettings& settings, std::string_view definitionTags,
                       int exportCount, std::string_view exportEntries, ConstantPool& pool,
                       std::span<const std::string_view> programCode);
-// The file: the "CWS" header and the compressed body.
-std::string CompressMovieBody(const MovieSettings& settings, std::string_view body);
+// The file: the "CWS" header and the compressed body, compressed on up to `threads` threads (0:
+// as many as the machine runs at once).
+std::string CompressMovieBody(const MovieSettings& settings, std::string_view body,
+                              unsigned threads = 0);
 // What assembling a movie of these settings refuses (EncodeError), found without assembling it.
 void CheckMovie(const MovieSettings& settings);
 

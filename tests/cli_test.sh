@@ -3,6 +3,7 @@
 # the program and in a --units folder; error format, exit statuses, usage.
 set -u
 VELKARO=$(realpath "$1")
+HERE=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -85,6 +86,14 @@ expect 1 "is the source file \.\./project/Helpers.pas" "$VELKARO" compile "$work
     --units ../project -o "$work/project/Helpers.pas"
 [ "$(cat "$work/keep.pas")" = "$before" ] || fail "the movie was written over keep.pas"
 grep -q "^unit Helpers" ../project/Helpers.pas || fail "the movie was written over Helpers.pas"
+
+# A long movie is compressed on several threads, or on the number given: the same bytes.
+python3 "$HERE/gen/bigprog.py" routines 150000 >"$work/long.pas"
+expect 0 "" "$VELKARO" compile "$work/long.pas" -o "$work/long-threads.swf"
+expect 0 "" "$VELKARO" compile "$work/long.pas" -o "$work/long-one.swf" --threads 1
+cmp -s "$work/long-threads.swf" "$work/long-one.swf" || fail "--threads 1 changed the movie"
+expect 2 "--threads needs a positive number" "$VELKARO" compile "$work/long.pas" --threads 0
+expect 2 "unknown option --threads" "$VELKARO" check "$work/long.pas" --threads 2
 
 expect 2 "usage:" "$VELKARO"
 expect 2 "usage:" "$VELKARO" frobnicate x.pas

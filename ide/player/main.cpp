@@ -1,6 +1,8 @@
-// velkaro-player MOVIE.swf: plays one movie in Ruffle in a small window of its own. The movie's
-// trace lines go to standard output one line each, flushed as they come; player errors go to
-// standard error. The window closes the program.
+// velkaro-player [--allow-network] MOVIE.swf: plays one movie in Ruffle in a small window of its
+// own. The movie's trace lines go to standard output one line each, flushed as they come; player
+// errors go to standard error. The window closes the program. The movie reads the files beside it
+// and reaches no other server unless --allow-network is given.
+#include "compiler/Files.h"
 #include "ide/preview/RuffleView.h"
 #include "ide/preview/SWFForm.h"
 #include "ide/preview/WebEngineSetup.h"
@@ -35,16 +37,18 @@ int main(int argc, char** argv) {
     velkaro::ide::PrepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Velkaro Player");
-    const QStringList arguments = QApplication::arguments();
-    if (arguments.size() != 2) {
-        PrintLine(stderr, "usage: velkaro-player MOVIE.swf");
+    QStringList arguments = QApplication::arguments();
+    const bool allowNetwork = arguments.removeAll("--allow-network") > 0;
+    if (arguments.size() != 2 || arguments[1].startsWith("--")) {
+        PrintLine(stderr, "usage: velkaro-player [--allow-network] MOVIE.swf");
         return 2;
     }
     const QString path = arguments[1];
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Fail("cannot open " + path + ": " + file.errorString());
-    const QByteArray movie = file.readAll();
+    std::string bytes, why;
+    if (!velkaro::ReadWholeFile(QFile::encodeName(path).toStdString(), bytes, why))
+        return Fail("cannot open " + path + ": " + QString::fromStdString(why));
+    const QByteArray movie(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    std::string().swap(bytes);
     const std::optional<QSize> frame = velkaro::ide::MovieFrameSize(movie);
     if (!frame) return Fail(path + " is not a Flash movie");
 
@@ -52,6 +56,7 @@ int main(int argc, char** argv) {
     // One movie plays here: it is drawn with Ruffle's own choice of renderer (the one that draws
     // filters and blend modes), even where WebGL runs in software and starts slowly.
     window.SetRenderer("auto");
+    window.SetAllowNetwork(allowNetwork);
     window.setWindowTitle(QFileInfo(path).fileName() + " - Velkaro Player");
     QObject::connect(&window, &RuffleView::Trace,
                      [](const QString& line) { PrintLine(stdout, line); });
@@ -61,7 +66,9 @@ int main(int argc, char** argv) {
     QObject::connect(&window, &RuffleView::LoadFailed, [](int, const QString& text) {
         PrintLine(stderr, "velkaro-player: error: " + text);
     });
-    if (window.Play(movie, *frame) == 0) return Fail(window.Problem());
+    const QFileInfo info(path);
+    if (window.Play(movie, *frame, info.absolutePath(), info.fileName()) == 0)
+        return Fail(window.Problem());
     window.resize(*frame);
     window.show();
     return app.exec();

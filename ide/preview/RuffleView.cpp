@@ -9,9 +9,27 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 namespace velkaro::ide {
+
+// Refuses every request of the page that is not for its own server (data: and blob: URLs, which
+// the page makes itself, excepted), unless the network is allowed: a movie being written reaches
+// nothing but the files beside it.
+class NetworkGuard : public QWebEngineUrlRequestInterceptor {
+  public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    quint16 Port = 0;
+    bool Allow = false;
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        const QUrl url = info.requestUrl();
+        const QString scheme = url.scheme();
+        const bool own =
+            scheme == "http" && url.host() == "127.0.0.1" && Port != 0 && url.port() == Port;
+        if (!Allow && !own && scheme != "data" && scheme != "blob") info.block(true);
+    }
+};
 
 // The page hears from its script through console messages and stays on its one address.
 class RufflePage : public QWebEnginePage {
@@ -42,6 +60,8 @@ class RufflePage : public QWebEnginePage {
 RuffleView::RuffleView(QWidget* parent, bool requireGesture) : QWidget(parent) {
     // An off-the-record profile: nothing of the page is kept on disk.
     profile_ = new QWebEngineProfile();
+    guard_ = new NetworkGuard(profile_);
+    profile_->setUrlRequestInterceptor(guard_);
     page_ = new RufflePage(profile_, this);
     QWebEngineSettings* settings = page_->settings();
     settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, requireGesture);
@@ -70,7 +90,19 @@ RuffleView::RuffleView(QWidget* parent, bool requireGesture) : QWidget(parent) {
         problem_ = "cannot listen on 127.0.0.1 for the preview";
         return;
     }
+    guard_->Port = server_->Port();
     page_->Home = server_->PageUrl();
+    page_->load(page_->Home);
+}
+
+void RuffleView::SetAllowNetwork(bool allow) {
+    if (allow == allowNetwork_) return;
+    allowNetwork_ = allow;
+    guard_->Allow = allow;
+    if (!server_ || !problem_.isEmpty()) return;
+    server_->SetAllowNetwork(allow);
+    ready_ = false;
+    shownId_ = 0;
     page_->load(page_->Home);
 }
 
@@ -81,10 +113,11 @@ RuffleView::~RuffleView() {
     delete profile_;
 }
 
-int RuffleView::Play(const QByteArray& movie, QSize frame) {
+int RuffleView::Play(const QByteArray& movie, QSize frame, const QString& folder,
+                     const QString& name) {
     if (!problem_.isEmpty()) return 0;
     const int id = ++lastId_;
-    const QUrl url = server_->SetMovie(movie);
+    const QUrl url = server_->SetMovie(movie, folder, name);
     if (ready_)
         Start(id, url, frame);
     else

@@ -14,6 +14,7 @@ class QWebEngineView;
 
 namespace velkaro::ide {
 
+class NetworkGuard;
 class PreviewServer;
 class RufflePage;
 
@@ -25,9 +26,17 @@ class RuffleView : public QWidget {
     explicit RuffleView(QWidget* parent = nullptr, bool requireGesture = false);
     ~RuffleView() override;
 
-    // Plays the movie bytes in a new player sized `frame`; answers the load's id (counting from
-    // 1), or 0 when the page cannot be served (no Ruffle found, no socket).
-    int Play(const QByteArray& movie, QSize frame);
+    // Plays the movie bytes in a new player sized `frame`, the movie reading the files of
+    // `folder` (the one it came from) beside it; answers the load's id (counting from 1), or 0
+    // when the page cannot be served (no Ruffle found, no socket).
+    int Play(const QByteArray& movie, QSize frame, const QString& folder = QString(),
+             const QString& name = QStringLiteral("movie.swf"));
+
+    // Whether movies may reach other servers than the page's own. Off at first: every other
+    // request of the page is refused before it leaves it. Changing it loads the page anew; the
+    // movie showing goes.
+    void SetAllowNetwork(bool allow);
+    bool AllowNetwork() const { return allowNetwork_; }
 
     // The renderer every later player is asked for instead of the page's choice (which, where
     // WebGL runs in software, is Ruffle's canvas renderer, quick to start for every movie):
@@ -54,6 +63,8 @@ class RuffleView : public QWidget {
     void Start(int id, const QUrl& url, QSize frame);
 
     QWebEngineProfile* profile_ = nullptr;
+    NetworkGuard* guard_ = nullptr;
+    bool allowNetwork_ = false;
     RufflePage* page_ = nullptr;
     QWebEngineView* view_ = nullptr;
     PreviewServer* server_ = nullptr;

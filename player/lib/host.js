@@ -320,7 +320,13 @@
       place(entry);
       settle(true);
     });
-    const config = { url, preferredRenderer: rendererFor(options.renderer || settings.renderer, !options.renderer) };
+    // Relative URLs in the movie (XML.load('data.xml')) are taken from the movie's folder, as in
+    // the Flash Player, not from the page's.
+    const config = {
+      url,
+      base: new URL('.', new URL(url, document.baseURI)).href,
+      preferredRenderer: rendererFor(options.renderer || settings.renderer, !options.renderer),
+    };
     if (options.maxExecutionDuration) config.maxExecutionDuration = options.maxExecutionDuration;
     entry.api
       .load(config)

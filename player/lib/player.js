@@ -21,9 +21,10 @@ const CHROMIUM_ARGS = [
 ];
 
 // The host's settings in the player's page: the movie plays at once, may reach nothing outside
-// (no fetches, no links opened), and reports through the page's binding.
-function hostSettings(renderer) {
-  return { renderer, autoplay: true, networking: 'none', report: 'binding', layout: 'stage', movie: null, contextMenu: false };
+// (no fetches, no links opened) unless the network is allowed, and reports through the page's
+// binding.
+function hostSettings(renderer, allowNetwork) {
+  return { renderer, autoplay: true, networking: allowNetwork ? 'all' : 'none', report: 'binding', layout: 'stage', movie: null, contextMenu: false };
 }
 
 class PlayerError extends Error {
@@ -55,9 +56,21 @@ function withTimeout(promise, ms, message) {
 // A page with the player host loaded; `onTrace` receives the current movie's trace lines as
 // the page reports them.
 class PlayerPage {
-  static async open(browser, pageUrl) {
+  // `origin`: the only server the page may reach, or null when it may reach any.
+  static async open(browser, pageUrl, origin) {
     const self = new PlayerPage();
     self.context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+    // Every request of the page, the movie's loads included, goes to the page's own server or
+    // is refused before it leaves the browser (the page's Content-Security-Policy says the same).
+    if (origin) {
+      await self.context.route('**/*', (route) => {
+        let allowed = false;
+        try {
+          allowed = new URL(route.request().url()).origin === origin;
+        } catch {}
+        return allowed ? route.continue() : route.abort('blockedbyclient');
+      });
+    }
     self.page = await self.context.newPage();
     self.onTrace = null;
     self.crashed = false;
@@ -117,11 +130,13 @@ class PlayerPage {
 }
 
 class Player {
-  // Starts Chromium and the movie server. `jobs` is how many movies may play at once.
-  static async launch({ jobs = 1, renderer = RENDERER } = {}) {
+  // Starts Chromium and the movie server. `jobs` is how many movies may play at once;
+  // `allowNetwork` lets the movies reach other servers than the player's own.
+  static async launch({ jobs = 1, renderer = RENDERER, allowNetwork = false } = {}) {
     const self = new Player();
     self.jobs = Math.max(1, jobs);
-    self.server = await new MovieServer(hostSettings(renderer)).listen();
+    self.allowNetwork = allowNetwork;
+    self.server = await new MovieServer(hostSettings(renderer, allowNetwork), { allowNetwork }).listen();
     try {
       // Loaded here so that a run that only reports a usage error starts quickly.
       const { chromium } = require('playwright-core');
@@ -148,7 +163,7 @@ class Player {
     if (this.pageCount < this.jobs) {
       this.pageCount++;
       try {
-        return await PlayerPage.open(this.browser, this.server.pageUrl);
+        return await PlayerPage.open(this.browser, this.server.pageUrl, this.allowNetwork ? null : this.server.origin);
       } catch (e) {
         this.pageCount--;
         throw new PlayerError(`cannot open the player page: ${e.message.split('\n')[0]}`);

@@ -2,6 +2,12 @@
 // A small http server on 127.0.0.1 for the page that hosts Ruffle. Ruffle fetches its WebAssembly,
 // which file URLs cannot serve, so the page, Ruffle's files and the movies are all served here under
 // a random path prefix that no other local process can guess.
+//
+// A movie is served as movie/ID/NAME.swf, and the files of its folder beside it, read-only, as
+// movie/ID/PATH: a movie's XML.load('data.xml') reads the data.xml beside it, as in the Flash
+// Player's local sandbox. Nothing outside that folder is served: no "..", no hidden files, no link
+// that leads out of it. Unless the network is allowed, the page's Content-Security-Policy lets
+// it reach this server only.
 const crypto = require('node:crypto');
 const fs = require('node:fs');
 const http = require('node:http');
@@ -31,10 +37,55 @@ function hostPage(settings) {
 `;
 }
 
+// The page reaches its own server only: the movies' loads go nowhere else.
+const CONTENT_SECURITY_POLICY = [
+  "default-src 'self'",
+  "script-src 'self' 'wasm-unsafe-eval'",
+  "style-src 'self' 'unsafe-inline'",
+  "img-src 'self' data: blob:",
+  "media-src 'self' data: blob:",
+  "connect-src 'self' data: blob:",
+  "font-src 'self' data:",
+  "worker-src 'self' blob:",
+  "object-src 'none'",
+  "frame-src 'none'",
+  "form-action 'none'",
+  "base-uri 'self'",
+].join('; ');
+
+const MAX_FILE_BYTES = 256 * 1024 * 1024; // as the compiler reads
+
+// The file at the path `rest` (percent-encoded segments) inside `folder`, or null when the path
+// leaves the folder, names a hidden file or is no regular file.
+function fileInFolder(folder, rest) {
+  const segments = [];
+  for (const raw of rest.split('/')) {
+    let segment;
+    try {
+      segment = decodeURIComponent(raw);
+    } catch {
+      return null;
+    }
+    if (!segment || segment.startsWith('.') || /[\\/\0]/.test(segment)) return null;
+    segments.push(segment);
+  }
+  try {
+    const root = fs.realpathSync(folder);
+    const file = fs.realpathSync(path.join(root, ...segments));
+    if (!file.startsWith(root + path.sep)) return null;
+    const stat = fs.statSync(file);
+    return stat.isFile() && stat.size <= MAX_FILE_BYTES ? file : null;
+  } catch {
+    return null;
+  }
+}
+
 class MovieServer {
-  // `settings`: the host's settings for the page (see host.js).
-  constructor(settings) {
+  // `settings`: the host's settings for the page (see host.js); `allowNetwork`: whether the page
+  // may reach other servers.
+  constructor(settings, { allowNetwork = false } = {}) {
     this.page = hostPage(settings);
+    this.pageHeaders = allowNetwork ? {} : { 'Content-Security-Policy': CONTENT_SECURITY_POLICY };
     this.prefix = `/${crypto.randomBytes(18).toString('hex')}/`;
     this.movies = new Map(); // movie id -> file path
     this.hostScript = fs.readFileSync(path.join(__dirname, 'host.js'));
@@ -74,20 +125,23 @@ class MovieServer {
     const url = new URL(req.url, 'http://127.0.0.1');
     if (req.method !== 'GET' || !url.pathname.startsWith(this.prefix)) return notFound(res);
     const rest = url.pathname.slice(this.prefix.length);
-    if (rest === 'index.html') return send(res, 200, CONTENT_TYPES['.html'], this.page, 'no-store');
+    if (rest === 'index.html') return send(res, 200, CONTENT_TYPES['.html'], this.page, 'no-store', this.pageHeaders);
     if (rest === 'host.js') return send(res, 200, CONTENT_TYPES['.js'], this.hostScript, 'no-store');
     const ruffle = /^ruffle\/([A-Za-z0-9_.-]+)$/.exec(rest);
     if (ruffle && !ruffle[1].startsWith('.')) return sendFile(res, path.join(RUFFLE_DIR, ruffle[1]), 'max-age=86400, immutable');
-    const movie = /^movie\/([0-9a-f]+)\/[^/]*$/.exec(rest);
+    const movie = /^movie\/([0-9a-f]+)\/(.+)$/.exec(rest);
     if (movie && this.movies.has(movie[1])) {
-      return sendFile(res, this.movies.get(movie[1]), 'no-store', CONTENT_TYPES['.swf']);
+      const file = this.movies.get(movie[1]);
+      if (movie[2] === encodeURIComponent(path.basename(file))) return sendFile(res, file, 'no-store', CONTENT_TYPES['.swf']);
+      const beside = fileInFolder(path.dirname(file), movie[2]);
+      if (beside) return sendFile(res, beside, 'no-store');
     }
     return notFound(res);
   }
 }
 
-function send(res, status, type, body, cache) {
-  res.writeHead(status, { 'Content-Type': type, 'Content-Length': Buffer.byteLength(body), 'Cache-Control': cache });
+function send(res, status, type, body, cache, headers = {}) {
+  res.writeHead(status, { 'Content-Type': type, 'Content-Length': Buffer.byteLength(body), 'Cache-Control': cache, ...headers });
   res.end(body);
 }
 

@@ -1,5 +1,6 @@
 // Our deflate encoder against zlib's compress2 at level 9 on the same inputs: synthetic movie
-// code, bitmap pixels, text and random bytes, and the movie bodies of the generated programs.
+// code, bitmap pixels (8 and 32 bits; ordinary, solid and mostly blank), text, a native binary,
+// random bytes, zeros, and the movie bodies of the generated programs.
 // An input on which the two streams differ is reported as an error.
 #include "Programs.h"
 
@@ -15,6 +16,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -155,6 +157,72 @@ std::string RandomBytes(std::size_t size) {
     return out;
 }
 
+// What an 8-bit colour-mapped bitmap gives deflate: the colour table (256 RGB entries), then one
+// index per pixel, rows padded to 4 bytes. The picture is bands of a 64-colour ramp with some
+// dithering.
+std::string ColourMappedPixels(int width, int height) {
+    std::mt19937 random(13);
+    std::string out;
+    for (int i = 0; i < 256; ++i) {
+        out += static_cast<char>(i);
+        out += static_cast<char>(255 - i);
+        out += static_cast<char>(i * 7);
+    }
+    const int stride = (width + 3) & ~3;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < stride; ++x)
+            out += static_cast<char>(x >= width ? 0 : (x / 4 + y / 8) % 64 + (random() % 8 == 0));
+    return out;
+}
+
+// A bitmap of one colour: `pixel` (4 bytes for 32 bits, 1 for a colour index) repeated.
+std::string SolidPixels(int width, int height, std::string_view pixel) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(width) * height * pixel.size());
+    for (int i = 0; i < width * height; ++i)
+        out += pixel;
+    return out;
+}
+
+// A mostly blank (transparent, index 0) bitmap with a few filled circles and a line of dots:
+// about 5 % of the pixels set.
+std::string MostlyBlankPixels(int width, int height, int bytesPerPixel) {
+    std::string out(static_cast<std::size_t>(width) * height * bytesPerPixel, '\0');
+    auto set = [&](int x, int y, unsigned colour) {
+        char* p = &out[(static_cast<std::size_t>(y) * width + x) * bytesPerPixel];
+        if (bytesPerPixel == 1) {
+            *p = static_cast<char>(colour);
+        } else {
+            p[0] = '\xFF';
+            p[1] = static_cast<char>(colour >> 16);
+            p[2] = static_cast<char>(colour >> 8);
+            p[3] = static_cast<char>(colour);
+        }
+    };
+    const int circles[][4] = {{width / 4, height / 3, width / 12, 0x3080C0},
+                              {width * 2 / 3, height / 2, width / 10, 0xC04020},
+                              {width / 2, height * 4 / 5, width / 16, 0x20A040}};
+    for (const auto& c : circles)
+        for (int y = c[1] - c[2]; y <= c[1] + c[2]; ++y)
+            for (int x = c[0] - c[2]; x <= c[0] + c[2]; ++x)
+                if ((x - c[0]) * (x - c[0]) + (y - c[1]) * (y - c[1]) <= c[2] * c[2])
+                    set(x, y, static_cast<unsigned>(c[3] + (x - c[0]) * 2));
+    for (int x = 8; x < width - 8; x += 5)
+        set(x, height / 8, 0x101010);
+    return out;
+}
+
+// A native binary: this program's own executable (at most 1 MB of it).
+std::string OwnExecutable() {
+    std::string out;
+    if (std::FILE* f = std::fopen("/proc/self/exe", "rb")) {
+        out.resize(1 << 20);
+        out.resize(std::fread(out.data(), 1, out.size(), f));
+        std::fclose(f);
+    }
+    return out;
+}
+
 struct Input {
     std::string name;
     std::string data;
@@ -167,7 +235,15 @@ std::vector<Input>& Inputs() {
             {"bitmap-256x256x32", BitmapPixels(256, 256)},
             {"text-1MB", Text(1 << 20)},
             {"random-1MB", RandomBytes(1 << 20)},
+            {"zeros-1MB", std::string(1 << 20, '\0')},
+            {"bitmap-512x512x8", ColourMappedPixels(512, 512)},
+            {"bitmap-512x512x32-solid", SolidPixels(512, 512, "\xFF\x30\x80\xC0")},
+            {"bitmap-512x512x8-solid", SolidPixels(512, 512, "\x07")},
+            {"bitmap-512x512x32-mostly-blank", MostlyBlankPixels(512, 512, 4)},
+            {"bitmap-512x512x8-mostly-blank", MostlyBlankPixels(512, 512, 1)},
         };
+        if (std::string binary = OwnExecutable(); !binary.empty())
+            list.push_back({"binary-own-executable", std::move(binary)});
         for (const BenchProgram& program : BenchPrograms())
             if (program.text.size() < 8'000'000)
                 list.push_back({"body-" + program.name, MovieBody(program)});
@@ -176,35 +252,41 @@ std::vector<Input>& Inputs() {
     return inputs;
 }
 
-// Times ours and zlib's alternately, so that both meet the same load on the machine; the time
-// of the benchmark is ours, and the counters give zlib's best time and the ratio of the bests.
+// Times ours (with the machine's threads, and on one thread) and zlib's in turn, so that all
+// three meet the same load on the machine; the time of the benchmark is ours, and the counters
+// give the best times and their ratios to zlib's.
 void Deflate(benchmark::State& state, const Input* input) {
     using Clock = std::chrono::steady_clock;
+    const std::string expected = ZlibCompress(input->data);
     const std::string ours = velkaro::swf::CompressString(input->data);
-    if (ours != ZlibCompress(input->data)) {
+    if (ours != expected || velkaro::swf::CompressString(input->data, 1) != expected) {
         state.SkipWithError("the stream differs from zlib's");
         return;
     }
     double bestOurs = 1e300;
+    double bestSingle = 1e300;
     double bestZlib = 1e300;
+    auto time = [&](auto&& compress, double& best) {
+        const auto start = Clock::now();
+        std::string out = compress();
+        const std::chrono::duration<double> took = Clock::now() - start;
+        benchmark::DoNotOptimize(out);
+        best = std::min(best, took.count());
+        return took.count();
+    };
     for (auto _ : state) {
-        auto start = Clock::now();
-        std::string out = velkaro::swf::CompressString(input->data);
-        const std::chrono::duration<double> oursTime = Clock::now() - start;
-        benchmark::DoNotOptimize(out);
-        start = Clock::now();
-        out = ZlibCompress(input->data);
-        const std::chrono::duration<double> zlibTime = Clock::now() - start;
-        benchmark::DoNotOptimize(out);
-        state.SetIterationTime(oursTime.count());
-        bestOurs = std::min(bestOurs, oursTime.count());
-        bestZlib = std::min(bestZlib, zlibTime.count());
+        state.SetIterationTime(
+            time([&] { return velkaro::swf::CompressString(input->data); }, bestOurs));
+        time([&] { return velkaro::swf::CompressString(input->data, 1); }, bestSingle);
+        time([&] { return ZlibCompress(input->data); }, bestZlib);
     }
     state.counters["bytes_in"] = static_cast<double>(input->data.size());
     state.counters["bytes_out"] = static_cast<double>(ours.size());
     state.counters["best_ms"] = bestOurs * 1000;
+    state.counters["single_ms"] = bestSingle * 1000;
     state.counters["zlib_best_ms"] = bestZlib * 1000;
     state.counters["ratio"] = bestOurs / bestZlib;
+    state.counters["single_ratio"] = bestSingle / bestZlib;
 }
 
 } // namespace

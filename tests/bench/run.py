@@ -12,6 +12,7 @@ resident memory in one more run started by GNU time (Debian's time package). --q
 import argparse
 import json
 import os
+import re
 import subprocess
 import sys
 import time
@@ -21,8 +22,9 @@ GEN = os.path.join(HERE, "..", "gen", "bigprog.py")
 
 
 def generate(folder, name, args):
+    """The generated program, made anew when the generator changed since."""
     path = os.path.join(folder, name)
-    if not os.path.exists(path):
+    if not os.path.exists(path) or os.path.getmtime(path) < os.path.getmtime(GEN):
         with open(path + ".tmp", "w") as out:
             subprocess.run([sys.executable, GEN] + args, stdout=out, check=True)
         os.rename(path + ".tmp", path)
@@ -62,9 +64,32 @@ def best(command, runs):
     return min(run_once(command) for _ in range(runs)), peak_kilobytes(command)
 
 
+def interleaved(commands, runs):
+    """For each named command, its best wall time over `runs` rounds in which the commands take
+    turns (so that all meet the same load on the machine), and its peak memory."""
+    times = {name: [] for name in commands}
+    for _ in range(runs):
+        for name, command in commands.items():
+            times[name].append(run_once(command))
+    return {name: (min(t), peak_kilobytes(commands[name])) for name, t in times.items()}
+
+
 def lines_of(path):
     with open(path, "rb") as f:
         return f.read().count(b"\n")
+
+
+# Tokens of the three languages as their compilers read them (the generated programs have no
+# comments): words, numbers, strings, two-character operators, any other character.
+TOKEN = re.compile(rb"[A-Za-z_][A-Za-z0-9_]*|[0-9]+|'[^'\n]*'|\"(?:[^\"\\\n]|\\.)*\"|"
+                   rb":=|<>|<=|>=|==|!=|~=|&&|\|\||\.\.|\S")
+
+
+def text_size(path):
+    """Lines, tokens and bytes of a source file."""
+    with open(path, "rb") as f:
+        data = f.read()
+    return data.count(b"\n"), sum(1 for _ in TOKEN.finditer(data)), len(data)
 
 
 def main():
@@ -88,46 +113,81 @@ def main():
                        for lang in ("pas", "lua", "c")}
     extra = [("classes-1000", ["classes", "1000"]), ("classes-2000", ["classes", "2000"]),
              ("variables-100000", ["variables", "100000"])]
+    if not args.quick:
+        extra.append(("variables-1000000", ["variables", "1000000"]))
     for name, gen_args in extra:
         generate(folder, name + ".pas", gen_args)
 
     # ---- whole processes ----
-    print("\nWhole processes, best of several runs (wall time; peak resident memory)\n")
-    print("| lines | velkaro check | velkaro compile | luac5.4 -p | tcc -c | check/luac | "
-          "check/tcc | compile/luac | check lines/s | luac lines/s | tcc lines/s | "
-          "peak MB check / compile / luac / tcc |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|---|")
+    print("\nWhole processes: best wall time of several rounds, the commands taking turns; peak"
+          " resident memory of one more run. `compile` uses the machine's threads, `compile -1`"
+          " one (--threads 1). The twins hold the same statements; the size is the Pascal text's."
+          "\n")
+    print("| lines | check | compile | compile -1 | luac5.4 -p | tcc -c | check/tcc | compile/tcc |"
+          " compile -1/tcc | check/luac | peak MB check / compile / luac / tcc |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|")
     figures = {}
+    sizes_of = {}
     for n in sizes:
         p = programs[n]
-        runs = 5 if n >= 1000000 else 7
         movie = os.path.join(tmp, "routines-%d.swf" % n)
-        check = best([velkaro, "check", p["pas"]], runs)
-        compile_ = best([velkaro, "compile", p["pas"], "-o", movie], runs)
-        luac = best(["luac5.4", "-p", p["lua"]], runs)
-        tcc = best(["tcc", "-c", p["c"], "-o", os.path.join(tmp, "routines-%d.o" % n)], runs)
-        figures[n] = (check, compile_, luac, tcc)
-        lines = {k: lines_of(v) for k, v in p.items()}
-        print("| %d | %.3f s | %.3f s | %.3f s | %.3f s | %.2f | %.2f | %.2f | %.0f | %.0f | %.0f |"
+        t = interleaved({
+            "check": [velkaro, "check", p["pas"]],
+            "compile": [velkaro, "compile", p["pas"], "-o", movie],
+            "compile1": [velkaro, "compile", p["pas"], "-o", movie, "--threads", "1"],
+            "luac": ["luac5.4", "-p", p["lua"]],
+            "tcc": ["tcc", "-c", p["c"], "-o", os.path.join(tmp, "routines-%d.o" % n)],
+        }, 5 if n >= 1000000 else 7)
+        figures[n] = t
+        sizes_of[n] = {lang: text_size(path) for lang, path in p.items()}
+        tcc = t["tcc"][0]
+        print("| %d | %.3f s | %.3f s | %.3f s | %.3f s | %.3f s | %.2f | %.2f | %.2f | %.2f |"
               " %.1f / %.1f / %.1f / %.1f |" % (
-                  lines["pas"], check[0], compile_[0], luac[0], tcc[0], check[0] / luac[0],
-                  check[0] / tcc[0], compile_[0] / luac[0], lines["pas"] / check[0],
-                  lines["lua"] / luac[0], lines["c"] / tcc[0], check[1] / 1024,
-                  compile_[1] / 1024, luac[1] / 1024, tcc[1] / 1024), flush=True)
+                  sizes_of[n]["pas"][0], t["check"][0], t["compile"][0], t["compile1"][0],
+                  t["luac"][0], tcc, t["check"][0] / tcc, t["compile"][0] / tcc,
+                  t["compile1"][0] / tcc, t["check"][0] / t["luac"][0],
+                  t["check"][1] / 1024, t["compile"][1] / 1024, t["luac"][1] / 1024,
+                  t["tcc"][1] / 1024), flush=True)
+    print("\nThe same runs per line, per token and per byte of each twin (millions a second;"
+          " lines / tokens / MB of text)\n")
+    print("| lines | check | luac5.4 -p | tcc -c | text: Pascal | Lua | C |")
+    print("|---|---|---|---|---|---|---|")
+    for n in sizes:
+        t, z = figures[n], sizes_of[n]
+
+        def rates(name, lang):
+            seconds = t[name][0]
+            lines, tokens, size = z[lang]
+            return "%.2f / %.1f / %.0f" % (lines / seconds / 1e6, tokens / seconds / 1e6,
+                                          size / seconds / 1e6)
+
+        def text(lang):
+            lines, tokens, size = z[lang]
+            return "%d / %d / %.1f" % (lines, tokens, size / 1e6)
+
+        print("| %d | %s | %s | %s | %s | %s | %s |" % (
+            z["pas"][0], rates("check", "pas"), rates("luac", "lua"), rates("tcc", "c"),
+            text("pas"), text("lua"), text("c")))
     for a, b in zip(sizes, sizes[1:]):
-        print("\nScaling %d -> %d lines (tenfold): check %.2fx, compile %.2fx, luac %.2fx, tcc %.2fx"
-              % (a, b, figures[b][0][0] / figures[a][0][0], figures[b][1][0] / figures[a][1][0],
-                 figures[b][2][0] / figures[a][2][0], figures[b][3][0] / figures[a][3][0]))
+        print("\nScaling %d -> %d lines (tenfold): %s" % (a, b, ", ".join(
+            "%s %.2fx" % (name, figures[b][name][0] / figures[a][name][0])
+            for name in ("check", "compile", "compile1", "luac", "tcc"))))
 
     print("\n| program | velkaro check | velkaro compile | peak MB (check / compile) |")
     print("|---|---|---|---|")
+    checks = {}
     for name, _ in extra:
         path = os.path.join(folder, name + ".pas")
-        check = best([velkaro, "check", path], 5)
-        compile_ = best([velkaro, "compile", path, "-o", os.path.join(tmp, name + ".swf")], 5)
+        t = interleaved({"check": [velkaro, "check", path],
+                         "compile": [velkaro, "compile", path, "-o",
+                                     os.path.join(tmp, name + ".swf")]}, 5)
+        checks[name] = t["check"][0]
         print("| %s (%d lines) | %.3f s | %.3f s | %.1f / %.1f |" % (
-            name, lines_of(path), check[0], compile_[0], check[1] / 1024, compile_[1] / 1024),
-            flush=True)
+            name, lines_of(path), t["check"][0], t["compile"][0], t["check"][1] / 1024,
+            t["compile"][1] / 1024), flush=True)
+    if "variables-1000000" in checks:
+        print("\nScaling 100000 -> 1000000 variables (tenfold): check %.2fx" % (
+            checks["variables-1000000"] / checks["variables-100000"]))
 
     # ---- in process ----
     bench = os.path.join(build, "velkaro_bench")
@@ -149,20 +209,23 @@ def main():
             name, front["real_time"], whole["real_time"],
             front["lines"] / (front["real_time"] / 1000)))
 
-    print("\n| deflate input | bytes in -> out | ours | zlib -9 | ours/zlib | same bytes |")
-    print("|---|---|---|---|---|---|")
+    print("\n| deflate input | bytes in -> out | ours | ours, 1 thread | zlib -9 | ours/zlib |"
+          " 1 thread/zlib | same bytes |")
+    print("|---|---|---|---|---|---|---|---|")
     worst = 0.0
+    worst_single = 0.0
     for key in [n for n in results if n.startswith("deflate/")]:
         name = key[len("deflate/"):].replace("/manual_time", "")
         ours = results[key]
         if ours.get("error_occurred"):
-            print("| %s | | | | | NO |" % name)
+            print("| %s | | | | | | | NO |" % name)
             continue
         worst = max(worst, ours["ratio"])
-        print("| %s | %.0f -> %.0f | %.2f ms | %.2f ms | %.3f | yes |" % (
-            name, ours["bytes_in"], ours["bytes_out"], ours["best_ms"], ours["zlib_best_ms"],
-            ours["ratio"]))
-    print("\nWorst deflate ratio: %.3f" % worst)
+        worst_single = max(worst_single, ours["single_ratio"])
+        print("| %s | %.0f -> %.0f | %.2f ms | %.2f ms | %.2f ms | %.3f | %.3f | yes |" % (
+            name, ours["bytes_in"], ours["bytes_out"], ours["best_ms"], ours["single_ms"],
+            ours["zlib_best_ms"], ours["ratio"], ours["single_ratio"]))
+    print("\nWorst deflate ratio: %.3f (on one thread: %.3f)" % (worst, worst_single))
     for e in errors:
         print("ERROR " + e)
     return 1 if errors else 0

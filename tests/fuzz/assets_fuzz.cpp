@@ -1,41 +1,41 @@
 // Fuzzes the compilation entry with directives and embedded files. The input is a program text,
 // a zero byte, and the bytes of one file, which the program finds as 'a.bmp', 'a.jpg', 'a.mp3'
-// and 'a.wav' beside itself. Every rejected input gives one compile error positioned inside the text, and
-// every accepted one a movie that the verifier passes.
-#include "compiler/Compiler.h"
-#include "swf/Dump.h"
-#include "tests/fuzz/InsideText.h"
+// and 'a.wav' beside itself; the units it may use are the small in-memory set of SmallUnits.h.
+// Every rejected input gives one compile error positioned inside the text, and every accepted one
+// a movie that the verifier passes (CompileCheck.h).
+#include "tests/fuzz/SmallUnits.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <string>
 #include <unistd.h>
-#include <vector>
 
 using namespace velkaro;
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what) {
-    std::fprintf(stderr, "assets_fuzz: %s\n", what.c_str());
-    std::abort();
-}
+// A folder of this process's own in the temporary folder ($TMPDIR), made once and removed when
+// the process ends.
+struct TemporaryFolder {
+    std::string path;
+    TemporaryFolder() {
+        path = (std::filesystem::temp_directory_path() / "velkaro-assets-fuzz-XXXXXX").string();
+        if (!mkdtemp(path.data())) fuzz::Fail("cannot make a temporary folder");
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
 
-// A folder of this process's own, made once.
 const std::string& Folder() {
-    static const std::string folder = [] {
-        char name[] = "/tmp/velkaro-assets-fuzz-XXXXXX";
-        if (!mkdtemp(name)) Fail("cannot make a temporary folder");
-        return std::string(name);
-    }();
-    return folder;
+    static const TemporaryFolder folder;
+    return folder.path;
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
-    if (!out) Fail("cannot write " + path);
+    if (!out) fuzz::Fail("cannot write " + path);
 }
 
 } // namespace
@@ -48,20 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* name : {"/a.bmp", "/a.jpg", "/a.mp3", "/a.wav"})
         WriteFile(Folder() + name, file);
     CompileOptions options;
-    options.UnitFolders = {VELKARO_SOURCE_DIR "/units"};
-    options.ExecutablePath = "/nonexistent-velkaro/velkaro";
-    try {
-        const CompileResult result = CompileText(Folder() + "/fuzz.pas", text, false, options);
-        if (!result.Movie.empty()) {
-            const std::vector<std::string> faults = swf::VerifyMovie(result.Movie);
-            if (!faults.empty()) Fail("the verifier rejects the movie: " + faults.front());
-        }
-    } catch (const CompilerException& e) {
-        if (e.FileName == Folder() + "/fuzz.pas" && !InsideText(text, e.Line, e.Column))
-            Fail("error outside the text: " + std::to_string(e.Line) + ":" +
-                 std::to_string(e.Column) + ": " + e.what());
-    } catch (const GeneralError&) {
-        // a unit named by the program that cannot be read
-    }
+    options.ExecutablePath = "/nonexistent-velkaro/velkaro"; // no run-time units on disk
+    fuzz::CompileAndCheck(Folder() + "/fuzz.pas", text, fuzz::SmallUnits(), options);
     return 0;
 }

@@ -1,10 +1,11 @@
-// Fuzz target: the deflate encoder must give exactly zlib's level-9 stream for every input, and
-// zlib must decode it back to the input.
+// Fuzz target: the deflate encoder must give exactly zlib's level-9 stream for every input, on
+// one thread and, for the spread inputs below (long enough for two chunks), threaded; and zlib
+// must decode it back to the input.
 //
 // Each input is compressed as it is. An input whose first byte is 0xF0 or above is also
 // spread into one of 65 536 to 81 856 bytes (by its second byte) made of copies of the rest and
 // stretches of noise, so that the window slides and matches reach far back.
-#include "swf/Deflate.h"
+#include "swf/DeflateEncoder.h"
 
 #include <zlib.h>
 
@@ -22,7 +23,7 @@ void Fail(const char* what, std::size_t size) {
 }
 
 void Check(const std::string& input) {
-    const std::string ours = velkaro::swf::CompressString(input);
+    const std::string ours = velkaro::swf::CompressString(input, 1);
 
     uLongf size = compressBound(input.size());
     std::string theirs(size, '\0');
@@ -31,6 +32,10 @@ void Check(const std::string& input) {
         Fail("zlib compress2 failed", input.size());
     theirs.resize(size);
     if (ours != theirs) Fail("stream differs from zlib compress2 level 9", input.size());
+    // Its chunks and their joining, done here on this thread (starting threads would slow the
+    // fuzzer several times over; the stream does not depend on how many run).
+    if (input.size() >= 65536 && velkaro::swf::CompressInParallel(input, 1, 2) != theirs)
+        Fail("threaded stream differs from zlib compress2 level 9", input.size());
 
     uLongf backSize = input.size() + 1;
     std::string back(backSize, '\0');

@@ -8,8 +8,9 @@
 
 "routines" is a program of global variables, procedures and functions of 20 to 40 lines with
 parameters and locals (assignments, IF/ELSE, WHILE, calls of earlier routines) and a main block
-that calls them; it stops at about LINES lines. The three languages get the same statements, so
-their compilers read the same program. Output goes to standard output and is the same on every
+that calls them; its Pascal text stops at about LINES lines. The three languages get the same
+statements, so their compilers read the same program: the Lua and C twins are shorter, having no
+begin lines. Output goes to standard output and is the same on every
 run for the same arguments: the digest test depends on that, so a change here means running
 `make digests` again.
 """
@@ -20,7 +21,8 @@ import sys
 
 
 class Writer:
-    """Emits one statement tree in the syntax of one language."""
+    """Emits statements in the syntax of one language; conditions come as (a, op, b) with C's
+    operators."""
 
     def __init__(self, lang):
         self.lang = lang
@@ -38,7 +40,8 @@ class Writer:
         end = "" if self.lang == "lua" else ";"
         self.line(depth, "%s(%s)%s" % (name, ", ".join(args), end))
 
-    def cond(self, a, op, b):
+    def cond(self, condition):
+        a, op, b = condition
         if self.lang == "pas":
             op = {"==": "=", "!=": "<>"}.get(op, op)
         elif self.lang == "lua":
@@ -46,9 +49,10 @@ class Writer:
         return "(%s %s %s)" % (a, op, b)
 
     def both(self, x, y):
-        return "%s %s %s" % (x, "&&" if self.lang == "c" else "and", y)
+        return "%s %s %s" % (self.cond(x), "&&" if self.lang == "c" else "and", self.cond(y))
 
     def begin_if(self, depth, condition):
+        condition = self.cond(condition)
         if self.lang == "pas":
             self.line(depth, "if %s then" % condition)
             self.line(depth, "begin")
@@ -70,7 +74,8 @@ class Writer:
     def end_if(self, depth):
         self.line(depth, "end;" if self.lang == "pas" else "end" if self.lang == "lua" else "}")
 
-    def begin_while(self, depth, condition):
+    def begin_while(self, depth, first, second):
+        condition = self.both(first, second)
         if self.lang == "pas":
             self.line(depth, "while %s do" % condition)
             self.line(depth, "begin")
@@ -81,51 +86,104 @@ class Writer:
 
     end_while = end_if
 
+    def globals_(self, names):
+        if self.lang == "pas":
+            self.line(0, "program Big;")
+            self.line(0, "var")
+            for i in range(0, len(names), 10):
+                self.line(1, ", ".join(names[i:i + 10]) + ": Integer;")
+        elif self.lang == "lua":
+            for i in range(0, len(names), 10):
+                group = names[i:i + 10]
+                self.line(0, ", ".join(group) + " = " + ", ".join("0" for _ in group))
+        else:
+            self.line(0, "int printf(const char *format, ...);")
+            for i in range(0, len(names), 10):
+                self.line(0, "int " + ", ".join(names[i:i + 10]) + ";")
+
+    def begin_routine(self, name, is_function, params, local_names):
+        if self.lang == "pas":
+            head = "function" if is_function else "procedure"
+            plist = "(" + ", ".join(params) + ": Integer)"
+            self.line(0, "%s %s%s%s;" % (head, name, plist, ": Integer" if is_function else ""))
+            self.line(0, "var " + ", ".join(local_names) + ": Integer;")
+            self.line(0, "begin")
+        elif self.lang == "lua":
+            self.line(0, "function %s(%s)" % (name, ", ".join(params)))
+            self.line(1, "local " + ", ".join(local_names))
+        else:
+            self.line(0, "%s %s(%s) {" % ("int" if is_function else "void", name,
+                                          ", ".join("int " + p for p in params)))
+            self.line(1, "int " + ", ".join(local_names) + ";")
+
+    def result(self, value):
+        if self.lang == "pas":
+            self.assign(1, "Result", value)
+        else:
+            self.line(1, "return %s%s" % (value, ";" if self.lang == "c" else ""))
+
+    def end_routine(self):
+        self.line(0, "end;" if self.lang == "pas" else "end" if self.lang == "lua" else "}")
+
+    def begin_main(self):
+        if self.lang == "pas":
+            self.line(0, "begin")
+        elif self.lang == "c":
+            self.line(0, "int main(void) {")
+
+    def end_main(self):
+        if self.lang == "pas":
+            self.call(1, "trace", ["IntToStr(g0)"])
+            self.line(0, "end.")
+        elif self.lang == "lua":
+            self.call(0, "print", ["g0"])
+        else:
+            self.call(1, "printf", ['"%d\\n"', "g0"])
+            self.line(0, "}")
+
+
+class Twins:
+    """Hands every statement to the Pascal writer and to the writer of the language asked for,
+    so that the twins hold the same statements: the program's size is counted in Pascal lines,
+    and the Lua and C twins have fewer lines (no begin)."""
+
+    def __init__(self, lang):
+        self.pascal = Writer("pas")
+        self.writers = [self.pascal] + ([] if lang == "pas" else [Writer(lang)])
+
+    def __len__(self):
+        return len(self.pascal.lines)
+
+    def __getattr__(self, method):
+        def each(*args):
+            for writer in self.writers:
+                getattr(writer, method)(*args)
+        return each
+
+    def output(self):
+        return self.writers[-1].lines
+
 
 def routine_program(lines, lang, seed=12):
     rnd = random.Random(seed)
-    w = Writer(lang)
+    w = Twins(lang)
     nglobals = max(20, lines // 100)
     globals_ = ["g%d" % i for i in range(nglobals)]
-    if lang == "pas":
-        w.line(0, "program Big;")
-        w.line(0, "var")
-        for i in range(0, nglobals, 10):
-            w.line(1, ", ".join(globals_[i:i + 10]) + ": Integer;")
-    elif lang == "lua":
-        for i in range(0, nglobals, 10):
-            names = globals_[i:i + 10]
-            w.line(0, ", ".join(names) + " = " + ", ".join("0" for _ in names))
-    else:
-        w.line(0, "int printf(const char *format, ...);")
-        for i in range(0, nglobals, 10):
-            w.line(0, "int " + ", ".join(globals_[i:i + 10]) + ";")
+    w.globals_(globals_)
 
     routines = []  # (name, is_function, parameter count)
     budget = lines - lines // 10
-    while len(w.lines) < budget:
+    while len(w) < budget:
         index = len(routines)
         is_function = rnd.random() < 0.4
         name = ("F%d" if is_function else "P%d") % index
         params = ["a", "b", "c"][:rnd.randint(1, 3)]
         local_names = ["i", "t", "u", "v"][:rnd.randint(2, 4)]
-        if lang == "pas":
-            head = "function" if is_function else "procedure"
-            plist = "(" + ", ".join(params) + ": Integer)"
-            w.line(0, "%s %s%s%s;" % (head, name, plist, ": Integer" if is_function else ""))
-            w.line(0, "var " + ", ".join(local_names) + ": Integer;")
-            w.line(0, "begin")
-        elif lang == "lua":
-            w.line(0, "function %s(%s)" % (name, ", ".join(params)))
-            w.line(1, "local " + ", ".join(local_names))
-        else:
-            w.line(0, "%s %s(%s) {" % ("int" if is_function else "void", name,
-                                       ", ".join("int " + p for p in params)))
-            w.line(1, "int " + ", ".join(local_names) + ";")
+        w.begin_routine(name, is_function, params, local_names)
         variables = params + local_names
         for v in local_names:
             w.assign(1, v, rnd.choice(params + ["%d" % rnd.randint(0, 9)]))
-        target_lines = len(w.lines) + rnd.randint(14, 32)
+        target_lines = len(w) + rnd.randint(14, 32)
 
         def operand():
             r = rnd.random()
@@ -157,7 +215,7 @@ def routine_program(lines, lang, seed=12):
             elif r < 0.6 and callee and not callee[1]:
                 w.call(depth, callee[0], call_args(callee[2]))
             elif r < 0.8:
-                w.begin_if(depth, w.cond(operand(), rnd.choice(["<", ">", "==", "!="]), operand()))
+                w.begin_if(depth, (operand(), rnd.choice(["<", ">", "==", "!="]), operand()))
                 for _ in range(rnd.randint(1, 3)):
                     statement(depth + 1)
                 if rnd.random() < 0.6:
@@ -168,46 +226,32 @@ def routine_program(lines, lang, seed=12):
             else:
                 counter = rnd.choice(local_names)
                 w.assign(depth, counter, "0")
-                w.begin_while(depth, w.both(w.cond(counter, "<", str(rnd.randint(2, 9))),
-                                            w.cond(operand(), "!=", "12345")))
+                w.begin_while(depth, (counter, "<", str(rnd.randint(2, 9))),
+                              (operand(), "!=", "12345"))
                 for _ in range(rnd.randint(1, 2)):
                     statement(depth + 1)
                 w.assign(depth + 1, counter, counter + " + 1")
                 w.end_while(depth)
 
-        while len(w.lines) < target_lines:
+        while len(w) < target_lines:
             statement(1)
         if is_function:
-            result = expression()
-            if lang == "pas":
-                w.assign(1, "Result", result)
-            else:
-                w.line(1, "return %s%s" % (result, ";" if lang == "c" else ""))
-        w.line(0, "end;" if lang == "pas" else "end" if lang == "lua" else "}")
+            w.result(expression())
+        w.end_routine()
         routines.append((name, is_function, len(params)))
 
-    if lang == "pas":
-        w.line(0, "begin")
-    elif lang == "c":
-        w.line(0, "int main(void) {")
+    w.begin_main()
     for g in globals_:
         w.assign(1, g, str(rnd.randint(0, 50)))
-    while len(w.lines) < lines - 2:
+    while len(w) < lines - 2:
         name, is_function, count = rnd.choice(routines)
         args = [rnd.choice(globals_) for _ in range(count)]
         if is_function:
             w.assign(1, rnd.choice(globals_), "%s(%s)" % (name, ", ".join(args)))
         else:
             w.call(1, name, args)
-    if lang == "pas":
-        w.call(1, "trace", ["IntToStr(g0)"])
-        w.line(0, "end.")
-    elif lang == "lua":
-        w.call(0, "print", ["g0"])
-    else:
-        w.call(1, "printf", ['"%d\\n"', "g0"])
-        w.line(0, "}")
-    return w.lines
+    w.end_main()
+    return w.output()
 
 
 def class_program(members):

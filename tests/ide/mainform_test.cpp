@@ -5,6 +5,7 @@
 
 #include "ide/FindDialog.h"
 #include "ide/PascalLexer.h"
+#include "ide/ProblemsPane.h"
 #include "ide/preview/SWFForm.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -87,7 +88,7 @@ class MainFormTest : public velkaro::test::FolderTest {
                          "Save &As... Ctrl+Shift+S", "&Close Tab Ctrl+W", "-", "&Quit Alt+F4"}));
         QCOMPARE(entries(form.Menu("mnView")),
                  QStringList({"Zoom &In Ctrl+=", "Zoom &Out Ctrl+-", "&Reset Zoom Ctrl+0", "-",
-                              "Output ", "Problems "}));
+                              "Preview ", "Output ", "Problems "}));
         QCOMPARE(entries(form.Menu("mnFlash")),
                  QStringList({"&Compile Ctrl+F9", "&Run F9", "&Go to error F8", "-",
                               "&Auto refresh ", "Use &player "}));
@@ -544,6 +545,57 @@ class MainFormTest : public velkaro::test::FolderTest {
         QCOMPARE(index, column);
     }
 
+    // The Problems pane lists the error and its notes, each with its file, line and column; a
+    // click on a line goes there, opening the unit's tab again; Go to error (F8) comes back to
+    // the error after the caret moved; the list stays until a compile succeeds.
+    void AClickOnAProblemGoesToItsPlace() {
+        const QString unit = Path("Shapes.pas");
+        WriteAll(unit, "unit Shapes;\ninterface\ntype TA = class\n  Value: Integr;\nend;\n"
+                       "implementation\nend.\n");
+        const QString main = Path("UsesShapes.pas");
+        WriteAll(main,
+                 "program UsesShapes;\nuses Shapes;\nvar a: TA;\nbegin\n  a.Value := 1;\nend.\n");
+        TestForm form(Settings());
+        form.show();
+        QVERIFY(form.OpenFile(main));
+        form.Act("btnCompile")->trigger();
+        TProblemsPane* problems = form.Problems();
+        QVERIFY(problems->isVisible());
+        QCOMPARE(problems->topLevelItemCount(), 2);
+        const QStringList error = {"Type expected", "Shapes.pas", "4", "10"};
+        const QStringList note = {"note: did you mean Integer?", "Shapes.pas", "4", "10"};
+        for (int row = 0; row < 2; ++row) {
+            QStringList texts;
+            for (int column = 0; column < 4; ++column)
+                texts << problems->topLevelItem(row)->text(column);
+            QCOMPARE(texts, row == 0 ? error : note);
+        }
+        QCOMPARE(form.FileName(), unit); // Compile went there
+        QVERIFY(form.CloseTabClick());
+        QCOMPARE(form.FileName(), main);
+
+        const QRect place = problems->visualItemRect(problems->topLevelItem(1));
+        QTest::mouseClick(problems->viewport(), Qt::LeftButton, {}, place.center());
+        QCOMPARE(form.FileName(), unit);
+        QCOMPARE(form.Editor()->Caret(), std::make_pair(4, 10));
+
+        form.Tabs()->setCurrentIndex(form.Files().IndexOf(main));
+        form.Editor()->setCursorPosition(0, 0);
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.Editor()->setFocus();
+        QTest::keyClick(form.Editor(), Qt::Key_F8);
+        QCOMPARE(form.FileName(), unit);
+        QCOMPARE(form.Editor()->Caret(), std::make_pair(4, 10));
+
+        form.Editor()->setSelection(3, 9, 3, 15);
+        form.Editor()->replaceSelectedText("Integer");
+        form.Tabs()->setCurrentIndex(form.Files().IndexOf(main));
+        form.Act("btnCompile")->trigger();
+        QVERIFY(form.Status()->currentMessage().startsWith("Compiled "));
+        QCOMPARE(problems->topLevelItemCount(), 0);
+    }
+
     // An error on the editor's last line in view stays in view once the bar, three lines high,
     // has taken its place at the bottom.
     void TheErrorLineStaysInViewAboveTheBar() {
@@ -601,6 +653,27 @@ class MainFormTest : public velkaro::test::FolderTest {
             form.Act("mnZoomReset")->trigger();
             QCOMPARE(form.Editor()->Zoom(), 0);
         }
+    }
+
+    // The preview's place, docked or floating, and the window's size are remembered; the panes
+    // are hidden until they have something to show.
+    void ThePanesPlacesAreRemembered() {
+        QRect floated;
+        {
+            TestForm form(Settings());
+            form.show();
+            form.resize(1000, 700);
+            form.Preview()->setFloating(true);
+            form.Preview()->setGeometry(300, 200, 500, 400);
+            floated = form.Preview()->geometry();
+            QVERIFY(form.close());
+        }
+        TestForm form(Settings());
+        QCOMPARE(form.size(), QSize(1000, 700));
+        QVERIFY(form.Preview()->isFloating());
+        QVERIFY(form.Preview()->isHidden());
+        form.Preview()->show();
+        QCOMPARE(form.Preview()->geometry(), floated);
     }
 
     // On a dark desktop palette the editor is dark, its highlighting in lighter colours. (The

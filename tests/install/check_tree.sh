@@ -5,10 +5,10 @@
 #
 #   check_tree.sh PREFIX BUILD VERSION
 #
-# From the tree: the version, the unit search, velkaro compile, run and html (the page played in
-# headless Chromium), the editor's window run from the tree's bin/ (a movie played in its
-# preview), velkaro-ide itself (its preview page served with the tree's Ruffle), velkaro-player
-# under Xvfb, the desktop entry and metainfo, and the messages when the data folders are gone.
+# From the tree: the version, the unit search, velkaro compile, run and html (the folder it
+# writes), the editor's window run from the tree's bin/ (a movie played in its preview),
+# velkaro-ide itself (its preview page served with the tree's Ruffle), velkaro-player under Xvfb,
+# the desktop entry and metainfo, and the messages when the data folders are gone.
 set -u
 prefix=$(realpath "$1")
 build=$(realpath "$2")
@@ -55,17 +55,18 @@ looked="note: looked in $work/Nowhere.pas, $bin/units/Nowhere.pas, $share/velkar
 out=$("$bin/velkaro" run "$work/hello/hello.swf" 2>&1)
 [ "$out" = "Hello from Velkaro" ] || fail "velkaro run hello.swf printed: $out"
 
-# velkaro html copies the tree's Ruffle; the page plays in Chromium.
-out=$("$bin/velkaro" html "$src/tests/html/ticker.pas" -o "$work/site" 2>&1) || fail "html: $out"
+# velkaro html: the page, the movie, the tree's Ruffle and host script (html_test.sh plays such
+# pages).
+out=$("$bin/velkaro" html "$work/hello/hello.pas" -o "$work/site" 2>&1) || fail "html: $out"
 ruffle=$share/velkaro/player/node_modules/@ruffle-rs/ruffle
-for f in index.html ticker.swf ruffle/ruffle.js ruffle/LICENSE_MIT ruffle/LICENSE_APACHE; do
+for f in index.html hello.swf ruffle/ruffle.js ruffle/LICENSE_MIT ruffle/LICENSE_APACHE; do
     [ -s "$work/site/$f" ] || fail "the html folder lacks $f"
 done
 for f in "$ruffle"/*.wasm "$ruffle"/*.js; do
     cmp -s "$f" "$work/site/ruffle/$(basename "$f")" || fail "html did not copy $f"
 done
-page=$(node "$src/tests/gen/html_page.js" "$work/site" 2>&1) || fail "the html page: $page"
-grep -q '"tick 2 on a stage of 640x400"' <<<"$page" || fail "the html page traced: $page"
+cmp -s "$share/velkaro/player/lib/host.js" "$work/site/host.js" || fail "html did not copy the tree's host.js"
+grep -q 'hello\.swf' "$work/site/index.html" || fail "index.html does not name hello.swf"
 
 # The editor's window, from the tree's bin/: the movie plays in the preview.
 cp "$build/installed_ide" "$bin/"

@@ -75,7 +75,10 @@ class FlashMenuTest : public velkaro::test::FolderTest {
         QVERIFY(form.Status()->currentMessage().endsWith(QString(": %1 bytes").arg(movie.size())));
         QVERIFY(form.Preview()->isVisible());
         QCOMPARE(form.Preview()->windowTitle(), QString("Preview"));
-        QCOMPARE(form.Preview()->size(), QSize(400, 300)); // the client area is the stage
+        // Docked beside the editor, the whole stage at 100 % (its own size when it fits).
+        QVERIFY(!form.Preview()->isFloating());
+        QCOMPARE(form.Preview()->Frame(), QSize(400, 300));
+        QCOMPARE(form.Preview()->Zoom(), FitZoom({400, 300}, form.Preview()->StageArea(), false));
         QTRY_COMPARE_WITH_TIMEOUT(form.OutputText(), QStringList({"small one", "small two"}),
                                   velkaro::test::PlayTimeout);
         QVERIFY(form.OutputPane()->isVisible());
@@ -247,7 +250,7 @@ class FlashMenuTest : public velkaro::test::FolderTest {
         QTRY_COMPARE_WITH_TIMEOUT(form.OutputText(), QStringList({"Hello from Velkaro"}),
                                   velkaro::test::PlayTimeout);
         QVERIFY(form.Preview()->isVisible());
-        QCOMPARE(form.Preview()->size(), QSize(800, 600));
+        QCOMPARE(form.Preview()->Frame(), QSize(800, 600));
         QVERIFY(form.ErrorBar()->isHidden());
     }
 };

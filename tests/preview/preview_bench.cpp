@@ -3,7 +3,10 @@
 //   - a new Ruffle player in the loaded page, from the request to the first trace, with the
 //     page's audio free to start and with it waiting for a user gesture;
 //   - keystroke to preview: with Auto refresh on, from a key typed in the editor to the first
-//     trace of the new movie, for the examples.
+//     trace of the new movie, for the examples;
+//   - keystroke to echo: with Auto refresh on and the program of 100 000 lines open, from a key's
+//     arrival to its character painted, beside the same with the compiles on the editor's thread.
+#include "ide/FlashController.h"
 #include "ide/MainForm.h"
 #include "ide/SourceEditor.h"
 #include "ide/preview/RuffleView.h"
@@ -13,9 +16,13 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -101,6 +108,8 @@ void Keystroke(const QString& source) {
     form.OpenFile(dir.filePath("example.pas"));
     int traces = 0;
     QObject::connect(form.Preview(), &velkaro::ide::TSWFForm::Trace, [&] { ++traces; });
+    // Run once, so that the page and its first player are warm.
+    form.findChild<QAction*>("btnRun")->trigger();
     form.findChild<QAction*>("mnAutoRefresh")->setChecked(true);
     QElapsedTimer warm;
     warm.start();
@@ -127,6 +136,118 @@ void Keystroke(const QString& source) {
     form.Editor()->SetModified(false);
 }
 
+// Types into the editor from a thread of its own, at set moments whatever the editor's thread is
+// doing, as a user's keys arrive: bursts of keys 100 ms apart with a pause after each.
+class Typist : public QThread {
+  public:
+    static constexpr int Bursts = 12;
+    static constexpr int KeysPerBurst = 6;
+    explicit Typist(QWidget* editor) : editor_(editor) {}
+    std::vector<std::chrono::steady_clock::time_point> Sent;
+
+  protected:
+    void run() override {
+        for (int burst = 0; burst < Bursts; ++burst) {
+            for (int key = 0; key < KeysPerBurst; ++key) {
+                Sent.push_back(std::chrono::steady_clock::now());
+                QCoreApplication::postEvent(
+                    editor_, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x"));
+                QCoreApplication::postEvent(
+                    editor_, new QKeyEvent(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x"));
+                msleep(100);
+            }
+            msleep(400);
+        }
+    }
+
+  private:
+    QWidget* editor_;
+};
+
+// The editor's painting after each key: when the key's character first shows.
+class EchoWatch : public QObject {
+  public:
+    std::vector<std::chrono::steady_clock::time_point> Shown;
+    int Changed = 0; // keys that have reached the text
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            while (static_cast<int>(Shown.size()) < Changed)
+                Shown.push_back(std::chrono::steady_clock::now());
+        return false;
+    }
+};
+
+// With Auto refresh on and a large program open: from a key's arrival to its character painted
+// in the editor, while the program is compiled after every burst. `onThisThread` compiles on the
+// editor's own thread instead, as the editor did before its compiles had a thread of their own.
+void Echo(const QString& program, bool onThisThread) {
+    QTemporaryDir dir;
+    QFile::copy(program, dir.filePath("big.pas"));
+    TMainForm form(dir.filePath("ide.ini"));
+    form.resize(1400, 900);
+    form.show();
+    QTest::qWaitForWindowExposed(&form);
+    form.OpenFile(dir.filePath("big.pas"));
+    velkaro::ide::TSourceEditor* editor = form.Editor();
+    // A comment at the end of the first line takes the typing.
+    editor->setCursorPosition(0, editor->text(0).size() - 1);
+    editor->insert(" {}");
+    editor->setCursorPosition(0, editor->text(0).size() - 2);
+    editor->setFocus();
+    form.activateWindow();
+    int compiles = 0;
+    QTimer refresh;
+    refresh.setSingleShot(true);
+    refresh.setInterval(0);
+    if (onThisThread) {
+        QObject::connect(&refresh, &QTimer::timeout, [&] {
+            velkaro::ide::TCompileJob job;
+            job.MainFile = form.FileName();
+            job.Sources = form.Snapshot();
+            job.Write = true;
+            const velkaro::ide::TCompileOutcome outcome = velkaro::ide::BuildMovie(job);
+            ++compiles;
+            if (outcome.Result)
+                form.Preview()->LoadMovie(QString::fromStdString(outcome.Result->OutputFile));
+        });
+        QObject::connect(editor, &velkaro::ide::TSourceEditor::Edited, &refresh,
+                         qOverload<>(&QTimer::start));
+    } else {
+        form.findChild<QAction*>("mnAutoRefresh")->setChecked(true);
+    }
+    EchoWatch watch;
+    QObject::connect(editor, &velkaro::ide::TSourceEditor::Edited, [&] { ++watch.Changed; });
+    editor->viewport()->installEventFilter(&watch);
+    QElapsedTimer settle;
+    settle.start();
+    WaitFor(
+        settle, [] { return false; }, 1000);
+
+    Typist typist(editor);
+    typist.start();
+    QElapsedTimer clock;
+    clock.start();
+    WaitFor(
+        clock, [&] { return typist.isFinished() && watch.Shown.size() >= typist.Sent.size(); },
+        120000);
+    typist.wait();
+    form.Flash().WaitForCompile();
+    std::vector<double> echo;
+    for (size_t i = 0; i < std::min(typist.Sent.size(), watch.Shown.size()); ++i)
+        echo.push_back(
+            std::chrono::duration<double, std::milli>(watch.Shown[i] - typist.Sent[i]).count());
+    const std::string what =
+        std::string("keystroke to echo, ") + QFileInfo(program).fileName().toStdString() +
+        (onThisThread ? ", compiled on the editor's thread" : ", Auto refresh (worker thread)");
+    Report(what.c_str(), echo);
+    if (!echo.empty()) {
+        std::sort(echo.begin(), echo.end());
+        std::printf("  90th percentile %.1f ms; %d compiles begun\n", echo[echo.size() * 9 / 10],
+                    onThisThread ? compiles : form.Flash().CompileCount());
+    }
+    form.Editor()->SetModified(false);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -144,11 +265,22 @@ int main(int argc, char** argv) {
         NewPlayer(movie, args[2] == "on");
         return 0;
     }
+    // "echo FILE.pas" measures only the keystroke to echo over that program.
+    if (args.size() == 3 && args[1] == "echo") {
+        Echo(args[2], false);
+        Echo(args[2], true);
+        return 0;
+    }
     std::printf("== preview (Qt WebEngine under Xvfb)\n");
     NewView(movie);
     NewPlayer(movie, false);
     NewPlayer(movie, true);
     Keystroke(VELKARO_SOURCE_DIR "/examples/hello/hello.pas");
     Keystroke(VELKARO_SOURCE_DIR "/examples/shapes/shapes.pas");
+    // The program of 100 000 lines that `make bench` generates, when it is there.
+    if (args.size() == 2 && QFileInfo::exists(args[1])) {
+        Echo(args[1], false);
+        Echo(args[1], true);
+    }
     return 0;
 }

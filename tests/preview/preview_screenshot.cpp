@@ -1,6 +1,6 @@
 // Takes the picture of the editor with its preview for the README:
-// velkaro_preview_screenshot FILE.pas OUT.png. Runs on Xvfb without a window manager: the main
-// window and the preview are placed side by side and the screen is photographed.
+// velkaro_preview_screenshot FILE.pas OUT.png. Runs on Xvfb without a window manager: the file is
+// run, the preview docks beside the editor, and the window is photographed from the screen.
 #include "ide/MainForm.h"
 #include "ide/SourceEditor.h"
 #include "ide/preview/SWFForm.h"
@@ -25,13 +25,15 @@ int main(int argc, char** argv) {
     form.OpenStartFile({args[1]});
     form.Editor()->setCursorPosition(0, 0);
     form.findChild<QAction*>("btnRun")->trigger();
-    form.Preview()->move(form.frameGeometry().right() + 8, 0);
+    velkaro::test::LetDraw(app, 500);
+    // The window grew to make room for the preview: back to the screen's corner.
+    form.move(0, 0);
     form.activateWindow();
     form.Editor()->setFocus();
     velkaro::test::LetDraw(app, 4000);
 
-    // The two windows on a plain background, cut from the screen.
-    const QRect area = form.frameGeometry().united(form.Preview()->frameGeometry());
+    // The web view draws apart from the window's own widgets: the screen shows both.
+    const QRect area = form.frameGeometry();
     const QPixmap screen =
         form.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
     return velkaro::test::SavePicture(screen, args[2]);

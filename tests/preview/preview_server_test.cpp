@@ -1,11 +1,16 @@
-// The preview's loopback server: what it serves, with which type, and that it answers nothing
-// outside its prefix or for a name it does not know.
+// The preview's loopback server: what it serves, with which type, that it answers nothing
+// outside its prefix or for a name it does not know, and that idle, half-sent and oversized
+// connections cannot starve it.
 #include "ide/preview/PreviewServer.h"
 
 #include <QFile>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 using velkaro::ide::PreviewServer;
 
@@ -84,6 +89,64 @@ class PreviewServerTest : public QObject {
         movieUrl_ = next;
     }
 
+    // The files of the movie's folder are served beside it, read-only; nothing outside the folder,
+    // no hidden file, no link leading out, and nothing once another movie is served.
+    void servesTheFilesBesideTheMovie_data() {
+        QTest::addColumn<QString>("rest");    // after the movie's folder in its URL
+        QTest::addColumn<QByteArray>("body"); // empty: refused
+        QTest::newRow("a file beside") << "data.xml" << QByteArray("<beside/>");
+        QTest::newRow("in a subfolder") << "sub/more.txt" << QByteArray("more");
+        QTest::newRow("an escaped name") << "two%20words.txt" << QByteArray("spaced");
+        QTest::newRow("outside") << "../secret.txt" << QByteArray();
+        QTest::newRow("escaped dots") << "%2e%2e/secret.txt" << QByteArray();
+        QTest::newRow("escaped slash") << "..%2fsecret.txt" << QByteArray();
+        QTest::newRow("hidden") << ".hidden" << QByteArray();
+        QTest::newRow("a link out of the folder") << "out.txt" << QByteArray();
+        QTest::newRow("a link inside it") << "in.txt" << QByteArray("<beside/>");
+        QTest::newRow("a folder") << "sub" << QByteArray();
+        QTest::newRow("a query") << "data.xml?x=1" << QByteArray();
+    }
+    void servesTheFilesBesideTheMovie() {
+        QFETCH(QString, rest);
+        QFETCH(QByteArray, body);
+        const QString folder = dir_.path() + "/program";
+        QDir().mkpath(folder + "/sub");
+        Write(folder + "/data.xml", "<beside/>");
+        Write(folder + "/sub/more.txt", "more");
+        Write(folder + "/two words.txt", "spaced");
+        Write(folder + "/.hidden", "hidden");
+        QFile::link(dir_.path() + "/secret.txt", folder + "/out.txt");
+        QFile::link(folder + "/data.xml", folder + "/in.txt");
+        const QUrl movie = server_->SetMovie("FWS beside", folder, "game.swf");
+        QVERIFY(movie.path().endsWith("/game.swf"));
+        const QByteArray base = movie.path().left(movie.path().lastIndexOf('/') + 1).toLatin1();
+        const QByteArray answer = Get(base + rest.toLatin1());
+        if (body.isEmpty()) {
+            QVERIFY2(answer.startsWith("HTTP/1.1 404 Not Found\r\n"), answer.left(40));
+        } else {
+            QVERIFY2(answer.startsWith("HTTP/1.1 200 OK\r\n"), answer.left(40));
+            QVERIFY(answer.endsWith("\r\n\r\n" + body));
+        }
+        QVERIFY(!answer.contains("secret"));
+        server_->SetMovie("FWS next", folder);
+        QVERIFY(Get(base + "data.xml").startsWith("HTTP/1.1 404 Not Found\r\n"));
+        movieUrl_ = server_->SetMovie("FWS movie bytes");
+    }
+
+    // The page reaches its own server only, unless the network is allowed: then it is served
+    // without the policy and its host lets Ruffle reach anything.
+    void thePageIsKeptToItsServer() {
+        const QByteArray page = Get(Prefixed("index.html"));
+        QVERIFY(page.contains("\r\nContent-Security-Policy: default-src 'self';"));
+        QVERIFY(page.contains("connect-src 'self' data: blob:;"));
+        QVERIFY(page.contains("\"networking\": \"none\""));
+        server_->SetAllowNetwork(true);
+        const QByteArray open = Get(Prefixed("index.html"));
+        server_->SetAllowNetwork(false);
+        QVERIFY(!open.contains("Content-Security-Policy"));
+        QVERIFY(open.contains("\"networking\": \"all\""));
+    }
+
     void refuses_data() {
         QTest::addColumn<QByteArray>("request");
         const QByteArray p = server_->Prefix().toLatin1();
@@ -109,6 +172,9 @@ class PreviewServerTest : public QObject {
         QTest::newRow("unknown movie") << "GET " + p + "movie/1.swf HTTP/1.1" + host;
         QTest::newRow("post") << "POST " + p + "index.html HTTP/1.1" + host;
         QTest::newRow("foreign host") << "GET " + p + "index.html HTTP/1.1\r\nHost: evil.example";
+        QTest::newRow("two hosts") << "GET " + p + "index.html HTTP/1.1" + host + host;
+        QTest::newRow("ours and a foreign host")
+            << "GET " + p + "index.html HTTP/1.1" + host + "\r\nHost: evil.example";
         QTest::newRow("no host") << "GET " + p + "index.html HTTP/1.1";
         QTest::newRow("not http") << "GET " + p + "index.html" + host;
     }
@@ -133,6 +199,60 @@ class PreviewServerTest : public QObject {
         QVERIFY(received.startsWith("HTTP/1.1 200 OK\r\nContent-Type: application/wasm\r\n"));
         QCOMPARE(received.count("HTTP/1.1 404 Not Found\r\n"), 1);
         QVERIFY(socket.state() == QAbstractSocket::ConnectedState);
+    }
+
+    // Hundreds of connections left idle, half of them in the middle of a request head: the
+    // server holds no more than its limit and still answers the page on a new connection.
+    void answersThePageUnderManyIdleConnections() {
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        for (int i = 0; i < 500; ++i) {
+            idle.push_back(std::make_unique<QTcpSocket>());
+            idle.back()->connectToHost("127.0.0.1", server_->Port());
+            // (The server accepts in this thread's event loop, which QTRY_VERIFY runs.)
+            QTRY_VERIFY_WITH_TIMEOUT(idle.back()->state() == QAbstractSocket::ConnectedState, 5000);
+            if (i % 2) idle.back()->write("GET " + Prefixed("index.html") + " HTTP/1.1\r\nHo");
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(std::count_if(idle.begin(), idle.end(),
+                                               [](const auto& s) {
+                                                   return s->state() ==
+                                                          QAbstractSocket::UnconnectedState;
+                                               }) >= 500 - PreviewServer::MaxConnections,
+                                 10000);
+        QVERIFY(server_->Connections() <= PreviewServer::MaxConnections);
+        QTcpSocket page;
+        page.connectToHost("127.0.0.1", server_->Port());
+        QTRY_VERIFY_WITH_TIMEOUT(page.state() == QAbstractSocket::ConnectedState, 5000);
+        page.write("GET " + Prefixed("index.html") + " HTTP/1.1\r\nHost: " + Host() + "\r\n\r\n");
+        QByteArray received;
+        QTRY_VERIFY_WITH_TIMEOUT((received += page.readAll()).contains("ruffle/ruffle.js"), 5000);
+        QVERIFY(received.startsWith("HTTP/1.1 200 OK\r\n"));
+    }
+
+    // A connection that stays idle is closed after a few seconds; one whose head grows past
+    // the limit, or that sends without end, is refused and closed at once.
+    void closesIdleAndOversizedConnections_data() {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<bool>("answered"); // with "404 Not Found" before the close
+        QTest::newRow("nothing sent") << QByteArray() << false;
+        QTest::newRow("half a head") << "GET " + Prefixed("index.html") + " HTTP/1.1\r\n" << false;
+        QTest::newRow("a head over the limit")
+            << "GET " + Prefixed("index.html") +
+                   " HTTP/1.1\r\nX: " + QByteArray(PreviewServer::MaxHead, 'x')
+            << true;
+        QTest::newRow("a megabyte of one line") << QByteArray(1 << 20, 'G') << true;
+    }
+    void closesIdleAndOversizedConnections() {
+        QFETCH(QByteArray, sent);
+        QFETCH(bool, answered);
+        QTcpSocket socket;
+        socket.connectToHost("127.0.0.1", server_->Port());
+        QTRY_VERIFY_WITH_TIMEOUT(socket.state() == QAbstractSocket::ConnectedState, 5000);
+        socket.write(sent);
+        QByteArray received;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (received += socket.readAll(), socket.state() == QAbstractSocket::UnconnectedState),
+            3 * PreviewServer::IdleMilliseconds);
+        QCOMPARE(received.startsWith("HTTP/1.1 404 Not Found\r\n"), answered);
     }
 };
 

@@ -1,11 +1,13 @@
-// The preview window plays movies in Ruffle: sized to the stage, a new player per movie, the
-// previous one kept until the new movie has loaded, and kept for good when it fails.
+// The preview plays movies in Ruffle: docked, the whole stage scaled to fit; floating, a window
+// whose client area is the stage; a new player per movie, the previous one kept until the new
+// movie has loaded, and kept for good when it fails.
 #include "ide/preview/RuffleView.h"
 #include "ide/preview/SWFForm.h"
 #include "tests/preview/WebTest.h"
 
 #include <QFile>
 #include <QImage>
+#include <QMainWindow>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -55,25 +57,101 @@ class PreviewWindowTest : public QObject {
         QCOMPARE(velkaro::ide::ChromiumFlags(flags, root), result);
     }
 
-    void stageSizeAndTraces() {
+    // The zoom that shows a stage whole: never above 100 % unless scaling up, never below what
+    // the web view draws.
+    void theStageIsScaledToFit_data() {
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<bool>("scaleUp");
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("fits") << QSize(800, 600) << QSize(1000, 700) << false << 1.0;
+        QTest::newRow("too wide") << QSize(800, 600) << QSize(400, 600) << false << 0.5;
+        QTest::newRow("too high") << QSize(800, 600) << QSize(800, 150) << false << 0.25;
+        QTest::newRow("far too small") << QSize(800, 600) << QSize(100, 100) << false << 0.25;
+        QTest::newRow("small stage") << QSize(400, 300) << QSize(1000, 900) << false << 1.0;
+        QTest::newRow("small stage, scaled up")
+            << QSize(400, 300) << QSize(1000, 900) << true << 2.5;
+    }
+    void theStageIsScaledToFit() {
+        QFETCH(QSize, frame);
+        QFETCH(QSize, area);
+        QFETCH(bool, scaleUp);
+        QFETCH(double, zoom);
+        QCOMPARE(velkaro::ide::FitZoom(frame, area, scaleUp), zoom);
+    }
+
+    // Docked, the pane shows the whole stage scaled to its area, with the stage size, rate and
+    // zoom under it; floating, it is a tool window captioned "Preview" whose client area is the
+    // stage, at 100 %.
+    void dockedItFitsFloatingItIsTheStage() {
         const QString movie =
             CompileProgram(dir_.path(), "small",
-                           "program Small; {$FRAME_WIDTH 400} {$FRAME_HEIGHT 300}\n"
-                           "begin trace('one'); trace('two') end.");
-        TSWFForm form;
-        QCOMPARE(form.windowTitle(), QString("Preview"));
-        QVERIFY(form.windowFlags() & Qt::Tool);
-        connect(&form, &TSWFForm::Trace, this, [this](const QString& line) { traces_ << line; });
-        QVERIFY(form.LoadMovie(movie));
-        form.show();
-        QCOMPARE(form.size(), QSize(400, 300));
-        QCOMPARE(form.FFlash()->View()->size(), QSize(400, 300));
+                           "program Small; {$FRAME_WIDTH 640} {$FRAME_HEIGHT 480}\n"
+                           "{$FRAME_RATE 24} begin trace('one'); trace('two') end.");
+        QMainWindow window;
+        window.setCentralWidget(new QWidget);
+        auto* form = new TSWFForm;
+        window.addDockWidget(Qt::RightDockWidgetArea, form);
+        window.resize(700, 400);
+        traces_.clear();
+        connect(form, &TSWFForm::Trace, this, [this](const QString& line) { traces_ << line; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(form->windowTitle(), QString("Preview"));
+        QVERIFY(form->LoadMovie(movie));
         QTRY_COMPARE_WITH_TIMEOUT(traces_, QStringList({"one", "two"}), velkaro::test::PlayTimeout);
-        QCOMPARE(
-            RunScript(form.FFlash()->View()->page(),
-                      "document.getElementById('stage').firstChild.getBoundingClientRect().width")
-                .toInt(),
-            400);
+        QWebEngineView* view = form->FFlash()->View();
+        const double zoom = form->Zoom();
+        QVERIFY2(zoom < 1, qPrintable(QString::number(zoom)));
+        QCOMPARE(zoom, velkaro::ide::FitZoom({640, 480}, form->StageArea(), false));
+        QCOMPARE(form->FFlash()->size(), QSize(qRound(640 * zoom), qRound(480 * zoom)));
+        QVERIFY(QRect(QPoint(), form->StageArea()).contains(form->FFlash()->geometry()));
+        QCOMPARE(form->Info(), QString("640 \u00d7 480, 24 fps, %1 %").arg(qRound(zoom * 100)));
+        // The page sees the whole stage: its viewport, in the page's pixels, holds it.
+        QTRY_VERIFY_WITH_TIMEOUT(RunScript(view->page(), "innerWidth").toInt() >= 640 &&
+                                     RunScript(view->page(), "innerHeight").toInt() >= 480,
+                                 10000);
+
+        // (On X11 Qt draws the caption of a floating pane inside its window: the area under it
+        // is the stage.)
+        form->setFloating(true);
+        QVERIFY(form->windowFlags() & Qt::Tool);
+        QCOMPARE(form->windowTitle(), QString("Preview"));
+        QTRY_COMPARE(form->StageArea(), QSize(640, 480));
+        const QSize chrome = form->size() - form->StageArea();
+        QVERIFY2(chrome.width() <= 4 && chrome.height() <= 30,
+                 qPrintable(QString("%1 x %2").arg(chrome.width()).arg(chrome.height())));
+        QCOMPARE(form->Zoom(), 1.0);
+        QCOMPARE(form->FFlash()->size(), QSize(640, 480));
+        // A new movie resizes the floating window to its stage.
+        const QString second =
+            CompileProgram(dir_.path(), "second",
+                           "program Second; {$FRAME_WIDTH 320} {$FRAME_HEIGHT 200} begin end.");
+        QVERIFY(form->LoadMovie(second));
+        QTRY_COMPARE(form->StageArea(), QSize(320, 200));
+        QCOMPARE(form->size(), QSize(320, 200) + chrome);
+        QCOMPARE(form->FFlash()->size(), QSize(320, 200));
+    }
+
+    // A small stage is scaled up only when asked.
+    void scaleUpIsAsked() {
+        const QString movie = CompileProgram(
+            dir_.path(), "tiny", "program Tiny; {$FRAME_WIDTH 160} {$FRAME_HEIGHT 120} begin end.");
+        QMainWindow window;
+        window.setCentralWidget(new QWidget);
+        auto* form = new TSWFForm;
+        window.addDockWidget(Qt::RightDockWidgetArea, form);
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(form->LoadMovie(movie));
+        QCOMPARE(form->Zoom(), 1.0);
+        QCOMPARE(form->FFlash()->size(), QSize(160, 120));
+        form->SetScaleUp(true);
+        QVERIFY(form->Zoom() > 1);
+        QCOMPARE(form->Zoom(), velkaro::ide::FitZoom({160, 120}, form->StageArea(), true));
+        form->SetScaleUp(false);
+        QCOMPARE(form->Zoom(), 1.0);
     }
 
     void newPlayerPerMovie() {
@@ -82,7 +160,7 @@ class PreviewWindowTest : public QObject {
         const QString second = CompileProgram(
             dir_.path(), "second",
             "program Second; {$FRAME_WIDTH 320} {$FRAME_HEIGHT 200} begin trace('second') end.");
-        TSWFForm form;
+        TSWFForm form; // on its own: a window of its own
         traces_.clear();
         errors_.clear();
         connect(&form, &TSWFForm::Trace, this, [this](const QString& line) { traces_ << line; });
@@ -93,7 +171,7 @@ class PreviewWindowTest : public QObject {
         form.show();
         QVERIFY(form.LoadMovie(first));
         QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, velkaro::test::PlayTimeout);
-        QCOMPARE(form.size(), QSize(800, 600));
+        QCOMPARE(form.StageArea(), QSize(800, 600));
         QTRY_VERIFY(traces_.contains("first"));
         QCOMPARE(Players(form), 1);
 
@@ -103,7 +181,7 @@ class PreviewWindowTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 2, velkaro::test::PlayTimeout);
         QCOMPARE(Players(form), 1);
         QCOMPARE(form.FFlash()->ShownId(), 2);
-        QCOMPARE(form.size(), QSize(320, 200));
+        QCOMPARE(form.StageArea(), QSize(320, 200));
         QTRY_VERIFY(traces_.contains("second"));
 
         // Bytes that are no movie: the load fails and the second movie's player stays.

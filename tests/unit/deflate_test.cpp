@@ -196,6 +196,49 @@ std::string PeriodicAcrossTheSlide() {
     return out;
 }
 
+// Stretches that repeat with periods of 1 to 12 bytes (some whose 3-byte strings collide within
+// the period), text and random bytes, mixed: long matches whose positions go into the chains a
+// period at a time, and chunk borders of the threaded encoder falling inside them.
+std::string MixedRuns(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string out;
+    while (out.size() < size) {
+        switch (random() % 4) {
+        case 0: {
+            std::string unit;
+            for (unsigned i = 1 + random() % 12; i > 0; --i)
+                unit += static_cast<char>('a' + random() % 3);
+            for (std::size_t i = random() % 5000; i > 0; --i)
+                out += unit[i % unit.size()];
+            break;
+        }
+        case 1: out += Patterned(random() % 3000, random()); break;
+        case 2: out += RandomBytes(random() % 500, random()); break;
+        default: out.append(random() % 2000, static_cast<char>(random())); break;
+        }
+    }
+    out.resize(size);
+    return out;
+}
+
+// Bytes in which no pair of bytes comes twice within 64 KB (a de Bruijn sequence of byte pairs,
+// repeated): no match anywhere, one literal per byte.
+std::string NoRepeatedPairs(std::size_t size) {
+    std::string period;
+    for (int a = 0; a < 256; ++a) {
+        period += static_cast<char>(a);
+        for (int b = a + 1; b < 256; ++b) {
+            period += static_cast<char>(a);
+            period += static_cast<char>(b);
+        }
+    }
+    std::string out;
+    while (out.size() < size)
+        out += period;
+    out.resize(size);
+    return out;
+}
+
 // ---- Tests ------------------------------------------------------------------------------------
 
 struct ExactCase {
@@ -223,10 +266,15 @@ struct OracleCase {
 
 class DeflateOracleTest : public testing::TestWithParam<OracleCase> {};
 
+// On one thread, and threaded with the input in a few chunks (as many as fit) whatever its size.
 TEST_P(DeflateOracleTest, SameAsZlibAndRoundTrips) {
     const std::string input = GetParam().make();
-    const std::string stream = CompressString(input);
-    EXPECT_TRUE(stream == ZlibCompress(input)) << "differs from zlib level 9";
+    const std::string expected = ZlibCompress(input);
+    const std::string stream = CompressString(input, 1);
+    EXPECT_TRUE(stream == expected) << "differs from zlib level 9";
+    for (const std::size_t chunks : {2u, 5u})
+        EXPECT_TRUE(CompressInParallel(input, 3, chunks) == expected)
+            << "threaded, " << chunks << " chunks: differs from zlib level 9";
     std::string back;
     ASSERT_TRUE(ZlibUncompress(stream, input.size(), back));
     EXPECT_TRUE(back == input);
@@ -258,6 +306,14 @@ const OracleCase kOracleCases[] = {
     {"Bitmap16", [] { return Bitmap(16, 16); }},
     {"Bitmap256", [] { return Bitmap(256, 256); }},
     {"TextThenRandom", [] { return Patterned(50000) + RandomBytes(50000) + Patterned(50000, 2); }},
+    // Stored blocks of 16383 literals each. The input's last byte goes out after the parse loop,
+    // so the last block is full (no empty block after it), or holds that byte alone, or the one
+    // before it is cut where the loop flushed it.
+    {"LiteralsFullBlocks", [] { return NoRepeatedPairs(16383 * 40); }},
+    {"LiteralsFullBlocksAndOne", [] { return NoRepeatedPairs(16383 * 40 + 1); }},
+    {"LiteralsFullBlocksAndTwo", [] { return NoRepeatedPairs(16383 * 40 + 2); }},
+    {"MixedRuns", [] { return MixedRuns(1500000, 16); }},
+    {"MixedRunsOther", [] { return MixedRuns(700000, 17); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Inputs, DeflateOracleTest, testing::ValuesIn(kOracleCases),

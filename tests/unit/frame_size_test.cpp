@@ -34,7 +34,11 @@ TEST(FrameSize, ReadsUncompressedAndCompressedHeaders) {
         ASSERT_TRUE(size) << movie[0];
         EXPECT_EQ(size->Width, 400);
         EXPECT_EQ(size->Height, 300);
+        EXPECT_EQ(size->Rate, 32.0);
     }
+    // 8.8 fixed point, the fraction first: 12.5 frames per second; none after a cut header.
+    EXPECT_EQ(ReadFrameSize(Header('F', Rect400x300 + Bytes("80 0C 01 00")))->Rate, 12.5);
+    EXPECT_EQ(ReadFrameSize(Header('F', Rect400x300))->Rate, 0.0);
 }
 
 TEST(FrameSize, NoneForWhatIsNotAWholeHeader) {

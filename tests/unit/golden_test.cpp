@@ -1,8 +1,8 @@
 // Movies pinned byte for byte. Each program in tests/programs/golden_*.pas (played there with
-// the other programs) compiles to exactly the decompressed body written out here, and a few
-// small programs compile to exactly the DoAction written out here: one line per action (or per
-// pooled string), so that a difference shows which action moved. The constant pool's order is
-// the order in which the program text first pushes each string.
+// the other programs) compiles to exactly the decompressed body written out here: one line per
+// action (or per pooled string), so that a difference shows which action moved. The constant
+// pool's order is the order in which the program text first pushes each string. (The code of
+// single constructs is pinned once, in the codegen and calls tables.)
 #include "compiler/Compiler.h"
 #include "tests/unit/Bytes.h"
 #include "tests/unit/MovieReader.h"
@@ -20,7 +20,6 @@ namespace {
 using test::Bytes;
 using test::Hex;
 
-using test::DoActionData;
 
 // The body of a "CWS" movie of version 9, inflated by zlib.
 std::string Body(const std::string& movie) {
@@ -333,103 +332,6 @@ TEST_P(GoldenTest, WholeBody) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, GoldenTest, ::testing::ValuesIn(GoldenMovies),
                          [](const auto& info) { return std::string(info.param.program); });
-
-// A constructor alias called on SELF pushes register 1 as the parent and nothing else, so "_root"
-// is not pooled.
-TEST(PinnedDoAction, AliasConstructorOnSelfPoolsNoRoot) {
-    const std::string movie = CompileText("main.pas",
-                                          "program P;\n"
-                                          "type\n"
-                                          "  TK = external class(Object)\n"
-                                          "    constructor Create(parent: TK) as parent.make;\n"
-                                          "  end;\n"
-                                          "  TU = class constructor Create; procedure Go; end;\n"
-                                          "var k: TK;\n"
-                                          "constructor TU.Create; begin end;\n"
-                                          "procedure TU.Go; begin k := TK.Create(self) end;\n"
-                                          "begin end.\n",
-                                          false)
-                                  .Movie;
-    ExpectSame(DoActionData(Body(movie)),
-               Bytes("88 12 00 04 00 "                         // ConstantPool of 4 strings
-                     "47 6F 00 "                               // "Go"
-                     "54 55 24 47 6F 00 "                      // "TU$Go"
-                     "6B 00 "                                  // "k"
-                     "6D 61 6B 65 00 "                         // "make"
-                     "8E 11 00 54 55 24 43 72 65 61 74 65 00 " // DefineFunction2 "TU$Create"
-                     "00 00 02 29 00 1F 00 "       // () registers 2 flags 0x0029 size 31
-                     "96 05 00 07 00 00 00 00 "    // Push int:0
-                     "43 "                         // InitObject
-                     "87 01 00 01 "                // StoreRegister r:1
-                     "17 "                         // Pop
-                     "96 06 00 04 01 08 00 08 01 " // Push r:1 pool[0]:"Go" pool[1]:"TU$Go"
-                     "1C "                         // GetVariable
-                     "4F "                         // SetMember
-                     "96 02 00 04 01 "             // Push r:1
-                     "3E "                         // Return
-                     "8E 0D 00 54 55 24 47 6F 00 " // DefineFunction2 "TU$Go"
-                     "00 00 02 29 00 10 00 "       // () registers 2 flags 0x0029 size 16
-                     "96 0B 00 08 02 07 00 00 00 00 04 01 08 03 " // Push pool[2]:"k" int:0 r:1
-                                                                  // pool[3]:"make"
-                     "52 "                                        // CallMethod
-                     "1D "                                        // SetVariable
-                     "00 "                                        // End
-                     ));
-}
-
-// A Flash class inside a package: its package object by GetVariable of "flash:geom", then
-// NewMethod of "Point"; the automatic constructor of a class derived from it does the same.
-TEST(PinnedDoAction, ClassInAPackageIsMadeByNewMethod) {
-    const std::string movie =
-        CompileText(
-            "main.pas",
-            "program P;\n"
-            "type\n"
-            "  TPoint = external class(flash.geom.Point) constructor Create(x, y: Double); end;\n"
-            "  TSpot = class(TPoint) procedure Show; end;\n"
-            "var p: TPoint;\n"
-            "procedure TSpot.Show; begin end;\n"
-            "begin p := TPoint.Create(3, 4) end.\n",
-            false)
-            .Movie;
-    ExpectSame(
-        DoActionData(Body(movie)),
-        Bytes(
-            "88 25 00 05 00 "                                  // ConstantPool of 5 strings
-            "53 68 6F 77 00 "                                  // "Show"
-            "54 53 70 6F 74 24 53 68 6F 77 00 "                // "TSpot$Show"
-            "66 6C 61 73 68 3A 67 65 6F 6D 00 "                // "flash:geom"
-            "50 6F 69 6E 74 00 "                               // "Point"
-            "70 00 "                                           // "p"
-            "8E 12 00 54 53 70 6F 74 24 53 68 6F 77 00 "       // DefineFunction2 "TSpot$Show"
-            "00 00 02 29 00 01 00 "                            // () registers 2 flags 0x0029 size 1
-            "3E "                                              // Return
-            "8E 1A 00 54 53 70 6F 74 24 43 72 65 61 74 65 00 " // DefineFunction2 "TSpot$Create"
-            "02 00 06 29 00 03 78 00 04 79 00 2E 00 " // (x:r3, y:r4) registers 6 flags 0x0029 size
-                                                      // 46
-            "96 09 00 04 04 04 03 07 02 00 00 00 "    // Push r:4 r:3 int:2
-            "96 02 00 08 02 "                         // Push pool[2]:"flash:geom"
-            "1C "                                     // GetVariable
-            "96 02 00 08 03 "                         // Push pool[3]:"Point"
-            "53 "                                     // NewMethod
-            "87 01 00 01 "                            // StoreRegister r:1
-            "17 "                                     // Pop
-            "96 06 00 04 01 08 00 08 01 " // Push r:1 pool[0]:"Show" pool[1]:"TSpot$Show"
-            "1C "                         // GetVariable
-            "4F "                         // SetMember
-            "96 02 00 04 01 "             // Push r:1
-            "3E "                         // Return
-            "96 13 00 08 04 07 04 00 00 00 07 03 00 00 00 07 02 00 00 00 08 02 " // Push pool[4]:"p"
-                                                                                 // int:4 int:3
-                                                                                 // int:2
-                                                                                 // pool[2]:"flash:geom"
-            "1C "             // GetVariable
-            "96 02 00 08 03 " // Push pool[3]:"Point"
-            "53 "             // NewMethod
-            "1D "             // SetVariable
-            "00 "             // End
-            ));
-}
 
 } // namespace
 } // namespace velkaro

@@ -63,12 +63,14 @@ TEST(GetTimer, ADeclarationOfThatNameIsKept) {
 
 const char* const TimerProgram = R"(program BuiltinGetTimer;
 { GetTimer, the milliseconds since the movie started: an Integer that does not go back, and
-  that has grown after a few frames. }
+  that grows as the machine's clock does. The watch waits until the clock has moved 150 ms
+  (a busy machine may run frames late or back to back), then compares. }
 {$FRAME_RATE 20}
-uses Flash;
+uses Flash, FlashDate;
 type
   TWatch = class(TMovieClip)
     Started, Frames: Integer;
+    StartedAt: Double;
     procedure Start;
     procedure Step;
   end;
@@ -78,16 +80,16 @@ var
 procedure TWatch.Start;
 begin
   Started := GetTimer();
+  StartedAt := Now;
   Frames := 0;
   onEnterFrame := Step;
 end;
 procedure TWatch.Step;
 begin
   Frames := Frames + 1;
-  if Frames = 4 then
+  if (Now - StartedAt >= 150) or (Frames = 1000) then
   begin
     onEnterFrame := nil;
-    { four frames at 20 a second take about 200 ms }
     trace('grown: ' + BoolToStr(GetTimer - Started >= 100));
   end;
 end;
