@@ -10,9 +10,10 @@ CHECK_FUZZ_TIME ?= 30
 CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 # Debian packages the build and the tests need (zlib is a test oracle only; Xvfb takes the
-# editor's screenshot; help2man writes velkaro's manual page).
+# editor's screenshot; help2man writes velkaro's manual page; nlohmann's JSON is the language
+# server's, Neovim the client its test drives).
 APT_PACKAGES = cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev \
-               zlib1g-dev chromium fp-compiler python3 \
+               zlib1g-dev chromium fp-compiler python3 nlohmann-json3-dev neovim \
                qt6-base-dev libqscintilla2-qt6-dev qt6-webengine-dev xvfb xauth help2man
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -124,11 +125,12 @@ fuzz-build: deps
 	python3 tests/fuzz/dump_seeds.py build-fuzz/velkaro build-fuzz/seeds-dump_fuzz
 
 # The performance figures: velkaro beside luac5.4 and tcc, front end, compile, deflate against
-# zlib (tests/bench/run.py prints the tables; BENCH_ARGS=--quick leaves out 1 000 000 lines);
-# then the preview under Xvfb: a new player per movie, keystroke to preview for the examples, and
-# keystroke to echo while Auto refresh compiles the generated program of 100 000 lines.
+# zlib, the code-intelligence queries on a 20 000-line program (tests/bench/run.py prints the
+# tables; BENCH_ARGS=--quick leaves out 1 000 000 lines); then the preview under Xvfb: a new
+# player per movie, keystroke to preview for the examples, and keystroke to echo while Auto
+# refresh compiles the generated program of 100 000 lines.
 bench: bench-deps build
-	cmake --build $(BUILD) --target velkaro_bench velkaro_preview_bench -j $(JOBS)
+	cmake --build $(BUILD) --target velkaro_bench velkaro_preview_bench velkaro_query_bench -j $(JOBS)
 	python3 tests/bench/run.py $(BUILD) $(BENCH_ARGS)
 	xvfb-run -a -s '-screen 0 1680x1024x24' $(BUILD)/velkaro_preview_bench \
 	  $(BUILD)/bench/routines-100000.pas

@@ -1,5 +1,6 @@
 // The velkaro command: compile, check, run and dump movies.
 #include "cli/Commands.h"
+#include "cli/LanguageServer.h"
 #include "compiler/Compiler.h"
 #include "compiler/Files.h"
 
@@ -24,6 +25,7 @@ constexpr const char* Usage =
     "                   [--allow-network] [--units DIR]...\n"
     "       velkaro dump FILE.swf\n"
     "       velkaro html FILE.pas [-o DIR] [--force] [--grow] [--units DIR]...\n"
+    "       velkaro lsp [--units DIR]...\n"
     "       velkaro --help | --version\n";
 
 constexpr const char* Help =
@@ -41,6 +43,10 @@ constexpr const char* Help =
     "            must be empty or written by velkaro html before, unless --force is given.\n"
     "            The page fits the stage to the window, at most at its own size unless\n"
     "            --grow lets it grow to fill a larger one\n"
+    "  lsp       a language server on standard input and output, for editors that speak the\n"
+    "            Language Server Protocol (completion, signatures, definitions, hover, outline,\n"
+    "            the compile error as a diagnostic); units are also looked for in the\n"
+    "            workspace folder\n"
     "\n"
     "  --ms N    play for N milliseconds from the movie's first frame, however quiet it is.\n"
     "            Without --ms the movie plays at most 2000 ms and stops early once it has\n"
@@ -284,6 +290,20 @@ int PlayBuilt(const CompileResult& built, const cli::PlayOptions& play) {
     return status;
 }
 
+// velkaro lsp [--units DIR]... [--stdio]: the server talks on standard input and output (the
+// --stdio that some clients add says the same).
+int LanguageServerCommand(int argc, char** argv) {
+    lsp::ServerOptions options;
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--units" && i + 1 < argc)
+            options.UnitFolders.push_back(argv[++i]);
+        else if (a != "--stdio")
+            return BadUsage(a == "--units" ? "--units needs a value" : "unknown option " + a);
+    }
+    return lsp::RunServer(0, 1, options);
+}
+
 int Main(int argc, char** argv) {
     if (argc < 2) return BadUsage("no command given");
     Arguments args;
@@ -296,6 +316,7 @@ int Main(int argc, char** argv) {
         std::cout << "velkaro " << VELKARO_VERSION << "\n";
         return 0;
     }
+    if (args.command == "lsp") return LanguageServerCommand(argc, argv);
     if (args.command != "compile" && args.command != "check" && args.command != "run" &&
         args.command != "dump" && args.command != "html")
         return BadUsage("unknown command " + args.command);

@@ -53,7 +53,10 @@ void TCompiler::PushArguments(std::string& code, const TFunction* routine, int& 
     const std::size_t start = code.size();
     bool first = true;
     for (TParameter* p : InDeclarationOrder(routine->Parameters)) {
-        if (!first && Current != Token::RParen) DropToken(Token::Comma);
+        if (!first && Current != Token::RParen) {
+            if (C.Query) C.Query->NextArgument();
+            DropToken(Token::Comma);
+        }
         first = false;
         const std::size_t argument = code.size();
         if (Current == Token::RParen && !p->DefaultCode.empty()) {
@@ -100,8 +103,11 @@ void TCompiler::OmittedArguments(std::string& code, TParameter* parameters, int&
 
 // ( arguments ) when a parenthesis follows, else the defaults of a list left out.
 void TCompiler::ArgumentList(std::string& code, const TFunction* routine, int& count) {
-    if (!SkipToken(Token::LParen)) return OmittedArguments(code, routine->Parameters, count);
+    if (Current != Token::LParen) return OmittedArguments(code, routine->Parameters, count);
+    ArgumentsGuard arguments(C, routine);
+    NextToken();
     PushArguments(code, routine, count);
+    arguments.Close();
     DropToken(Token::RParen);
 }
 
@@ -131,6 +137,7 @@ std::string TCompiler::RoutineObjectCode(TMethod* routine) {
 // . Constructor [( arguments )]: the class's own constructor or the nearest inherited one.
 void TCompiler::ConstructClass(std::string& code, TClass* cls) {
     DropToken(Token::Dot);
+    if (C.Query) C.Query->MembersWanted(*this, cls, MemberChoice::Constructor);
     TClass* holder = cls;
     while (holder && !holder->Constructor)
         holder = holder->Parent;
@@ -166,6 +173,7 @@ void TCompiler::CallConstructor(std::string& code, TMethod* constructor) {
     TClass* cls = constructor->OwnerClass;
     const std::size_t start = code.size();
     if (!constructor->AliasName.empty()) {
+        ArgumentsGuard arguments(C, constructor);
         DropToken(Token::LParen);
         std::string parent;
         if (SkipToken(Token::NIL)) {
@@ -180,11 +188,15 @@ void TCompiler::CallConstructor(std::string& code, TMethod* constructor) {
             swf::PushNullValue(parent);
             ObjectOrRoot(parent, p);
         }
-        if (SkipToken(Token::Comma))
+        if (Current == Token::Comma) {
+            arguments.Next();
+            NextToken();
             PushArguments(code, constructor, count);
-        else if (constructor->Parameters)
+        } else if (constructor->Parameters) {
             Error("Parameter expected",
                   ArgumentNotes(*this, constructor, DeclarationOrder(constructor->Parameters)[0]));
+        }
+        arguments.Close();
         DropToken(Token::RParen);
         swf::PushIntegerValue(code, count);
         code += parent;

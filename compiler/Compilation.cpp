@@ -57,6 +57,7 @@ TParameter* Compilation::CopyParameter(const TParameter& parameter) {
     copy->Type = parameter.Type;
     copy->DefaultCode = parameter.DefaultCode;
     copy->Register = parameter.Register;
+    CopyPlace(*copy, parameter);
     return copy;
 }
 

@@ -17,6 +17,7 @@
 namespace velkaro {
 
 class TCompiler;
+class QueryProbe;
 
 class Compilation {
   public:
@@ -102,6 +103,9 @@ class Compilation {
     // The notes about an unknown word look through the units of the unit folders: the names
     // each unit file declares in its interface, by the file's path, once compiled.
     std::map<std::string, std::vector<std::string>> UnitNames;
+
+    // What a query watches for while it compiles (compiler/QueryProbe.h); none in a compile.
+    QueryProbe* Query = nullptr;
 
     // The code of every unit's interface, each unit once, in the order their compilation
     // finished; the movie runs it before the program's own code.

@@ -18,6 +18,7 @@ namespace fs = std::filesystem;
 
 TCompiler::TCompiler(Compilation& compilation, std::unique_ptr<TSourceProvider> provider)
     : TParser(compilation, std::move(provider)) {
+    FileIndex = static_cast<uint8_t>(std::min<size_t>(C.SourceFiles.size() + 1, 255));
     C.SourceFiles.push_back(FileName());
 }
 
@@ -276,11 +277,6 @@ void TCompiler::Save() {
 }
 
 namespace {
-
-std::string FolderOf(const std::string& fileName) {
-    auto slash = fileName.find_last_of('/');
-    return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
-}
 
 // The program's code is about as long as its source text (sourceSize): reserving that much at
 // the start spares copying the code, and touching the pages of the copies, as it grows. No more

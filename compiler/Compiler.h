@@ -11,7 +11,9 @@
 
 #include "compiler/Compilation.h"
 #include "compiler/Lexer.h"
+#include "compiler/QueryProbe.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -37,6 +39,12 @@ struct TInstance {
     TSymbol* type = nullptr;
     std::string readCode;
     std::string writeCode;
+};
+
+// Where a token starts.
+struct TokenPlace {
+    int Line = 0;
+    int Column = 0;
 };
 
 // The state of the body being compiled: a routine's, a method's, a constructor's, or the main
@@ -81,6 +89,18 @@ class TCompiler : public TParser {
     std::string Movie;     // the finished movie file after assembly
     std::string MovieBody; // its body before compression, kept for the check before writing
     TBody Body;            // the body being compiled (the main block's between routines)
+    // Which of the compilation's sources this compiler reads, as symbols record it (DeclFile).
+    uint8_t FileIndex = 0;
+
+    TokenPlace Here() const { return {TokenLine, TokenColumn}; }
+    // The symbol is declared by the name that is the current token, or the one at a place.
+    void Declared(TSymbol* symbol) { Declared(symbol, Here()); }
+    void Declared(TSymbol* symbol, TokenPlace name) {
+        symbol->DeclFile = FileIndex;
+        symbol->DeclLine = name.Line;
+        symbol->DeclColumn = static_cast<uint16_t>(std::clamp(name.Column, 0, 0xFFFF));
+        if (C.Query) C.Query->Declared(*this, symbol);
+    }
 
     // ---- types, constants and variables ----
     TSymbol* GetType();
@@ -90,6 +110,7 @@ class TCompiler : public TParser {
         T* symbol = C.New<T>();
         symbol->FlashName = RawText;
         symbol->Name = Value;
+        Declared(symbol);
         return symbol;
     }
     TClass* GetClass();
@@ -162,13 +183,13 @@ class TCompiler : public TParser {
     std::string ExitCode(const TMethod* routine) const;
 
     // ---- external and user classes ----
-    void ExternalFlashClass(const std::string& name, const std::string& upperName);
+    void ExternalFlashClass(const std::string& name, const std::string& upperName, TokenPlace at);
     TMethod* ClassConstructor(TClass* cls);
     TMethod* ClassMethod(TClass* cls);
     void ConstructorAlias(TMethod* constructor);
     void GetProperty(TClass* cls);
     TPrototype* FunctionPrototype(const std::string& name, bool isProcedure);
-    void DefineUserClass(const std::string& name, const std::string& upperName);
+    void DefineUserClass(const std::string& name, const std::string& upperName, TokenPlace at);
     TMethod* AutomaticConstructor(TUserClass* cls, std::string& body);
     void DefineConstructor(std::string& code);
 
@@ -297,6 +318,28 @@ class BodyGuard {
   private:
     TCompiler& compiler_;
     TBody saved_;
+};
+
+// While the argument list of a call is read, a query that watches the compilation knows the call
+// and the argument (compiler/QueryProbe.h).
+class ArgumentsGuard {
+  public:
+    ArgumentsGuard(Compilation& c, const TFunction* routine) : probe_(c.Query) {
+        if (probe_) probe_->EnterCall(routine);
+    }
+    ~ArgumentsGuard() { Close(); }
+    void Next() {
+        if (probe_) probe_->NextArgument();
+    }
+    void Close() {
+        if (probe_) probe_->LeaveCall();
+        probe_ = nullptr;
+    }
+    ArgumentsGuard(const ArgumentsGuard&) = delete;
+    ArgumentsGuard& operator=(const ArgumentsGuard&) = delete;
+
+  private:
+    QueryProbe* probe_;
 };
 
 // Bounds the nesting of expressions and statements, so that deeply nested source gives an

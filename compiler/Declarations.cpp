@@ -78,21 +78,27 @@ TClass* TCompiler::GetClass() {
 void TCompiler::TypeDeclaration() {
     ContextGuard context(*this, Context::Declaration);
     std::string name = RawText;
+    const TokenPlace at = Here();
     std::string upperName = GetIdent();
     DropToken(Token::Equal);
     switch (Current) {
     case Token::EXTERNAL:
         NextToken();
-        ExternalFlashClass(name, upperName);
+        ExternalFlashClass(name, upperName, at);
         break;
-    case Token::CLASS: DefineUserClass(name, upperName); break;
+    case Token::CLASS: DefineUserClass(name, upperName, at); break;
     case Token::PROCEDURE:
-    case Token::FUNCTION:
-        FunctionPrototype(upperName, Current == Token::PROCEDURE)->Spelling = name;
+    case Token::FUNCTION: {
+        TPrototype* prototype = FunctionPrototype(upperName, Current == Token::PROCEDURE);
+        prototype->Spelling = name;
+        Declared(prototype, at);
         break;
+    }
     default: {
         TSymbol* type = GetType();
-        C.AddAlias(upperName, type)->Spelling = name;
+        TBaseTypeAlias* alias = C.AddAlias(upperName, type);
+        alias->Spelling = name;
+        Declared(alias, at);
     }
     }
     DropToken(Token::Semicolon);
@@ -100,9 +106,7 @@ void TCompiler::TypeDeclaration() {
 
 // name [: type] = value ;
 void TCompiler::ConstDeclaration() {
-    auto* constant = C.New<TConstant>();
-    constant->FlashName = RawText;
-    constant->Name = Value;
+    auto* constant = NewNamed<TConstant>();
     {
         ContextGuard context(*this, Context::Declaration);
         NextToken();

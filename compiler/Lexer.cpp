@@ -3,6 +3,7 @@
 #include "compiler/Characters.h"
 #include "compiler/Compilation.h"
 #include "compiler/Notes.h"
+#include "compiler/QueryProbe.h"
 #include "compiler/Symbols.h"
 #include "swf/Actions.h"
 
@@ -194,7 +195,13 @@ void TParser::SymbolToken() {
             Current = AcceptChar('=') ? Token::GreaterEqual : Token::Greater;
         break;
     case '{': Current = AcceptChar('$') ? Token::Directive : Token::LBrace; break;
-    default: WordError(std::string("Unknown symbol ") + c);
+    default:
+        if (c == QueryMarkCharacter && C.Query && C.Query->IsMark(*this)) {
+            Current = Token::QueryMark;
+            C.Query->MarkRead(*this);
+            break;
+        }
+        WordError(std::string("Unknown symbol ") + c);
     }
 }
 
@@ -246,9 +253,14 @@ void TParser::WordError(const std::string& message) const {
 }
 
 void TParser::WordError(const std::string& message, std::vector<Note> notes) const {
+    Stopping();
     CompilerException error(TokenLine, TokenColumn, FileName(), message, std::move(notes));
     error.Word = CaptureWord(*this);
     throw error;
+}
+
+void TParser::Stopping() const {
+    if (C.Query) C.Query->Stopping(*this);
 }
 
 bool TParser::SkipToken(Token t) {
@@ -313,6 +325,9 @@ TSymbol* TParser::SkipMember(TClass* cls) {
 TSymbol* TParser::AncestorMember(TClass* cls, TClass* lacking) {
     for (TClass* c = cls->Parent; c; c = c->Parent)
         if (TSymbol* s = SkipOwnMember(c)) return s;
+    if (C.Query)
+        C.Query->MembersWanted(*this, lacking,
+                               lacking == cls ? MemberChoice::OfInstance : MemberChoice::OfAncestors);
     Error("Unknown member", MemberNotes(*this, cls, lacking));
 }
 

@@ -68,6 +68,9 @@ class TParser : public TSource {
     [[noreturn]] void WordError(const std::string& message) const;
     [[noreturn]] void WordError(const std::string& message, std::vector<Note> notes) const;
 
+  protected:
+    void Stopping() const override;
+
   private:
     void SkipComments();
     void KeepPreviousValue();

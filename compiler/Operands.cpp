@@ -255,6 +255,7 @@ void TCompiler::VarSuffix(std::string& code, std::size_t start, TSymbol*& type) 
     while (Current == Token::Dot || Current == Token::LBracket) {
         if (SkipToken(Token::Dot)) {
             if (ArrayOf(type)) {
+                if (C.Query) C.Query->MembersWanted(*this, nullptr, MemberChoice::ArrayLength);
                 DropToken(Token::LENGTH);
                 PushName(code, "length");
                 code += Action::GetMember;

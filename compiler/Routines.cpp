@@ -17,6 +17,7 @@ TMethod* TCompiler::GetMethod(TClass* cls, bool isProcedure) {
     routine->DeclaredName = RawText;
     routine->Name = Value;
     routine->RegisterCounter = 2;
+    Declared(routine);
     NextToken();
     if (Current == Token::LParen) ParameterList(routine);
     if (!isProcedure) {
@@ -26,6 +27,7 @@ TMethod* TCompiler::GetMethod(TClass* cls, bool isProcedure) {
         result->FlashName = "$Result";
         result->Owner = routine;
         result->Type = routine->ResultType;
+        CopyPlace(*result, *routine); // Result stands for the function
         if (routine->RegisterCounter >= 255) Error("Too many registers");
         result->Register = static_cast<uint8_t>(routine->RegisterCounter++);
         result->Next = routine->Locals;
@@ -171,7 +173,10 @@ void TCompiler::DefineMethod(std::string& code) {
     if (!cls) Error("Not a user defined class");
     DropToken(Token::Dot);
     auto* method = As<TMethod>(FindOwnMember(cls, Value));
-    if (!method || method == cls->Constructor) WordError("Method expected");
+    if (!method || method == cls->Constructor) {
+        if (C.Query) C.Query->MembersWanted(*this, cls, MemberChoice::OwnMethods);
+        WordError("Method expected");
+    }
     ScopeGuard classScope(C, cls);
     ScopeGuard methodScope(C, method);
     NextToken();

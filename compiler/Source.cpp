@@ -151,6 +151,7 @@ TSource::TSource(std::unique_ptr<TSourceProvider> provider) : provider_(std::mov
 }
 
 void TSource::EndOfTextError() const {
+    Stopping();
     // The end-of-text error is reported at the marker itself.
     throw CompilerException(Line, Column, FileName(), "Unexpected end of file");
 }
@@ -179,6 +180,7 @@ void TSource::Error(const std::string& message) const {
 }
 
 void TSource::Error(const std::string& message, std::vector<Note> notes) const {
+    Stopping();
     throw CompilerException(TokenLine, TokenColumn, FileName(), message, std::move(notes));
 }
 

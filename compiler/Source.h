@@ -58,6 +58,8 @@ class TSource {
     int TokenColumn = 1;
 
   protected:
+    // Called when an error (the end of the text included) is about to stop the compilation.
+    virtual void Stopping() const {}
     // Called by the lexer when a token begins: clears its texts and records its position.
     void BeginToken() {
         RawText.clear();
