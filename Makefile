@@ -69,13 +69,17 @@ ide: build
 	$(BUILD)/velkaro-ide
 
 # The editor's pictures in the README, taken under Xvfb: the editor, and the editor with the
-# preview playing the movie.
+# preview playing the movie; the list of members after a dot, from the editor's test of it.
 screenshot: build
 	cmake --build $(BUILD) --target velkaro_ide_screenshot velkaro_preview_screenshot
 	xvfb-run -a -s '-screen 0 1280x1024x24' $(BUILD)/velkaro_ide_screenshot \
 	  examples/shapes/shapes.pas docs/ide.png
 	xvfb-run -a -s '-screen 0 1680x1024x24' $(BUILD)/velkaro_preview_screenshot \
 	  examples/shapes/shapes.pas docs/preview.png
+	cmake --build $(BUILD) --target assist_test
+	rm -rf $(BUILD)/assist-pictures && mkdir -p $(BUILD)/assist-pictures
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen VELKARO_SCREENSHOT_DIR=assist-pictures ./assist_test
+	cp $(BUILD)/assist-pictures/completion.png docs/completion.png
 
 # Every test: the unit and script tests, the same tests under ASan and UBSan, the bounded fuzz
 # runs (CHECK_FUZZ_TIME seconds per target), and the movies of a clang build compared with those

@@ -198,10 +198,46 @@ void RunQuery(const QueryInput& input, std::string text, QueryProbe& probe, Done
         // the end of the query's text, an error after or before the place: the probe has it
     }
     if (!main) return;
-    // A compilation that ended before the place without a word about it (a unit checked up to
-    // its IMPLEMENTATION): what is known at its end.
-    probe.Stopping(*main);
+    probe.Ended(*main);
     done(compilation, *main);
+}
+
+// How many lines with an error before the place a query takes out, one after the other.
+constexpr int LinesTakenOut = 3;
+
+// Blanks the line of an error (from 1) when it is before `before` and not blank yet; false when
+// there is nothing to take out.
+bool TakeOut(std::vector<std::string>& taken, const std::vector<std::string>*& lines,
+             const QueryInput& input, int error, int before) {
+    if (error < 1 || error >= before || error > static_cast<int>(lines->size())) return false;
+    const std::string& line = (*lines)[static_cast<size_t>(error - 1)];
+    if (line.find_first_not_of(" \t") == std::string::npos) return false;
+    if (taken.empty()) taken = input.Lines;
+    taken[static_cast<size_t>(error - 1)].assign(line.size(), ' ');
+    lines = &taken;
+    return true;
+}
+
+// Compiles the text up to a place (the offset on the input's line) with a new probe. When an
+// error on an earlier line stopped the compilation before the place, that line is blanked (so
+// the lines keep their numbers) and the text compiled again, a few times over: a statement left
+// unfinished above the place does not hide what is known at it. Without a try that gets there,
+// the first one's probe tells what was known where it stopped.
+template <class MakeProbe>
+std::unique_ptr<QueryProbe> ProbeUpTo(const QueryInput& input, size_t offset, MakeProbe make) {
+    std::vector<std::string> taken; // the lines with the errors blanked, once there is one
+    const std::vector<std::string>* lines = &input.Lines;
+    std::unique_ptr<QueryProbe> first;
+    for (int attempt = 0; attempt <= LinesTakenOut; ++attempt) {
+        std::unique_ptr<QueryProbe> probe = make();
+        RunQuery(input, TextUpTo(*lines, input.Line, offset), *probe,
+                 [](const Compilation&, const TCompiler&) {});
+        if (probe->Reached || probe->InsideToken || probe->Found) return probe;
+        const int error = probe->ErrorLine;
+        if (!first) first = std::move(probe);
+        if (!TakeOut(taken, lines, input, error, input.Line)) break;
+    }
+    return first;
 }
 
 bool PlaceInside(const QueryInput& input) {
@@ -225,10 +261,10 @@ Completion CompleteAt(const QueryInput& input) {
         --start;
     const std::string prefix = line.substr(start, at - start);
     if (!prefix.empty() && IsDigit(prefix[0])) return completion; // a number
-    QueryProbe probe(QueryProbe::Want::Names, std::string(), SourcePlace());
-    RunQuery(input, TextUpTo(input.Lines, input.Line, start), probe,
-             [](const Compilation&, const TCompiler&) {});
-    completion = std::move(probe.Names);
+    auto probe = ProbeUpTo(input, start, [] {
+        return std::make_unique<QueryProbe>(QueryProbe::Want::Names, std::string(), SourcePlace());
+    });
+    completion = std::move(probe->Names);
     completion.Prefix = prefix;
     SourceTexts texts(input);
     for (Candidate& c : completion.Candidates)
@@ -242,14 +278,16 @@ std::optional<CallSignature> SignatureAt(const QueryInput& input) {
     auto [start, length] = WordAround(line, input.Column);
     const size_t at = static_cast<size_t>(std::clamp(input.Column, 1, int(line.size()) + 1) - 1);
     if (at < start + length) length = at - start; // the word's part before the place
-    QueryProbe probe(QueryProbe::Want::Signature, std::string(), SourcePlace());
-    RunQuery(input, TextUpTo(input.Lines, input.Line, start), probe,
-             [](const Compilation&, const TCompiler&) {});
-    if (!probe.Reached || !probe.Call) return std::nullopt;
-    CallSignature call = std::move(*probe.Call);
-    if (probe.Found && !probe.Found->Place.FileName.empty()) {
+    auto probe = ProbeUpTo(input, start, [] {
+        return std::make_unique<QueryProbe>(QueryProbe::Want::Signature, std::string(),
+                                            SourcePlace());
+    });
+    if (!probe->Reached || !probe->Call) return std::nullopt;
+    CallSignature call = std::move(*probe->Call);
+    if (probe->Found && !probe->Found->Place.FileName.empty()) {
         SourceTexts texts(input);
-        call.Comment = CommentAbove(texts.Lines(probe.Found->Place.FileName), probe.Found->Place.Line);
+        call.Comment =
+            CommentAbove(texts.Lines(probe->Found->Place.FileName), probe->Found->Place.Line);
     }
     return call;
 }
@@ -264,17 +302,19 @@ std::optional<Declaration> DeclarationAt(const QueryInput& input) {
 
     // What the word stands for where it is written: a member after a dot, else what the lexer
     // finds for it in the scopes open there.
-    QueryProbe resolve(QueryProbe::Want::Word, UpperCased(word), SourcePlace());
-    RunQuery(input, TextUpTo(input.Lines, input.Line, start), resolve,
-             [](const Compilation&, const TCompiler&) {});
-    std::optional<Candidate> found = resolve.Found;
-    if (!resolve.InMembers) {
+    auto resolve = ProbeUpTo(input, start, [&] {
+        return std::make_unique<QueryProbe>(QueryProbe::Want::Word, UpperCased(word),
+                                            SourcePlace());
+    });
+    std::optional<Candidate> found = resolve->Found;
+    if (!resolve->InMembers) {
         // The word may be the name a declaration gives: its symbol is made once the compiler
         // has read the name (a class's at CLASS), within the line.
-        QueryProbe declared(QueryProbe::Want::Declared, std::string(), wordPlace);
-        RunQuery(input, TextUpTo(input.Lines, input.Line, line.size()), declared,
-                 [](const Compilation&, const TCompiler&) {});
-        if (declared.Found) found = declared.Found;
+        auto declared = ProbeUpTo(input, line.size(), [&] {
+            return std::make_unique<QueryProbe>(QueryProbe::Want::Declared, std::string(),
+                                                wordPlace);
+        });
+        if (declared->Found) found = declared->Found;
     }
     if (!found) return std::nullopt;
     Declaration declaration;
@@ -291,28 +331,40 @@ std::optional<Declaration> DeclarationAt(const QueryInput& input) {
 
 std::vector<OutlineEntry> OutlineOf(const QueryInput& input) {
     std::vector<OutlineEntry> outline;
-    std::string text;
-    for (const std::string& line : input.Lines) {
-        text += line;
-        text += "\r\n";
-    }
-    QueryProbe probe(QueryProbe::Want::Declared, std::string(), SourcePlace());
-    RunQuery(input, std::move(text), probe, [&](const Compilation& c, const TCompiler& main) {
-        auto mine = [&](const TSymbol* s) { return s->DeclFile == main.FileIndex && s->DeclLine > 0; };
-        for (const TSymbol* s = c.Symbols; s; s = s->Next) {
-            if (!mine(s) || s->Name.empty()) continue;
-            OutlineEntry entry;
-            entry.Symbol = QueryProbe::CandidateFor(c, s);
-            if (auto cls = As<TClass>(s))
-                for (const TSymbol* m = cls->Members; m; m = m->Next)
-                    if (mine(m) && !m->Name.empty() && m->Name != "[]") {
-                        OutlineEntry member;
-                        member.Symbol = QueryProbe::CandidateFor(c, m);
-                        entry.Members.push_back(std::move(member));
-                    }
-            outline.push_back(std::move(entry));
+    // The whole file; a line with an error is taken out and the file compiled again, a few
+    // times over, so that one mistake does not hide the declarations after it.
+    std::vector<std::string> taken;
+    const std::vector<std::string>* lines = &input.Lines;
+    for (int attempt = 0; attempt <= LinesTakenOut; ++attempt) {
+        std::string text;
+        for (const std::string& line : *lines) {
+            text += line;
+            text += "\r\n";
         }
-    });
+        std::vector<OutlineEntry> found;
+        QueryProbe probe(QueryProbe::Want::Declared, std::string(), SourcePlace());
+        RunQuery(input, std::move(text), probe, [&](const Compilation& c, const TCompiler& main) {
+            auto mine = [&](const TSymbol* s) {
+                return s->DeclFile == main.FileIndex && s->DeclLine > 0;
+            };
+            for (const TSymbol* s = c.Symbols; s; s = s->Next) {
+                if (!mine(s) || s->Name.empty()) continue;
+                OutlineEntry entry;
+                entry.Symbol = QueryProbe::CandidateFor(c, s);
+                if (auto cls = As<TClass>(s))
+                    for (const TSymbol* m = cls->Members; m; m = m->Next)
+                        if (mine(m) && !m->Name.empty() && m->Name != "[]") {
+                            OutlineEntry member;
+                            member.Symbol = QueryProbe::CandidateFor(c, m);
+                            entry.Members.push_back(std::move(member));
+                        }
+                found.push_back(std::move(entry));
+            }
+        });
+        if (found.size() >= outline.size()) outline = std::move(found);
+        const int end = static_cast<int>(lines->size()) + 1;
+        if (!TakeOut(taken, lines, input, probe.ErrorLine, end)) break;
+    }
     auto earlier = [](const OutlineEntry& a, const OutlineEntry& b) {
         return std::pair(a.Symbol.Place.Line, a.Symbol.Place.Column) <
                std::pair(b.Symbol.Place.Line, b.Symbol.Place.Column);

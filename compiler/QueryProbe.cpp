@@ -195,6 +195,7 @@ void QueryProbe::MarkRead(const TParser& parser) {
 }
 
 void QueryProbe::Stopping(const TParser& parser) {
+    if (&parser == Target && !Reached && ErrorLine == 0) ErrorLine = parser.TokenLine;
     if (Answered) return;
     if (&parser == Target && !Reached && parser.LookAhead == EndMarker &&
         parser.Previous == QueryMarkCharacter) {
@@ -203,6 +204,10 @@ void QueryProbe::Stopping(const TParser& parser) {
         return;
     }
     Answer(parser);
+}
+
+void QueryProbe::Ended(const TParser& main) {
+    if (!Answered) Answer(main);
 }
 
 void QueryProbe::Answer(const TParser& parser) {

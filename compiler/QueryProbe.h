@@ -45,6 +45,9 @@ class QueryProbe {
     void MembersWanted(const TParser& parser, TClass* cls, MemberChoice which);
     // The compilation stops at an error (the end of the text included) of the parser.
     void Stopping(const TParser& parser);
+    // The compilation is over, without a word of the probe's yet when it ended before the mark
+    // (a unit checked up to its IMPLEMENTATION): what is known at its end answers.
+    void Ended(const TParser& main);
     // A call's argument list opens, goes to its next argument, closes.
     void EnterCall(const TFunction* routine);
     void NextArgument();
@@ -59,6 +62,7 @@ class QueryProbe {
     const TParser* Target = nullptr; // the compiler of the queried file
     bool Reached = false;            // the mark was read
     bool InsideToken = false;        // a comment or a string took the mark in: nothing to say
+    int ErrorLine = 0; // the line of an error of the queried file that stopped it before the mark
     bool Answered = false;           // the answer below is final
     Completion Names;                // Want::Names, and Word before it is resolved
     std::optional<CallSignature> Call;

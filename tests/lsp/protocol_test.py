@@ -128,6 +128,22 @@ try:
                   "contentChanges": [{"text": PROGRAM}]})
     check(client.diagnostics(GAME_URI) == [], "the error is gone once mended")
 
+    # A client that sends a changed range although the server asked for whole texts: the range
+    # is replaced (here a line's end, and a line break with the next line's start).
+    def changed(range_, text):
+        client.notify("textDocument/didChange", {"textDocument": {"uri": GAME_URI},
+                      "contentChanges": [{"range": range_, "text": text}]})
+    def span(l1, c1, l2, c2):
+        return {"start": {"line": l1, "character": c1}, "end": {"line": l2, "character": c2}}
+    column = LINES[TYPED].index("Twice")
+    changed(span(TYPED, column, TYPED, len(LINES[TYPED])), ";")
+    d = client.until(GAME_URI, lambda d: d != [])
+    check(d and d[0]["message"] == "Unexpected token ;" and
+          d[0]["range"]["start"] == {"line": TYPED, "character": column},
+          "the error of a changed range: %r" % d)
+    changed(span(TYPED, column, TYPED + 1, 0), "Twice(Lives);\n")
+    check(client.until(GAME_URI, lambda d: d == []) == [], "the range changed back")
+
     def at(text, marker="|"):
         """The program with text typed on the line before the end, and the marker's place."""
         column = text.index(marker)

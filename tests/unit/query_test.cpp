@@ -229,8 +229,14 @@ TEST_F(QueryTest, CompletionCandidates) {
          {"while", "step", "dx"}},
         {"after a syntax error later in the file", Game, "@MAIN",
          "  clip.|\n  count := ;\n  what is this", true, {"gotoAndPlay"}, {"count"}},
-        {"after an error before the place: what was known there", Game, "@MAIN",
-         "  count := ;\n  |", false, {"count", "ball", "Half", "later"}, {"step", "dx"}},
+        {"after an error on a line before the place: the line is taken out", Game, "@MAIN",
+         "  count := ;\n  |", false, {"count", "ball", "Half", "later", "while"},
+         {"step", "dx"}},
+        {"after an error earlier in the same routine: the members after a dot", Game, "@METHOD",
+         "  step := (;\n  Speed := Trunc(;\n  clip.|", true, {"gotoAndPlay"}, {"step", "while"}},
+        {"after an error that taking lines out does not mend: what was known there", Game,
+         "@VAR", "  k1: ;\n  k2: ;\n  k3: ;\n  k4: ;\nbegin\n  |", false, {"count", "ball"},
+         {"Half", "while"}},
         {"after a dot on a value that is no object: nothing", Game, "@MAIN", "  count.|", false,
          {}, {"count", "ball", "if"}},
         {"inside a comment: nothing", Game, "@MAIN", "  { clip.| }", false, {},
@@ -462,11 +468,11 @@ TEST_F(QueryTest, Outline) {
               "TBall@5 { Speed@6 Move@7 Hits@8 }\n"
               "TBigBall@11 { Radius@12 }\n"
               "ball@15\nclip@16\ncount@18\nHalf@22\nlater@40\n");
-    // Up to an error: what was declared before it.
+    // A line with an error is taken out: the declarations after it are there too.
     EXPECT_EQ(OutlineText(OutlineOf(Input(Typed(Game, "@VAR", "  |broken: ;")))),
               "TBall@5 { Speed@6 Move@7 Hits@8 }\n"
               "TBigBall@11 { Radius@12 }\n"
-              "ball@15\nclip@16\ncount@18\nbroken@19\n");
+              "ball@15\nclip@16\ncount@18\nHalf@22\nlater@40\n");
     const auto unit = OutlineOf(Input(Typed(Shapes, "@UNIT", "|"), "Shapes.pas"));
     EXPECT_EQ(OutlineText(unit), "TShape@6 { Title@8 Area@9 }\nTwice@13\n");
     EXPECT_EQ(unit[0].Symbol.Comment, "A shape that knows its area.");
