@@ -45,12 +45,57 @@ bool LeftOut(const TParameter* p) {
     return p->DefaultCode.size() == 1 && p->DefaultCode[0] == '\0';
 }
 
+// The parameter of declaration order `index`.
+TParameter* ParameterAt(const TFunction* routine, size_t index) {
+    std::size_t count = 0;
+    for (const TParameter* p = routine->Parameters; p; p = p->NextParameter)
+        ++count;
+    TParameter* p = routine->Parameters;
+    for (std::size_t i = count - 1; i > index; --i)
+        p = p->NextParameter;
+    return p;
+}
+
+// The routine's argument types, taken from its parameter list when the list is new to it.
+const TFunction::TArgumentTypes& ArgumentTypesOf(const TFunction* routine) {
+    TFunction::TArgumentTypes& types = routine->ArgumentTypes;
+    if (types.From == routine->Parameters && (types.Taken || types.From)) return types;
+    types = {};
+    types.From = routine->Parameters;
+    size_t count = 0;
+    for (const TParameter* p = routine->Parameters; p; p = p->NextParameter) {
+        if (++count > TFunction::TArgumentTypes::Most || !p->DefaultCode.empty()) return types;
+    }
+    types.Count = static_cast<uint8_t>(count);
+    for (const TParameter* p = routine->Parameters; p; p = p->NextParameter)
+        types.Types[--count] = p->Type;
+    types.Taken = true;
+    return types;
+}
+
 } // namespace
 
 // The arguments up to ')', pushed last first; a parameter left out takes its default. Each
 // argument is compiled at the end of the code and then moved in front of those before it.
 void TCompiler::PushArguments(std::string& code, const TFunction* routine, int& count) {
     const std::size_t start = code.size();
+    // A short list without defaults goes by the types the routine keeps; the same steps as the
+    // loop below.
+    if (const TFunction::TArgumentTypes& types = ArgumentTypesOf(routine); types.Taken) {
+        for (size_t i = 0; i < types.Count; ++i) {
+            if (i != 0 && Current != Token::RParen) {
+                if (C.Query) C.Query->NextArgument();
+                DropToken(Token::Comma);
+            }
+            if (Current == Token::RParen) MissingArgument(routine, ParameterAt(routine, i));
+            const std::size_t argument = code.size();
+            PushKind(code, types.Types[i]);
+            std::rotate(code.begin() + static_cast<std::ptrdiff_t>(start),
+                        code.begin() + static_cast<std::ptrdiff_t>(argument), code.end());
+            ++count;
+        }
+        return TooManyArguments(routine);
+    }
     bool first = true;
     for (TParameter* p : InDeclarationOrder(routine->Parameters)) {
         if (!first && Current != Token::RParen) {
@@ -71,7 +116,11 @@ void TCompiler::PushArguments(std::string& code, const TFunction* routine, int& 
                     code.begin() + static_cast<std::ptrdiff_t>(argument), code.end());
         ++count;
     }
-    // One argument more than the parameters: the error the closing parenthesis would give.
+    TooManyArguments(routine);
+}
+
+// One argument more than the parameters: the error the closing parenthesis would give.
+void TCompiler::TooManyArguments(const TFunction* routine) {
     if (Current == Token::Comma || (!routine->Parameters && Current != Token::RParen))
         Error("Unexpected token", ArgumentNotes(*this, routine, nullptr));
 }

@@ -6,6 +6,7 @@
 #include "compiler/OpenSources.h"
 #include "compiler/Symbols.h"
 #include "swf/Actions.h"
+#include "swf/DeflatePipeline.h"
 #include "swf/Movie.h"
 
 #include <cstdint>
@@ -81,6 +82,9 @@ class Compilation {
     std::string OutputPath;
     bool CheckOnly = false;
     unsigned DeflateThreads = 0;
+    // Compresses the units' and the program's code as it is written, on other threads, when the
+    // compilation writes a movie; the movie's body is then compressed through it.
+    std::unique_ptr<swf::TDeflatePipeline> Deflate;
     // The name of every file the compilation reads (main file, units from disk or tabs, embedded
     // images); the movie is never written over one of them.
     std::vector<std::string> SourceFiles;

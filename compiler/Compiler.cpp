@@ -85,8 +85,11 @@ void TCompiler::Compile() {
     if (SkipToken(Token::USES)) UsesClause();
 
     ProgramCode.clear();
-    while (Current != Token::BEGIN)
+    if (C.Deflate) C.Deflate->Append(C.UnitCode); // the units are compiled: their code is done
+    while (Current != Token::BEGIN) {
         if (!DeclarationSection(false)) WordError("Unexpected token");
+        HandOverCode();
+    }
     ProgramCode += GlobalSetupCode;
     CheckClasses();
 
@@ -94,6 +97,7 @@ void TCompiler::Compile() {
     NextToken();
     while (!SkipToken(Token::END)) {
         Encoded([&] { Statement(ProgramCode); });
+        HandOverCode();
         if (Current != Token::END) DropToken(Token::Semicolon);
     }
     if (Current != Token::Dot) WordError(". expected");
@@ -245,13 +249,23 @@ void TCompiler::CheckClass(TUserClass* cls, std::unordered_set<const TUserClass*
     }
 }
 
+void TCompiler::HandOverCode() {
+    if (!C.Deflate) return;
+    C.Deflate->Append(std::string_view(ProgramCode).substr(CodeHandedOver));
+    CodeHandedOver = ProgramCode.size();
+}
+
 // The movie of the settings, the embedded assets and the code of the units and the program.
+// The code is in the body after what the settings and assets put before it: the pipeline has
+// it from there.
 void TCompiler::AssembleMovie() {
+    HandOverCode();
     const std::array<std::string_view, 2> code{C.UnitCode, ProgramCode};
-    MovieBody =
-        swf::MovieBody(C.Settings, C.DefinitionTags, C.ExportCount, C.ExportEntries, C.Pool, code);
+    std::size_t codeAt = 0;
+    MovieBody = swf::MovieBody(C.Settings, C.DefinitionTags, C.ExportCount, C.ExportEntries, C.Pool,
+                               code, &codeAt);
     std::string().swap(ProgramCode); // in the body now: its memory is given back before deflate
-    Movie = swf::CompressMovieBody(C.Settings, MovieBody, C.DeflateThreads);
+    Movie = swf::MovieFile(C.Settings, MovieBody, C.Deflate->Finish(MovieBody, codeAt));
 }
 
 // What assembling the movie would refuse, found without building it: a check needs no movie.

@@ -86,6 +86,9 @@ class TCompiler : public TParser {
     TSymbol* InterfaceStart = nullptr; // the global list before a unit's own declarations
     std::string GlobalSetupCode;
     std::string ProgramCode;
+    std::size_t CodeHandedOver = 0; // the first bytes of ProgramCode given to the pipeline
+    // Gives the pipeline the code written since (no later step changes it).
+    void HandOverCode();
     std::string Movie;     // the finished movie file after assembly
     std::string MovieBody; // its body before compression, kept for the check before writing
     TBody Body;            // the body being compiled (the main block's between routines)
@@ -195,6 +198,7 @@ class TCompiler : public TParser {
 
     // ---- calls and construction ----
     void PushArguments(std::string& code, const TFunction* routine, int& count);
+    void TooManyArguments(const TFunction* routine);
     [[noreturn]] void MissingArgument(const TFunction* routine, TParameter* parameter);
     void OmittedArguments(std::string& code, TParameter* parameters, int& count);
     void ArgumentList(std::string& code, const TFunction* routine, int& count);

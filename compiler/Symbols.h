@@ -200,6 +200,18 @@ class TFunction : public TSymbol {
     int32_t RegisterCounter = 2;
     TSymbol* ResultType = nullptr;
     TVariable* ResultVariable = nullptr;
+    // What a call reads of a short parameter list without defaults: the parameters' types in
+    // declaration order, taken at the first call from the list whose head is From (taken
+    // anew when the head has changed). A call then reads no parameter record, which in a large
+    // program are far from the cache.
+    struct TArgumentTypes {
+        static constexpr size_t Most = 4;
+        const TParameter* From = nullptr;
+        uint8_t Count = 0;
+        bool Taken = false; // the list is short and has no default
+        TSymbol* Types[Most] = {};
+    };
+    mutable TArgumentTypes ArgumentTypes;
 };
 
 class TMethod : public TFunction {
