@@ -201,7 +201,7 @@ void TParser::SymbolToken() {
             C.Query->MarkRead(*this);
             break;
         }
-        WordError(std::string("Unknown symbol ") + c);
+        UnknownSymbol(c);
     }
 }
 
@@ -259,6 +259,29 @@ void TParser::WordError(const std::string& message, std::vector<Note> notes) con
     throw error;
 }
 
+void TParser::UnknownSymbol(char c) const {
+    ErrorCause cause = CauseOf(CauseKind::UnknownSymbol);
+    cause.Name = std::string(1, c);
+    Fault("Unknown symbol " + cause.Name, cause);
+}
+
+void TParser::Fault(const std::string& message, const ErrorCause& cause) const {
+    Stopping();
+    CompilerException error(TokenLine, TokenColumn, FileName(), message);
+    error.Word = CaptureWord(*this, cause);
+    throw error;
+}
+
+void TParser::Unexpected(Token expected) const {
+    ErrorCause cause = CauseOf(CauseKind::ExpectedToken);
+    cause.Expected = expected;
+    Fault("Unexpected token", cause);
+}
+
+std::shared_ptr<const WordSite> TParser::EndOfTextSite() const {
+    return CaptureWord(*this, CauseOf(CauseKind::EndOfText));
+}
+
 void TParser::Stopping() const {
     if (C.Query) C.Query->Stopping(*this);
 }
@@ -270,11 +293,15 @@ bool TParser::SkipToken(Token t) {
 }
 
 void TParser::DropToken(Token t) {
-    if (!SkipToken(t)) WordError("Unexpected token");
+    if (!SkipToken(t)) Unexpected(t);
 }
 
 void TParser::DropIdent(const std::string& word) {
-    if (Value != word) WordError(word + " expected");
+    if (Value != word) {
+        ErrorCause cause = CauseOf(CauseKind::ExpectedWord);
+        cause.Name = word;
+        Fault(word + " expected", cause);
+    }
     NextToken();
 }
 
