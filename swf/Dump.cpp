@@ -806,8 +806,9 @@ class MovieDumper {
     }
 
     void PushValues(FieldReader& fields, const Block& block, std::size_t at) {
-        std::string text = "Push";
         bool listing = Listing();
+        std::string text;
+        if (listing) text = "Push";
         while (!fields.AtEnd() && !fields.Overrun()) {
             // A line never grows past what the listing may still take.
             if (listing && text.size() > MaxListingBytes - out_.size()) listing = false;
