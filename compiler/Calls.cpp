@@ -164,11 +164,27 @@ void TCompiler::ArgumentList(std::string& code, const TFunction* routine, int& c
 void TCompiler::CallRoutine(std::string& code, std::string_view objectCode, TMethod* routine) {
     int count = 0;
     const std::size_t start = code.size();
+    const TokenPlace at = PreviousPlace(); // the routine's name
     ArgumentList(code, routine, count);
     swf::PushIntegerValue(code, count);
     code += objectCode;
+    if (C.Checks && (!objectCode.empty() || routine->External))
+        return CheckedCall(code, start, objectCode, routine, at);
     PushName(code, routine->FlashName);
     MergePushes(code, start);
+    code += objectCode.empty() ? Action::CallFunction : Action::CallMethod;
+}
+
+// The same with a run-time check that the object's member, or the player's global function, is
+// a function: the check comes between the object and the call.
+void TCompiler::CheckedCall(std::string& code, std::size_t start, std::string_view objectCode,
+                            TMethod* routine, TokenPlace at) {
+    MergePushes(code, start);
+    if (objectCode.empty())
+        CheckFunction(code, routine->FlashName, DisplayName(routine), at);
+    else
+        CheckMethod(code, routine->FlashName, DisplayName(routine), at);
+    PushName(code, routine->FlashName);
     code += objectCode.empty() ? Action::CallFunction : Action::CallMethod;
 }
 
@@ -309,17 +325,29 @@ void TCompiler::PushInstance(std::string& code) {
     while (SkipToken(Token::Dot)) {
         auto* cls = As<TClass>(instance.type);
         if (!cls) WordError("Class expected");
+        CheckInstance(instance);
         TSymbol* member = SkipMember(cls);
         auto* field = As<TVariable>(member);
-        if (!field) Error(std::string("Unexpected ") + SymbolClassName(member));
+        if (!field) {
+            ErrorCause cause = CauseOf(CauseKind::ObjectArgument);
+            cause.Name = DisplayName(member);
+            cause.Owner = DisplayName(cls);
+            cause.Member = Is<TMethod>(member);
+            Fault(std::string("Unexpected ") + SymbolClassName(member), cause);
+        }
         instance.objectCode += instance.readCode;
         PushName(instance.objectCode, field->FlashName);
         instance.type = field->Type;
         instance.readCode = ActionCode(Action::GetMember);
         instance.writeCode = ActionCode(Action::SetMember);
+        if (C.Checks) {
+            instance.name = DisplayName(field);
+            instance.at = PreviousPlace();
+        }
     }
     code += instance.objectCode;
     code += instance.readCode;
+    if (C.Checks && !instance.name.empty()) CheckRead(code, instance.name, instance.at);
 }
 
 // A reference to a routine of the current object.

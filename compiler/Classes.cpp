@@ -249,6 +249,21 @@ TMethod* TCompiler::AutomaticConstructor(TUserClass* cls, std::string& body) {
     return constructor;
 }
 
+// The constructor of a class derived from a player class whose body does not start with the
+// parent's constructor: "Unexpected token", with the call it needs.
+void TCompiler::ClipConstructorFirst(TUserClass* cls) {
+    TMethod* made = nullptr;
+    for (TClass* c = cls->Parent; c && !made; c = c->Parent)
+        made = c->Constructor;
+    ErrorCause cause = CauseOf(CauseKind::ClipConstructor);
+    cause.Name = DisplayName(cls);
+    if (made) {
+        cause.Owner = ParameterListText(made);
+        cause.Detail = DisplayName(made);
+    }
+    Fault("Unexpected token", cause);
+}
+
 // CONSTRUCTOR Class.Name [( parameters )]; [VAR ...] BEGIN [INHERITED Name(...);] ... END;
 void TCompiler::DefineConstructor(std::string& code) {
     NextToken();
@@ -275,6 +290,7 @@ void TCompiler::DefineConstructor(std::string& code) {
         DropToken(Token::BEGIN);
         std::string firstCall;
         if (flashAncestor) {
+            if (Current != Token::INHERITED) ClipConstructorFirst(cls);
             DropToken(Token::INHERITED);
             auto* inherited = As<TMethod>(InheritedSymbol(cls));
             if (!inherited || !inherited->OwnerClass ||

@@ -16,7 +16,7 @@ static std::string WithSlash(std::string folder) {
 
 Compilation::Compilation(const CompileOptions& options)
     : UnitFolders(options.UnitFolders), Sources(options.Sources), OutputPath(options.OutputPath),
-      CheckOnly(options.CheckOnly), DeflateThreads(options.DeflateThreads) {
+      CheckOnly(options.CheckOnly), Checks(options.Checks), DeflateThreads(options.DeflateThreads) {
     if (!CheckOnly) Deflate = std::make_unique<swf::TDeflatePipeline>(DeflateThreads);
     for (auto& folder : UnitFolders)
         folder = WithSlash(folder);

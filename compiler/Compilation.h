@@ -81,6 +81,8 @@ class Compilation {
     const OpenSources* Sources = nullptr;
     std::string OutputPath;
     bool CheckOnly = false;
+    bool Checks = false; // CompileOptions::Checks
+    int CheckPlaces = 0; // the run-time checks made so far: each has a flag of its own
     unsigned DeflateThreads = 0;
     // Compresses the units' and the program's code as it is written, on other threads, when the
     // compilation writes a movie; the movie's body is then compressed through it.

@@ -87,20 +87,23 @@ void TCompiler::Compile() {
     ProgramCode.clear();
     if (C.Deflate) C.Deflate->Append(C.UnitCode); // the units are compiled: their code is done
     while (Current != Token::BEGIN) {
-        if (!DeclarationSection(false)) WordError("Unexpected token");
+        if (!DeclarationSection(false)) NoDeclaration("Unexpected token");
         HandOverCode();
     }
     ProgramCode += GlobalSetupCode;
     CheckClasses();
 
     Context = Context::Statements;
-    NextToken();
-    while (!SkipToken(Token::END)) {
-        Encoded([&] { Statement(ProgramCode); });
-        HandOverCode();
-        if (Current != Token::END) DropToken(Token::Semicolon);
+    {
+        BlockGuard block(*this);
+        NextToken();
+        while (!SkipToken(Token::END)) {
+            Encoded([&] { Statement(ProgramCode); });
+            HandOverCode();
+            StatementEnd(Token::END);
+        }
     }
-    if (Current != Token::Dot) WordError(". expected");
+    if (Current != Token::Dot) Fault(". expected", CauseOf(CauseKind::ExpectedWord));
     if (C.CheckOnly)
         CheckMovie();
     else
@@ -147,6 +150,22 @@ bool TCompiler::DeclarationSection(bool inUnit) {
         return true;
     default: return false;
     }
+}
+
+// No declaration starts with the current token. A name declared already (by a unit, say) ends
+// the section it would declare: the cause says where it is declared.
+void TCompiler::NoDeclaration(const std::string& message) {
+    ErrorCause cause;
+    if (IsWordToken(Current) && Current != Token::Identifier && C.LastSymbol) {
+        cause.Kind = CauseKind::Redeclared;
+        cause.Name = RawText;
+        const TSymbol* s = C.LastSymbol;
+        if (s->DeclFile == FileIndex)
+            cause.Owner = "at line " + std::to_string(s->DeclLine);
+        else if (s->DeclFile > 0 && s->DeclFile < 255 && s->DeclFile <= C.SourceFiles.size())
+            cause.Owner = "in " + fs::path(C.SourceFiles[s->DeclFile - 1]).filename().string();
+    }
+    Fault(message, cause);
 }
 
 // uses A, B in 'path/B.pas', C;
@@ -224,7 +243,7 @@ void TCompiler::UnitInterface() {
     if (SkipToken(Token::USES)) UsesClause();
     InterfaceStart = C.Symbols;
     while (!SkipToken(Token::IMPLEMENTATION))
-        if (!DeclarationSection(true)) WordError("Unexpected token " + RawText);
+        if (!DeclarationSection(true)) NoDeclaration("Unexpected token " + RawText);
 }
 
 // Every method of a user class needs a body by the time the main block starts. Each class is
@@ -307,7 +326,7 @@ CompileResult Run(const std::string& fileName, bool write, const CompileOptions&
     } catch (CompilerException& error) {
         // The notes step: the error is out of every scope now, and the notes about its word
         // (which may compile the units of the unit folders) are chosen here, once.
-        AddWordNotes(error, compilation);
+        AddNotes(error, compilation);
         throw;
     }
     if (write) {

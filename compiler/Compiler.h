@@ -21,6 +21,8 @@
 
 namespace velkaro {
 
+struct OperandPlaces;
+
 // The code and static type of an expression: the code leaves exactly one value on the stack.
 // The rules of the grammar append their code to the end of a buffer given by the caller (the
 // body of the routine being compiled, as a rule), so a routine's code is built in one buffer;
@@ -39,12 +41,9 @@ struct TInstance {
     TSymbol* type = nullptr;
     std::string readCode;
     std::string writeCode;
-};
-
-// Where a token starts.
-struct TokenPlace {
-    int Line = 0;
-    int Column = 0;
+    // With run-time checks: the instance as the warnings name it, and where it is written.
+    std::string name;
+    TokenPlace at;
 };
 
 // The state of the body being compiled: a routine's, a method's, a constructor's, or the main
@@ -95,7 +94,6 @@ class TCompiler : public TParser {
     // Which of the compilation's sources this compiler reads, as symbols record it (DeclFile).
     uint8_t FileIndex = 0;
 
-    TokenPlace Here() const { return {TokenLine, TokenColumn}; }
     // The symbol is declared by the name that is the current token, or the one at a place.
     void Declared(TSymbol* symbol) { Declared(symbol, Here()); }
     void Declared(TSymbol* symbol, TokenPlace name) {
@@ -134,12 +132,13 @@ class TCompiler : public TParser {
     void StringExpression(std::string& code);
     TExpression Expression(); // the code on its own
     bool IsAssignable(const TExpression& e, TSymbol* type) const;
-    void _Not(std::string& code, std::size_t start, TSymbol* type);
-    void Negate(std::string& code, std::size_t start, TSymbol* type);
+    // The operand from `start` to the end of the code, whose source starts at `from`.
+    void _Not(std::string& code, std::size_t start, TSymbol* type, TokenPlace from);
+    void Negate(std::string& code, std::size_t start, TSymbol* type, TokenPlace from);
 
     // ---- operands and built-in functions ----
     TSymbol* Expression1(std::string& code);
-    void VarSuffix(std::string& code, std::size_t start, TSymbol*& type);
+    void VarSuffix(std::string& code, std::size_t start, TSymbol*& type, std::string name);
     void ArrayIndex(std::string& code, TSymbol*& type);
     std::string ArrayIndex(TSymbol*& type);
     void PushString(std::string& code);
@@ -151,6 +150,9 @@ class TCompiler : public TParser {
                              void (TCompiler::*element)(std::string&, TSymbol*),
                              bool fixOpenBounds);
     void PushKind(std::string& code, TSymbol* type);
+    [[noreturn]] void NoOperand();
+    [[noreturn]] void NoArrayVariable();
+    void NoMemberAfterCall(const TMethod* routine);
 
     // ---- instances and assignment ----
     void VariableAccess(TVariable* variable, std::string& object, std::string& read,
@@ -158,8 +160,11 @@ class TCompiler : public TParser {
     void VarInstance(TVariable* variable, TInstance& instance);
     void ParamInstance(TParameter* parameter, TInstance& instance);
     void PropertyInstance(TProperty* property, TInstance& instance);
+    void Named(TInstance& instance, const TSymbol* symbol);
+    void ElementOf(TInstance& instance);
     void PushVariable(std::string& code, TVariable* variable);
     void InstanceSuffix(TInstance& instance);
+    [[noreturn]] void NoArray(const TInstance& instance);
     void GetInstance(TInstance& instance);
     void ResolveInstance(std::string& code, TInstance& instance);
     void AssignStatement(std::string& code, TSymbol* type);
@@ -168,6 +173,7 @@ class TCompiler : public TParser {
     // ---- statements (each appends its code) ----
     void Statement(std::string& code);
     void StatementSequence(std::string& code, Token closing);
+    void StatementEnd(Token closing);
 
     // ---- routines and methods ----
     TMethod* GetMethod(TClass* cls, bool isProcedure);
@@ -195,6 +201,7 @@ class TCompiler : public TParser {
     void DefineUserClass(const std::string& name, const std::string& upperName, TokenPlace at);
     TMethod* AutomaticConstructor(TUserClass* cls, std::string& body);
     void DefineConstructor(std::string& code);
+    [[noreturn]] void ClipConstructorFirst(TUserClass* cls);
 
     // ---- calls and construction ----
     void PushArguments(std::string& code, const TFunction* routine, int& count);
@@ -203,6 +210,8 @@ class TCompiler : public TParser {
     void OmittedArguments(std::string& code, TParameter* parameters, int& count);
     void ArgumentList(std::string& code, const TFunction* routine, int& count);
     void CallRoutine(std::string& code, std::string_view objectCode, TMethod* routine);
+    void CheckedCall(std::string& code, std::size_t start, std::string_view objectCode,
+                     TMethod* routine, TokenPlace at);
     std::string RoutineObjectCode(TMethod* routine);
     // The routine a MethodName token names. The token's kind says it is a method, so the
     // symbol is not read here: in a large program it is still on its way from memory, and the
@@ -218,6 +227,18 @@ class TCompiler : public TParser {
     // With an object and null on the stack: the object, or the movie's root when it is null
     // (`object` pushes the object again).
     void ObjectOrRoot(std::string& code, const std::string& object);
+
+    // ---- run-time checks (CompileOptions::Checks) ----
+    // Each appends a check to code that has just left a value on the stack (CheckRead), or an
+    // object whose method `name` is called next (CheckMethod); CheckFunction stands before the
+    // call of the player's global function `name`. `at` is where the source names it.
+    void CheckRead(std::string& code, std::string_view name, TokenPlace at);
+    void CheckMethod(std::string& code, std::string_view flashName, std::string_view name,
+                     TokenPlace at);
+    void CheckFunction(std::string& code, std::string_view flashName, std::string_view name,
+                       TokenPlace at);
+    void CheckInstance(TInstance& instance); // the read of an instance, before a member of it
+    TokenPlace PreviousPlace() const { return {PreviousLine, PreviousColumn}; }
 
     // A string pushed through the constant pool.
     std::string PushName(std::string_view name);
@@ -242,8 +263,11 @@ class TCompiler : public TParser {
                          const std::string& characters);
     std::string DefineFontTag(const std::string& fontName) const;
     bool DeclarationSection(bool inUnit);
-    TSymbol* BinaryOperator(std::string& code, Token op, TSymbol* left, TSymbol* right);
+    [[noreturn]] void NoDeclaration(const std::string& message);
+    TSymbol* BinaryOperator(std::string& code, const OperandPlaces& places, TSymbol* left,
+                            TSymbol* right);
     TSymbol* BuiltinFunction(std::string& code, Token function);
+    void Condition(std::string& code);
     void IfStatement(std::string& code);
     void ForStatement(std::string& code);
     void CaseStatement(std::string& code);

@@ -100,7 +100,7 @@ TParameter* TCompiler::GetParam(TFunction* routine, TParameter* previous) {
         // A one-character literal is a CHAR, which a STRING parameter takes like any argument.
         bool character = value.type == C.CharType && type == C.StringType;
         if (!IsAssignable(value, type) && !character)
-            Error("Type mismatch", TypeNotes(*this, type, value.type, true));
+            Fault("Type mismatch", AssignmentCause(type, value.type));
         auto* method = As<TMethod>(routine);
         bool external = method && method->OwnerClass && !Is<TUserClass>(method->OwnerClass);
         defaultCode = external ? std::string(1, '\0') : value.code;
@@ -137,6 +137,7 @@ void TCompiler::RoutineDefinition(std::string& code, bool isProcedure) {
     TMethod* routine = GetMethod(nullptr, isProcedure);
     bool separated = SkipToken(Token::Semicolon);
     if (Current == Token::EXTERNAL || (IsWordToken(Current) && Value == "EXTERNAL")) {
+        routine->External = true;
         NextToken();
         if (!SkipToken(Token::Semicolon)) {
             std::string path = DottedName();
@@ -159,6 +160,7 @@ void TCompiler::RoutineDefinition(std::string& code, bool isProcedure) {
     LocalVariables(body, routine);
     {
         ContextGuard context(*this, Context::Statements);
+        BlockGuard block(*this);
         DropToken(Token::BEGIN);
         StatementSequence(body, Token::END);
     }
@@ -192,6 +194,7 @@ void TCompiler::DefineMethod(std::string& code) {
     LocalVariables(body, method);
     {
         ContextGuard context(*this, Context::Statements);
+        BlockGuard block(*this);
         DropToken(Token::BEGIN);
         MethodStatements(body);
     }
@@ -209,7 +212,7 @@ void TCompiler::MethodStatements(std::string& code) {
             InheritedCall(code, Body.Class);
         else
             Statement(code);
-        if (Current != Token::END) DropToken(Token::Semicolon);
+        StatementEnd(Token::END);
     }
 }
 

@@ -218,7 +218,8 @@ class TMethod : public TFunction {
     VELKARO_SYMBOL_KIND(TMethod, TFunction, Method, Method)
     TClass* OwnerClass = nullptr; // a call reads these two, after its function's fields
     std::string ExternalPath;
-    bool Defined = false; // its implementation has been compiled
+    bool Defined = false;  // its implementation has been compiled
+    bool External = false; // declared EXTERNAL: the player's, with no implementation here
     std::string AliasName;
     TParameter* AliasParameter = nullptr;
     TSymbol* Locals = nullptr; // local variables (RESULT included), newest first
