@@ -10,9 +10,10 @@ CHECK_FUZZ_TIME ?= 30
 CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 # Debian packages the build and the tests need (zlib is a test oracle only; Xvfb takes the
-# editor's screenshot; help2man writes velkaro's manual page).
+# editor's screenshot; help2man writes velkaro's manual page; nlohmann's JSON is the language
+# server's, Neovim the client its test drives).
 APT_PACKAGES = cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev \
-               zlib1g-dev chromium fp-compiler python3 \
+               zlib1g-dev chromium fp-compiler python3 nlohmann-json3-dev neovim \
                qt6-base-dev libqscintilla2-qt6-dev qt6-webengine-dev xvfb xauth help2man
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -68,13 +69,17 @@ ide: build
 	$(BUILD)/velkaro-ide
 
 # The editor's pictures in the README, taken under Xvfb: the editor, and the editor with the
-# preview playing the movie.
+# preview playing the movie; the list of members after a dot, from the editor's test of it.
 screenshot: build
 	cmake --build $(BUILD) --target velkaro_ide_screenshot velkaro_preview_screenshot
 	xvfb-run -a -s '-screen 0 1280x1024x24' $(BUILD)/velkaro_ide_screenshot \
 	  examples/shapes/shapes.pas docs/ide.png
 	xvfb-run -a -s '-screen 0 1680x1024x24' $(BUILD)/velkaro_preview_screenshot \
 	  examples/shapes/shapes.pas docs/preview.png
+	cmake --build $(BUILD) --target assist_test
+	rm -rf $(BUILD)/assist-pictures && mkdir -p $(BUILD)/assist-pictures
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen VELKARO_SCREENSHOT_DIR=assist-pictures ./assist_test
+	cp $(BUILD)/assist-pictures/completion.png docs/completion.png
 
 # Every test: the unit and script tests, the same tests under ASan and UBSan, the bounded fuzz
 # runs (CHECK_FUZZ_TIME seconds per target), and the movies of a clang build compared with those
@@ -124,11 +129,12 @@ fuzz-build: deps
 	python3 tests/fuzz/dump_seeds.py build-fuzz/velkaro build-fuzz/seeds-dump_fuzz
 
 # The performance figures: velkaro beside luac5.4 and tcc, front end, compile, deflate against
-# zlib (tests/bench/run.py prints the tables; BENCH_ARGS=--quick leaves out 1 000 000 lines);
-# then the preview under Xvfb: a new player per movie, keystroke to preview for the examples, and
-# keystroke to echo while Auto refresh compiles the generated program of 100 000 lines.
+# zlib, the code-intelligence queries on a 20 000-line program (tests/bench/run.py prints the
+# tables; BENCH_ARGS=--quick leaves out 1 000 000 lines); then the preview under Xvfb: a new
+# player per movie, keystroke to preview for the examples, and keystroke to echo while Auto
+# refresh compiles the generated program of 100 000 lines.
 bench: bench-deps build
-	cmake --build $(BUILD) --target velkaro_bench velkaro_preview_bench -j $(JOBS)
+	cmake --build $(BUILD) --target velkaro_bench velkaro_preview_bench velkaro_query_bench -j $(JOBS)
 	python3 tests/bench/run.py $(BUILD) $(BENCH_ARGS)
 	xvfb-run -a -s '-screen 0 1680x1024x24' $(BUILD)/velkaro_preview_bench \
 	  $(BUILD)/bench/routines-100000.pas

@@ -12,6 +12,8 @@ struct PlayOptions {
     bool exact = false;        // play exactly this long from the first frame, however quiet
     std::string screenshot;    // save the stage as PNG here when not empty
     bool allowNetwork = false; // let the movie reach other servers than the player's own
+    // A trace line FILE:LINE:COL: warning: ... (a run-time check) makes the exit status 1.
+    bool failOnWarning = false;
 };
 
 // Plays a movie headless in Ruffle, printing its trace lines on stdout as they come.

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <system_error>
@@ -60,8 +61,54 @@ std::vector<std::string> PlayerArguments(const fs::path& node, const fs::path& s
     return args;
 }
 
-// Runs args[0] with the arguments and answers its exit status (128 + signal when killed).
-int RunAndWait(const std::vector<std::string>& args) {
+// A trace line of a run-time check: FILE:LINE:COL: warning: ...
+bool IsWarningLine(std::string_view line) {
+    auto digits = [](std::string_view d) {
+        return !d.empty() && d.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    const size_t at = line.find(": warning: ");
+    if (at == std::string_view::npos) return false;
+    const std::string_view place = line.substr(0, at);
+    const size_t column = place.rfind(':');
+    if (column == std::string_view::npos || column == 0) return false;
+    const size_t row = place.rfind(':', column - 1);
+    return row != std::string_view::npos && row > 0 && digits(place.substr(column + 1)) &&
+           digits(place.substr(row + 1, column - row - 1));
+}
+
+// Passes what the child writes to `from` on to standard output as it comes; answers whether a
+// line was a warning.
+bool PassOn(int from) {
+    bool warned = false;
+    std::string line;
+    char block[4096];
+    for (;;) {
+        const ssize_t n = read(from, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        for (ssize_t written = 0; written < n;) {
+            const ssize_t w =
+                write(STDOUT_FILENO, block + written, static_cast<size_t>(n - written));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) break; // a reader that went away: the lines are still read
+            written += w;
+        }
+        for (ssize_t i = 0; i < n; ++i) {
+            if (block[i] != '\n') {
+                line += block[i];
+                continue;
+            }
+            warned = warned || IsWarningLine(line);
+            line.clear();
+        }
+    }
+    return warned || IsWarningLine(line);
+}
+
+// Runs args[0] with the arguments and answers its exit status (128 + signal when killed). With
+// `warned`, its standard output passes through a pipe, and *warned tells whether it printed a
+// warning line.
+int RunAndWait(const std::vector<std::string>& args, bool* warned) {
     std::vector<char*> argv;
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
@@ -69,16 +116,31 @@ int RunAndWait(const std::vector<std::string>& args) {
 
     std::cout.flush();
     std::cerr.flush();
+    int out[2] = {-1, -1};
+    if (warned && pipe(out) != 0) {
+        std::cerr << "velkaro: error: cannot start the player: " << std::strerror(errno) << "\n";
+        return 1;
+    }
     pid_t child = fork();
     if (child < 0) {
         std::cerr << "velkaro: error: cannot start the player: " << std::strerror(errno) << "\n";
         return 1;
     }
     if (child == 0) {
+        if (warned) {
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            close(out[1]);
+        }
         execv(argv[0], argv.data());
         const char message[] = "velkaro: error: cannot run node\n";
         (void)!write(STDERR_FILENO, message, sizeof message - 1);
         _exit(127);
+    }
+    if (warned) {
+        close(out[1]);
+        *warned = PassOn(out[0]);
+        close(out[0]);
     }
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
@@ -138,7 +200,11 @@ int PlayMovie(const std::string& swfPath, const PlayOptions& options) {
                       << script->parent_path().string() << " or reinstall velkaro\n";
             return 2;
         }
-    return RunAndWait(PlayerArguments(*node, *script, swfPath, options));
+    if (!options.failOnWarning)
+        return RunAndWait(PlayerArguments(*node, *script, swfPath, options), nullptr);
+    bool warned = false;
+    const int status = RunAndWait(PlayerArguments(*node, *script, swfPath, options), &warned);
+    return status == 0 && warned ? 1 : status;
 }
 
 } // namespace velkaro::cli

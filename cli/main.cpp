@@ -1,6 +1,8 @@
 // The velkaro command: compile, check, run and dump movies.
 #include "cli/Commands.h"
+#include "cli/LanguageServer.h"
 #include "compiler/Compiler.h"
+#include "compiler/Diagnostics.h"
 #include "compiler/Files.h"
 
 #include <algorithm>
@@ -18,12 +20,13 @@ using namespace velkaro;
 namespace {
 
 constexpr const char* Usage =
-    "usage: velkaro compile FILE.pas [-o OUT.swf] [--units DIR]...\n"
+    "usage: velkaro compile FILE.pas [-o OUT.swf] [--checks] [--units DIR]...\n"
     "       velkaro check FILE.pas [--units DIR]...\n"
     "       velkaro run FILE.pas|FILE.swf [--ms N] [--screenshot OUT.png] [-o OUT.swf]\n"
-    "                   [--allow-network] [--units DIR]...\n"
+    "                   [--allow-network] [--checks] [--units DIR]...\n"
     "       velkaro dump FILE.swf\n"
     "       velkaro html FILE.pas [-o DIR] [--force] [--grow] [--units DIR]...\n"
+    "       velkaro lsp [--units DIR]...\n"
     "       velkaro --help | --version\n";
 
 constexpr const char* Help =
@@ -41,6 +44,10 @@ constexpr const char* Help =
     "            must be empty or written by velkaro html before, unless --force is given.\n"
     "            The page fits the stage to the window, at most at its own size unless\n"
     "            --grow lets it grow to fill a larger one\n"
+    "  lsp       a language server on standard input and output, for editors that speak the\n"
+    "            Language Server Protocol (completion, signatures, definitions, hover, outline,\n"
+    "            the compile error as a diagnostic); units are also looked for in the\n"
+    "            workspace folder\n"
     "\n"
     "  --ms N    play for N milliseconds from the movie's first frame, however quiet it is.\n"
     "            Without --ms the movie plays at most 2000 ms and stops early once it has\n"
@@ -48,6 +55,9 @@ constexpr const char* Help =
     "  -o OUT.swf    write the movie there instead of beside the source (its folder must\n"
     "                exist); a link is followed, a device or a FIFO is written in place\n"
     "  --units DIR   look for units in DIR too (after the program's own folder)\n"
+    "  --checks      (compile, run) build the movie with run-time checks: the first time a\n"
+    "                place reads an undefined value or calls what is no function, the movie\n"
+    "                traces FILE:LINE:COL: warning: ...; run then exits with status 1\n"
     "  --threads N   (compile, run, html) compress the movie on at most N threads, not on as\n"
     "                many as the machine runs at once; the movie is the same whatever N is\n"
     "\n"
@@ -66,6 +76,7 @@ struct Arguments {
     bool force = false;
     bool grow = false;
     bool allowNetwork = false;
+    bool checks = false;
 };
 
 int OutOfMemory() {
@@ -121,6 +132,8 @@ bool ParseOptions(int argc, char** argv, Arguments& args, std::string& why) {
             args.grow = true;
         } else if (a == "--allow-network" && args.command == "run") {
             args.allowNetwork = true;
+        } else if (a == "--checks" && (args.command == "compile" || args.command == "run")) {
+            args.checks = true;
         } else if (a == "--screenshot" && args.command == "run") {
             if (!value(args.screenshot)) return false;
         } else if (!a.empty() && a[0] == '-') {
@@ -140,68 +153,6 @@ bool ParseOptions(int argc, char** argv, Arguments& args, std::string& why) {
     return true;
 }
 
-// The source line of an error, for the caret display; empty when the file is no regular file
-// (a pipe read once cannot be read again) or cannot be read.
-std::string SourceLine(const std::string& fileName, int line) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(fileName, ec)) return std::string();
-    std::string text, why;
-    if (!ReadWholeFile(fileName, text, why)) return std::string();
-    int current = 1;
-    size_t start = 0;
-    for (size_t i = 0; i < text.size() && current < line; ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        if (text[i] == '\r' || text[i] == '\n') {
-            ++current;
-            start = i + 1;
-        }
-    }
-    if (current != line || start > text.size()) return std::string();
-    size_t end = text.find_first_of("\r\n", start);
-    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
-// Of a long line, the part around the caret is shown: ShownAround characters on either side,
-// with "..." where it was cut, so that an error in a line of a megabyte prints a line, not the
-// megabyte. Cuts fall between UTF-8 characters. caret is the 0-based offset of the caret in the
-// line and becomes its offset in what is shown.
-constexpr size_t ShownAround = 80;
-
-std::string AroundCaret(const std::string& line, size_t& caret) {
-    if (line.size() <= 2 * ShownAround + 8) return line;
-    auto boundary = [&](size_t at) {
-        while (at < line.size() && (static_cast<unsigned char>(line[at]) & 0xC0) == 0x80)
-            ++at;
-        return at;
-    };
-    const size_t at = std::min(caret, line.size());
-    const size_t start = boundary(at > ShownAround ? at - ShownAround : 0);
-    const size_t end = boundary(std::min(line.size(), at + ShownAround));
-    std::string shown = start > 0 ? "..." : "";
-    caret = shown.size() + (at >= start ? at - start : 0);
-    shown += line.substr(start, end - start);
-    if (end < line.size()) shown += "...";
-    return shown;
-}
-
-void ReportCompileError(const CompilerException& e) {
-    std::cerr << e.FileName << ":" << e.Line << ":" << e.Column << ": error: " << e.what() << "\n";
-    size_t caret = e.Column > 1 ? static_cast<size_t>(e.Column - 1) : 0;
-    const std::string line = AroundCaret(SourceLine(e.FileName, e.Line), caret);
-    if (line.empty() && e.Column <= 1) return;
-    std::cerr << "  " << line << "\n  ";
-    for (size_t i = 0; i < caret; ++i)
-        std::cerr << (i < line.size() && line[i] == '\t' ? '\t' : ' ');
-    std::cerr << "^\n";
-}
-
-// The notes after the error's source line: FILE:LINE:COL: note: TEXT.
-void ReportNotes(const CompilerException& e) {
-    for (const Note& note : e.Notes)
-        std::cerr << note.FileName << ":" << note.Line << ":" << note.Column
-                  << ": note: " << note.Text << "\n";
-}
-
 bool EndsWith(const std::string& s, const std::string& suffix) {
     return s.size() >= suffix.size() &&
            s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -213,6 +164,7 @@ int Build(const Arguments& args, bool write, CompileResult* built) {
     options.UnitFolders = args.units;
     options.OutputPath = args.output;
     options.CheckOnly = !write;
+    options.Checks = args.checks;
     options.DeflateThreads = args.threads;
     try {
         CompileResult result = CompileFile(args.file, write, options);
@@ -222,8 +174,7 @@ int Build(const Arguments& args, bool write, CompileResult* built) {
         std::cout << e.FileName << ": " << e.what() << "\n";
         return 0;
     } catch (const CompilerException& e) {
-        ReportCompileError(e);
-        ReportNotes(e);
+        std::cerr << CompileErrorReport(e);
     } catch (const GeneralError& e) {
         std::cerr << "velkaro: error: " << e.what() << "\n";
         if (!e.Note.empty()) std::cerr << "velkaro: note: " << e.Note << "\n";
@@ -284,6 +235,20 @@ int PlayBuilt(const CompileResult& built, const cli::PlayOptions& play) {
     return status;
 }
 
+// velkaro lsp [--units DIR]... [--stdio]: the server talks on standard input and output (the
+// --stdio that some clients add says the same).
+int LanguageServerCommand(int argc, char** argv) {
+    lsp::ServerOptions options;
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--units" && i + 1 < argc)
+            options.UnitFolders.push_back(argv[++i]);
+        else if (a != "--stdio")
+            return BadUsage(a == "--units" ? "--units needs a value" : "unknown option " + a);
+    }
+    return lsp::RunServer(0, 1, options);
+}
+
 int Main(int argc, char** argv) {
     if (argc < 2) return BadUsage("no command given");
     Arguments args;
@@ -296,6 +261,7 @@ int Main(int argc, char** argv) {
         std::cout << "velkaro " << VELKARO_VERSION << "\n";
         return 0;
     }
+    if (args.command == "lsp") return LanguageServerCommand(argc, argv);
     if (args.command != "compile" && args.command != "check" && args.command != "run" &&
         args.command != "dump" && args.command != "html")
         return BadUsage("unknown command " + args.command);
@@ -315,6 +281,7 @@ int Main(int argc, char** argv) {
     play.exact = args.millisecondsGiven;
     play.screenshot = args.screenshot;
     play.allowNetwork = args.allowNetwork;
+    play.failOnWarning = args.checks;
     if (args.command == "compile" || !EndsWith(args.file, ".swf")) {
         CompileResult built;
         int status = Build(args, true, &built);

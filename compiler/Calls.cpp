@@ -45,15 +45,63 @@ bool LeftOut(const TParameter* p) {
     return p->DefaultCode.size() == 1 && p->DefaultCode[0] == '\0';
 }
 
+// The parameter of declaration order `index`.
+TParameter* ParameterAt(const TFunction* routine, size_t index) {
+    std::size_t count = 0;
+    for (const TParameter* p = routine->Parameters; p; p = p->NextParameter)
+        ++count;
+    TParameter* p = routine->Parameters;
+    for (std::size_t i = count - 1; i > index; --i)
+        p = p->NextParameter;
+    return p;
+}
+
+// The routine's argument types, taken from its parameter list when the list is new to it.
+const TFunction::TArgumentTypes& ArgumentTypesOf(const TFunction* routine) {
+    TFunction::TArgumentTypes& types = routine->ArgumentTypes;
+    if (types.From == routine->Parameters && (types.Taken || types.From)) return types;
+    types = {};
+    types.From = routine->Parameters;
+    size_t count = 0;
+    for (const TParameter* p = routine->Parameters; p; p = p->NextParameter) {
+        if (++count > TFunction::TArgumentTypes::Most || !p->DefaultCode.empty()) return types;
+    }
+    types.Count = static_cast<uint8_t>(count);
+    for (const TParameter* p = routine->Parameters; p; p = p->NextParameter)
+        types.Types[--count] = p->Type;
+    types.Taken = true;
+    return types;
+}
+
 } // namespace
 
 // The arguments up to ')', pushed last first; a parameter left out takes its default. Each
 // argument is compiled at the end of the code and then moved in front of those before it.
 void TCompiler::PushArguments(std::string& code, const TFunction* routine, int& count) {
     const std::size_t start = code.size();
+    // A short list without defaults goes by the types the routine keeps; the same steps as the
+    // loop below.
+    if (const TFunction::TArgumentTypes& types = ArgumentTypesOf(routine); types.Taken) {
+        for (size_t i = 0; i < types.Count; ++i) {
+            if (i != 0 && Current != Token::RParen) {
+                if (C.Query) C.Query->NextArgument();
+                DropToken(Token::Comma);
+            }
+            if (Current == Token::RParen) MissingArgument(routine, ParameterAt(routine, i));
+            const std::size_t argument = code.size();
+            PushKind(code, types.Types[i]);
+            std::rotate(code.begin() + static_cast<std::ptrdiff_t>(start),
+                        code.begin() + static_cast<std::ptrdiff_t>(argument), code.end());
+            ++count;
+        }
+        return TooManyArguments(routine);
+    }
     bool first = true;
     for (TParameter* p : InDeclarationOrder(routine->Parameters)) {
-        if (!first && Current != Token::RParen) DropToken(Token::Comma);
+        if (!first && Current != Token::RParen) {
+            if (C.Query) C.Query->NextArgument();
+            DropToken(Token::Comma);
+        }
         first = false;
         const std::size_t argument = code.size();
         if (Current == Token::RParen && !p->DefaultCode.empty()) {
@@ -68,7 +116,11 @@ void TCompiler::PushArguments(std::string& code, const TFunction* routine, int& 
                     code.begin() + static_cast<std::ptrdiff_t>(argument), code.end());
         ++count;
     }
-    // One argument more than the parameters: the error the closing parenthesis would give.
+    TooManyArguments(routine);
+}
+
+// One argument more than the parameters: the error the closing parenthesis would give.
+void TCompiler::TooManyArguments(const TFunction* routine) {
     if (Current == Token::Comma || (!routine->Parameters && Current != Token::RParen))
         Error("Unexpected token", ArgumentNotes(*this, routine, nullptr));
 }
@@ -100,8 +152,11 @@ void TCompiler::OmittedArguments(std::string& code, TParameter* parameters, int&
 
 // ( arguments ) when a parenthesis follows, else the defaults of a list left out.
 void TCompiler::ArgumentList(std::string& code, const TFunction* routine, int& count) {
-    if (!SkipToken(Token::LParen)) return OmittedArguments(code, routine->Parameters, count);
+    if (Current != Token::LParen) return OmittedArguments(code, routine->Parameters, count);
+    ArgumentsGuard arguments(C, routine);
+    NextToken();
     PushArguments(code, routine, count);
+    arguments.Close();
     DropToken(Token::RParen);
 }
 
@@ -109,11 +164,27 @@ void TCompiler::ArgumentList(std::string& code, const TFunction* routine, int& c
 void TCompiler::CallRoutine(std::string& code, std::string_view objectCode, TMethod* routine) {
     int count = 0;
     const std::size_t start = code.size();
+    const TokenPlace at = PreviousPlace(); // the routine's name
     ArgumentList(code, routine, count);
     swf::PushIntegerValue(code, count);
     code += objectCode;
+    if (C.Checks && (!objectCode.empty() || routine->External))
+        return CheckedCall(code, start, objectCode, routine, at);
     PushName(code, routine->FlashName);
     MergePushes(code, start);
+    code += objectCode.empty() ? Action::CallFunction : Action::CallMethod;
+}
+
+// The same with a run-time check that the object's member, or the player's global function, is
+// a function: the check comes between the object and the call.
+void TCompiler::CheckedCall(std::string& code, std::size_t start, std::string_view objectCode,
+                            TMethod* routine, TokenPlace at) {
+    MergePushes(code, start);
+    if (objectCode.empty())
+        CheckFunction(code, routine->FlashName, DisplayName(routine), at);
+    else
+        CheckMethod(code, routine->FlashName, DisplayName(routine), at);
+    PushName(code, routine->FlashName);
     code += objectCode.empty() ? Action::CallFunction : Action::CallMethod;
 }
 
@@ -131,6 +202,7 @@ std::string TCompiler::RoutineObjectCode(TMethod* routine) {
 // . Constructor [( arguments )]: the class's own constructor or the nearest inherited one.
 void TCompiler::ConstructClass(std::string& code, TClass* cls) {
     DropToken(Token::Dot);
+    if (C.Query) C.Query->MembersWanted(*this, cls, MemberChoice::Constructor);
     TClass* holder = cls;
     while (holder && !holder->Constructor)
         holder = holder->Parent;
@@ -166,6 +238,7 @@ void TCompiler::CallConstructor(std::string& code, TMethod* constructor) {
     TClass* cls = constructor->OwnerClass;
     const std::size_t start = code.size();
     if (!constructor->AliasName.empty()) {
+        ArgumentsGuard arguments(C, constructor);
         DropToken(Token::LParen);
         std::string parent;
         if (SkipToken(Token::NIL)) {
@@ -180,11 +253,15 @@ void TCompiler::CallConstructor(std::string& code, TMethod* constructor) {
             swf::PushNullValue(parent);
             ObjectOrRoot(parent, p);
         }
-        if (SkipToken(Token::Comma))
+        if (Current == Token::Comma) {
+            arguments.Next();
+            NextToken();
             PushArguments(code, constructor, count);
-        else if (constructor->Parameters)
+        } else if (constructor->Parameters) {
             Error("Parameter expected",
                   ArgumentNotes(*this, constructor, DeclarationOrder(constructor->Parameters)[0]));
+        }
+        arguments.Close();
         DropToken(Token::RParen);
         swf::PushIntegerValue(code, count);
         code += parent;
@@ -248,17 +325,29 @@ void TCompiler::PushInstance(std::string& code) {
     while (SkipToken(Token::Dot)) {
         auto* cls = As<TClass>(instance.type);
         if (!cls) WordError("Class expected");
+        CheckInstance(instance);
         TSymbol* member = SkipMember(cls);
         auto* field = As<TVariable>(member);
-        if (!field) Error(std::string("Unexpected ") + SymbolClassName(member));
+        if (!field) {
+            ErrorCause cause = CauseOf(CauseKind::ObjectArgument);
+            cause.Name = DisplayName(member);
+            cause.Owner = DisplayName(cls);
+            cause.Member = Is<TMethod>(member);
+            Fault(std::string("Unexpected ") + SymbolClassName(member), cause);
+        }
         instance.objectCode += instance.readCode;
         PushName(instance.objectCode, field->FlashName);
         instance.type = field->Type;
         instance.readCode = ActionCode(Action::GetMember);
         instance.writeCode = ActionCode(Action::SetMember);
+        if (C.Checks) {
+            instance.name = DisplayName(field);
+            instance.at = PreviousPlace();
+        }
     }
     code += instance.objectCode;
     code += instance.readCode;
+    if (C.Checks && !instance.name.empty()) CheckRead(code, instance.name, instance.at);
 }
 
 // A reference to a routine of the current object.

@@ -16,7 +16,8 @@ std::string ConstructorFunctionName(const TMethod* constructor) {
 } // namespace
 
 // EXTERNAL CLASS [( a.b.c )] items END
-void TCompiler::ExternalFlashClass(const std::string& name, const std::string& upperName) {
+void TCompiler::ExternalFlashClass(const std::string& name, const std::string& upperName,
+                                   TokenPlace at) {
     ContextGuard context(*this, Context::ClassBody);
     DropToken(Token::CLASS);
     auto* cls = C.New<TClass>();
@@ -28,6 +29,7 @@ void TCompiler::ExternalFlashClass(const std::string& name, const std::string& u
     }
     cls->Name = upperName;
     cls->Spelling = name;
+    Declared(cls, at);
     cls->Next = C.Symbols;
     C.Symbols = cls;
     while (!SkipToken(Token::END)) {
@@ -105,6 +107,7 @@ void TCompiler::GetProperty(TClass* cls) {
         property->FlashName = RawText;
         property->Spelling = RawText;
         property->Name = Value;
+        Declared(property);
         NextToken();
     }
     property->Next = cls->Members;
@@ -131,11 +134,13 @@ TPrototype* TCompiler::FunctionPrototype(const std::string& name, bool isProcedu
 }
 
 // CLASS [( Parent )] { fields | CONSTRUCTOR ... | PROCEDURE ... | FUNCTION ... } END
-void TCompiler::DefineUserClass(const std::string& name, const std::string& upperName) {
+void TCompiler::DefineUserClass(const std::string& name, const std::string& upperName,
+                                TokenPlace at) {
     ContextGuard context(*this, Context::ClassBody);
     auto* cls = C.New<TUserClass>();
     cls->FlashName = name;
     cls->Name = upperName;
+    Declared(cls, at);
     cls->DeclaringCompiler = this;
     cls->Next = C.Symbols;
     C.Symbols = cls;
@@ -244,6 +249,21 @@ TMethod* TCompiler::AutomaticConstructor(TUserClass* cls, std::string& body) {
     return constructor;
 }
 
+// The constructor of a class derived from a player class whose body does not start with the
+// parent's constructor: "Unexpected token", with the call it needs.
+void TCompiler::ClipConstructorFirst(TUserClass* cls) {
+    TMethod* made = nullptr;
+    for (TClass* c = cls->Parent; c && !made; c = c->Parent)
+        made = c->Constructor;
+    ErrorCause cause = CauseOf(CauseKind::ClipConstructor);
+    cause.Name = DisplayName(cls);
+    if (made) {
+        cause.Owner = ParameterListText(made);
+        cause.Detail = DisplayName(made);
+    }
+    Fault("Unexpected token", cause);
+}
+
 // CONSTRUCTOR Class.Name [( parameters )]; [VAR ...] BEGIN [INHERITED Name(...);] ... END;
 void TCompiler::DefineConstructor(std::string& code) {
     NextToken();
@@ -251,6 +271,7 @@ void TCompiler::DefineConstructor(std::string& code) {
     if (!cls) Error("Not a user defined class");
     DropToken(Token::Dot);
     TMethod* constructor = cls->Constructor;
+    if (C.Query) C.Query->MembersWanted(*this, cls, MemberChoice::Constructor);
     if (!constructor) WordError("Unknown constructor");
     DropIdent(constructor->Name);
     ScopeGuard classScope(C, cls);
@@ -269,6 +290,7 @@ void TCompiler::DefineConstructor(std::string& code) {
         DropToken(Token::BEGIN);
         std::string firstCall;
         if (flashAncestor) {
+            if (Current != Token::INHERITED) ClipConstructorFirst(cls);
             DropToken(Token::INHERITED);
             auto* inherited = As<TMethod>(InheritedSymbol(cls));
             if (!inherited || !inherited->OwnerClass ||

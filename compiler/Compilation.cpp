@@ -16,7 +16,8 @@ static std::string WithSlash(std::string folder) {
 
 Compilation::Compilation(const CompileOptions& options)
     : UnitFolders(options.UnitFolders), Sources(options.Sources), OutputPath(options.OutputPath),
-      CheckOnly(options.CheckOnly), DeflateThreads(options.DeflateThreads) {
+      CheckOnly(options.CheckOnly), Checks(options.Checks), DeflateThreads(options.DeflateThreads) {
+    if (!CheckOnly) Deflate = std::make_unique<swf::TDeflatePipeline>(DeflateThreads);
     for (auto& folder : UnitFolders)
         folder = WithSlash(folder);
     const std::vector<fs::path> units = DataFolderCandidates("units", options.ExecutablePath);
@@ -57,6 +58,7 @@ TParameter* Compilation::CopyParameter(const TParameter& parameter) {
     copy->Type = parameter.Type;
     copy->DefaultCode = parameter.DefaultCode;
     copy->Register = parameter.Register;
+    CopyPlace(*copy, parameter);
     return copy;
 }
 

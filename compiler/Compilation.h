@@ -6,6 +6,7 @@
 #include "compiler/OpenSources.h"
 #include "compiler/Symbols.h"
 #include "swf/Actions.h"
+#include "swf/DeflatePipeline.h"
 #include "swf/Movie.h"
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 namespace velkaro {
 
 class TCompiler;
+class QueryProbe;
 
 class Compilation {
   public:
@@ -79,7 +81,12 @@ class Compilation {
     const OpenSources* Sources = nullptr;
     std::string OutputPath;
     bool CheckOnly = false;
+    bool Checks = false; // CompileOptions::Checks
+    int CheckPlaces = 0; // the run-time checks made so far: each has a flag of its own
     unsigned DeflateThreads = 0;
+    // Compresses the units' and the program's code as it is written, on other threads, when the
+    // compilation writes a movie; the movie's body is then compressed through it.
+    std::unique_ptr<swf::TDeflatePipeline> Deflate;
     // The name of every file the compilation reads (main file, units from disk or tabs, embedded
     // images); the movie is never written over one of them.
     std::vector<std::string> SourceFiles;
@@ -102,6 +109,9 @@ class Compilation {
     // The notes about an unknown word look through the units of the unit folders: the names
     // each unit file declares in its interface, by the file's path, once compiled.
     std::map<std::string, std::vector<std::string>> UnitNames;
+
+    // What a query watches for while it compiles (compiler/QueryProbe.h); none in a compile.
+    QueryProbe* Query = nullptr;
 
     // The code of every unit's interface, each unit once, in the order their compilation
     // finished; the movie runs it before the program's own code.

@@ -113,6 +113,9 @@ class TSourceProvider {
         return encoding_;
     }
     std::string FileName; // shown in diagnostics; for the main file, the base of the movie's name
+    // The whole text once more, for the notes after an error (they quote it and look further
+    // on in it); empty when the provider cannot give it again.
+    virtual std::string WholeText() { return std::string(); }
 
   protected:
     virtual std::optional<SourceEncoding> WholeTextEncoding() { return std::nullopt; }
@@ -131,6 +134,7 @@ class TFileProvider : public TSourceProvider {
     bool EndOfText() override;
     char NextChar() override;
     std::string_view ReadBlock() override;
+    std::string WholeText() override; // reads the file once more
 
   protected:
     std::optional<SourceEncoding> WholeTextEncoding() override; // reads the file once more
@@ -155,6 +159,7 @@ class TStringsProvider : public TSourceProvider {
     bool EndOfText() override;
     char NextChar() override;
     std::string_view ReadBlock() override;
+    std::string WholeText() override;
 
   protected:
     std::optional<SourceEncoding> WholeTextEncoding() override;
@@ -173,6 +178,7 @@ class TStringProvider : public TSourceProvider {
     bool EndOfText() override;
     char NextChar() override;
     std::string_view ReadBlock() override;
+    std::string WholeText() override { return text_; }
 
   protected:
     std::optional<SourceEncoding> WholeTextEncoding() override;
@@ -188,6 +194,11 @@ struct CompileOptions {
     const OpenSources* Sources = nullptr; // the editor's tabs, when there is an editor
     std::string OutputPath;               // the movie file; empty: beside the main source
     bool CheckOnly = false; // stop after code generation and the checks of assembly: no movie
+    // Build the movie with run-time checks: the first time a place reads undefined (a variable,
+    // a field, a property, an array element) or calls what is no function, it traces
+    // FILE:LINE:COL: warning: NAME is undefined (or: NAME is not a method of this object).
+    // Without them every movie is what it always was.
+    bool Checks = false;
     // Threads that compress the movie and its bitmaps (0: as many as the machine runs at once);
     // the movie is the same whatever their number.
     unsigned DeflateThreads = 0;

@@ -18,6 +18,7 @@ namespace fs = std::filesystem;
 
 TCompiler::TCompiler(Compilation& compilation, std::unique_ptr<TSourceProvider> provider)
     : TParser(compilation, std::move(provider)) {
+    FileIndex = static_cast<uint8_t>(std::min<size_t>(C.SourceFiles.size() + 1, 255));
     C.SourceFiles.push_back(FileName());
 }
 
@@ -84,18 +85,25 @@ void TCompiler::Compile() {
     if (SkipToken(Token::USES)) UsesClause();
 
     ProgramCode.clear();
-    while (Current != Token::BEGIN)
-        if (!DeclarationSection(false)) WordError("Unexpected token");
+    if (C.Deflate) C.Deflate->Append(C.UnitCode); // the units are compiled: their code is done
+    while (Current != Token::BEGIN) {
+        if (!DeclarationSection(false)) NoDeclaration("Unexpected token");
+        HandOverCode();
+    }
     ProgramCode += GlobalSetupCode;
     CheckClasses();
 
     Context = Context::Statements;
-    NextToken();
-    while (!SkipToken(Token::END)) {
-        Encoded([&] { Statement(ProgramCode); });
-        if (Current != Token::END) DropToken(Token::Semicolon);
+    {
+        BlockGuard block(*this);
+        NextToken();
+        while (!SkipToken(Token::END)) {
+            Encoded([&] { Statement(ProgramCode); });
+            HandOverCode();
+            StatementEnd(Token::END);
+        }
     }
-    if (Current != Token::Dot) WordError(". expected");
+    if (Current != Token::Dot) Fault(". expected", CauseOf(CauseKind::ExpectedWord));
     if (C.CheckOnly)
         CheckMovie();
     else
@@ -142,6 +150,22 @@ bool TCompiler::DeclarationSection(bool inUnit) {
         return true;
     default: return false;
     }
+}
+
+// No declaration starts with the current token. A name declared already (by a unit, say) ends
+// the section it would declare: the cause says where it is declared.
+void TCompiler::NoDeclaration(const std::string& message) {
+    ErrorCause cause;
+    if (IsWordToken(Current) && Current != Token::Identifier && C.LastSymbol) {
+        cause.Kind = CauseKind::Redeclared;
+        cause.Name = RawText;
+        const TSymbol* s = C.LastSymbol;
+        if (s->DeclFile == FileIndex)
+            cause.Owner = "at line " + std::to_string(s->DeclLine);
+        else if (s->DeclFile > 0 && s->DeclFile < 255 && s->DeclFile <= C.SourceFiles.size())
+            cause.Owner = "in " + fs::path(C.SourceFiles[s->DeclFile - 1]).filename().string();
+    }
+    Fault(message, cause);
 }
 
 // uses A, B in 'path/B.pas', C;
@@ -219,7 +243,7 @@ void TCompiler::UnitInterface() {
     if (SkipToken(Token::USES)) UsesClause();
     InterfaceStart = C.Symbols;
     while (!SkipToken(Token::IMPLEMENTATION))
-        if (!DeclarationSection(true)) WordError("Unexpected token " + RawText);
+        if (!DeclarationSection(true)) NoDeclaration("Unexpected token " + RawText);
 }
 
 // Every method of a user class needs a body by the time the main block starts. Each class is
@@ -244,13 +268,23 @@ void TCompiler::CheckClass(TUserClass* cls, std::unordered_set<const TUserClass*
     }
 }
 
+void TCompiler::HandOverCode() {
+    if (!C.Deflate) return;
+    C.Deflate->Append(std::string_view(ProgramCode).substr(CodeHandedOver));
+    CodeHandedOver = ProgramCode.size();
+}
+
 // The movie of the settings, the embedded assets and the code of the units and the program.
+// The code is in the body after what the settings and assets put before it: the pipeline has
+// it from there.
 void TCompiler::AssembleMovie() {
+    HandOverCode();
     const std::array<std::string_view, 2> code{C.UnitCode, ProgramCode};
-    MovieBody =
-        swf::MovieBody(C.Settings, C.DefinitionTags, C.ExportCount, C.ExportEntries, C.Pool, code);
+    std::size_t codeAt = 0;
+    MovieBody = swf::MovieBody(C.Settings, C.DefinitionTags, C.ExportCount, C.ExportEntries, C.Pool,
+                               code, &codeAt);
     std::string().swap(ProgramCode); // in the body now: its memory is given back before deflate
-    Movie = swf::CompressMovieBody(C.Settings, MovieBody, C.DeflateThreads);
+    Movie = swf::MovieFile(C.Settings, MovieBody, C.Deflate->Finish(MovieBody, codeAt));
 }
 
 // What assembling the movie would refuse, found without building it: a check needs no movie.
@@ -277,11 +311,6 @@ void TCompiler::Save() {
 
 namespace {
 
-std::string FolderOf(const std::string& fileName) {
-    auto slash = fileName.find_last_of('/');
-    return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
-}
-
 // The program's code is about as long as its source text (sourceSize): reserving that much at
 // the start spares copying the code, and touching the pages of the copies, as it grows. No more
 // is reserved than a movie body may hold.
@@ -297,7 +326,7 @@ CompileResult Run(const std::string& fileName, bool write, const CompileOptions&
     } catch (CompilerException& error) {
         // The notes step: the error is out of every scope now, and the notes about its word
         // (which may compile the units of the unit folders) are chosen here, once.
-        AddWordNotes(error, compilation);
+        AddNotes(error, compilation);
         throw;
     }
     if (write) {

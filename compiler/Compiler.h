@@ -11,13 +11,17 @@
 
 #include "compiler/Compilation.h"
 #include "compiler/Lexer.h"
+#include "compiler/QueryProbe.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 namespace velkaro {
+
+struct OperandPlaces;
 
 // The code and static type of an expression: the code leaves exactly one value on the stack.
 // The rules of the grammar append their code to the end of a buffer given by the caller (the
@@ -37,6 +41,9 @@ struct TInstance {
     TSymbol* type = nullptr;
     std::string readCode;
     std::string writeCode;
+    // With run-time checks: the instance as the warnings name it, and where it is written.
+    std::string name;
+    TokenPlace at;
 };
 
 // The state of the body being compiled: a routine's, a method's, a constructor's, or the main
@@ -78,9 +85,23 @@ class TCompiler : public TParser {
     TSymbol* InterfaceStart = nullptr; // the global list before a unit's own declarations
     std::string GlobalSetupCode;
     std::string ProgramCode;
+    std::size_t CodeHandedOver = 0; // the first bytes of ProgramCode given to the pipeline
+    // Gives the pipeline the code written since (no later step changes it).
+    void HandOverCode();
     std::string Movie;     // the finished movie file after assembly
     std::string MovieBody; // its body before compression, kept for the check before writing
     TBody Body;            // the body being compiled (the main block's between routines)
+    // Which of the compilation's sources this compiler reads, as symbols record it (DeclFile).
+    uint8_t FileIndex = 0;
+
+    // The symbol is declared by the name that is the current token, or the one at a place.
+    void Declared(TSymbol* symbol) { Declared(symbol, Here()); }
+    void Declared(TSymbol* symbol, TokenPlace name) {
+        symbol->DeclFile = FileIndex;
+        symbol->DeclLine = name.Line;
+        symbol->DeclColumn = static_cast<uint16_t>(std::clamp(name.Column, 0, 0xFFFF));
+        if (C.Query) C.Query->Declared(*this, symbol);
+    }
 
     // ---- types, constants and variables ----
     TSymbol* GetType();
@@ -90,6 +111,7 @@ class TCompiler : public TParser {
         T* symbol = C.New<T>();
         symbol->FlashName = RawText;
         symbol->Name = Value;
+        Declared(symbol);
         return symbol;
     }
     TClass* GetClass();
@@ -110,12 +132,13 @@ class TCompiler : public TParser {
     void StringExpression(std::string& code);
     TExpression Expression(); // the code on its own
     bool IsAssignable(const TExpression& e, TSymbol* type) const;
-    void _Not(std::string& code, std::size_t start, TSymbol* type);
-    void Negate(std::string& code, std::size_t start, TSymbol* type);
+    // The operand from `start` to the end of the code, whose source starts at `from`.
+    void _Not(std::string& code, std::size_t start, TSymbol* type, TokenPlace from);
+    void Negate(std::string& code, std::size_t start, TSymbol* type, TokenPlace from);
 
     // ---- operands and built-in functions ----
     TSymbol* Expression1(std::string& code);
-    void VarSuffix(std::string& code, std::size_t start, TSymbol*& type);
+    void VarSuffix(std::string& code, std::size_t start, TSymbol*& type, std::string name);
     void ArrayIndex(std::string& code, TSymbol*& type);
     std::string ArrayIndex(TSymbol*& type);
     void PushString(std::string& code);
@@ -127,6 +150,9 @@ class TCompiler : public TParser {
                              void (TCompiler::*element)(std::string&, TSymbol*),
                              bool fixOpenBounds);
     void PushKind(std::string& code, TSymbol* type);
+    [[noreturn]] void NoOperand();
+    [[noreturn]] void NoArrayVariable();
+    void NoMemberAfterCall(const TMethod* routine);
 
     // ---- instances and assignment ----
     void VariableAccess(TVariable* variable, std::string& object, std::string& read,
@@ -134,8 +160,11 @@ class TCompiler : public TParser {
     void VarInstance(TVariable* variable, TInstance& instance);
     void ParamInstance(TParameter* parameter, TInstance& instance);
     void PropertyInstance(TProperty* property, TInstance& instance);
+    void Named(TInstance& instance, const TSymbol* symbol);
+    void ElementOf(TInstance& instance);
     void PushVariable(std::string& code, TVariable* variable);
     void InstanceSuffix(TInstance& instance);
+    [[noreturn]] void NoArray(const TInstance& instance);
     void GetInstance(TInstance& instance);
     void ResolveInstance(std::string& code, TInstance& instance);
     void AssignStatement(std::string& code, TSymbol* type);
@@ -144,6 +173,7 @@ class TCompiler : public TParser {
     // ---- statements (each appends its code) ----
     void Statement(std::string& code);
     void StatementSequence(std::string& code, Token closing);
+    void StatementEnd(Token closing);
 
     // ---- routines and methods ----
     TMethod* GetMethod(TClass* cls, bool isProcedure);
@@ -162,22 +192,26 @@ class TCompiler : public TParser {
     std::string ExitCode(const TMethod* routine) const;
 
     // ---- external and user classes ----
-    void ExternalFlashClass(const std::string& name, const std::string& upperName);
+    void ExternalFlashClass(const std::string& name, const std::string& upperName, TokenPlace at);
     TMethod* ClassConstructor(TClass* cls);
     TMethod* ClassMethod(TClass* cls);
     void ConstructorAlias(TMethod* constructor);
     void GetProperty(TClass* cls);
     TPrototype* FunctionPrototype(const std::string& name, bool isProcedure);
-    void DefineUserClass(const std::string& name, const std::string& upperName);
+    void DefineUserClass(const std::string& name, const std::string& upperName, TokenPlace at);
     TMethod* AutomaticConstructor(TUserClass* cls, std::string& body);
     void DefineConstructor(std::string& code);
+    [[noreturn]] void ClipConstructorFirst(TUserClass* cls);
 
     // ---- calls and construction ----
     void PushArguments(std::string& code, const TFunction* routine, int& count);
+    void TooManyArguments(const TFunction* routine);
     [[noreturn]] void MissingArgument(const TFunction* routine, TParameter* parameter);
     void OmittedArguments(std::string& code, TParameter* parameters, int& count);
     void ArgumentList(std::string& code, const TFunction* routine, int& count);
     void CallRoutine(std::string& code, std::string_view objectCode, TMethod* routine);
+    void CheckedCall(std::string& code, std::size_t start, std::string_view objectCode,
+                     TMethod* routine, TokenPlace at);
     std::string RoutineObjectCode(TMethod* routine);
     // The routine a MethodName token names. The token's kind says it is a method, so the
     // symbol is not read here: in a large program it is still on its way from memory, and the
@@ -193,6 +227,18 @@ class TCompiler : public TParser {
     // With an object and null on the stack: the object, or the movie's root when it is null
     // (`object` pushes the object again).
     void ObjectOrRoot(std::string& code, const std::string& object);
+
+    // ---- run-time checks (CompileOptions::Checks) ----
+    // Each appends a check to code that has just left a value on the stack (CheckRead), or an
+    // object whose method `name` is called next (CheckMethod); CheckFunction stands before the
+    // call of the player's global function `name`. `at` is where the source names it.
+    void CheckRead(std::string& code, std::string_view name, TokenPlace at);
+    void CheckMethod(std::string& code, std::string_view flashName, std::string_view name,
+                     TokenPlace at);
+    void CheckFunction(std::string& code, std::string_view flashName, std::string_view name,
+                       TokenPlace at);
+    void CheckInstance(TInstance& instance); // the read of an instance, before a member of it
+    TokenPlace PreviousPlace() const { return {PreviousLine, PreviousColumn}; }
 
     // A string pushed through the constant pool.
     std::string PushName(std::string_view name);
@@ -217,8 +263,11 @@ class TCompiler : public TParser {
                          const std::string& characters);
     std::string DefineFontTag(const std::string& fontName) const;
     bool DeclarationSection(bool inUnit);
-    TSymbol* BinaryOperator(std::string& code, Token op, TSymbol* left, TSymbol* right);
+    [[noreturn]] void NoDeclaration(const std::string& message);
+    TSymbol* BinaryOperator(std::string& code, const OperandPlaces& places, TSymbol* left,
+                            TSymbol* right);
     TSymbol* BuiltinFunction(std::string& code, Token function);
+    void Condition(std::string& code);
     void IfStatement(std::string& code);
     void ForStatement(std::string& code);
     void CaseStatement(std::string& code);
@@ -297,6 +346,28 @@ class BodyGuard {
   private:
     TCompiler& compiler_;
     TBody saved_;
+};
+
+// While the argument list of a call is read, a query that watches the compilation knows the call
+// and the argument (compiler/QueryProbe.h).
+class ArgumentsGuard {
+  public:
+    ArgumentsGuard(Compilation& c, const TFunction* routine) : probe_(c.Query) {
+        if (probe_) probe_->EnterCall(routine);
+    }
+    ~ArgumentsGuard() { Close(); }
+    void Next() {
+        if (probe_) probe_->NextArgument();
+    }
+    void Close() {
+        if (probe_) probe_->LeaveCall();
+        probe_ = nullptr;
+    }
+    ArgumentsGuard(const ArgumentsGuard&) = delete;
+    ArgumentsGuard& operator=(const ArgumentsGuard&) = delete;
+
+  private:
+    QueryProbe* probe_;
 };
 
 // Bounds the nesting of expressions and statements, so that deeply nested source gives an

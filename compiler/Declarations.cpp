@@ -1,6 +1,7 @@
 // Types, constants and variables: type references, the TYPE, CONST and VAR declarations, and
 // the code that creates arrays and initialises constant arrays.
 #include "compiler/Compiler.h"
+#include "compiler/Notes.h"
 
 namespace velkaro {
 
@@ -29,7 +30,7 @@ TSymbol* TCompiler::GetType() {
     case Token::TypeName: {
         TSymbol* type = C.LastSymbol;
         if (!Is<TBaseType>(type) && !Is<TBaseTypeAlias>(type) && !Is<TPrototype>(type))
-            WordError("Type expected");
+            Fault("Type expected", CauseOf(CauseKind::TypeStart));
         NextToken();
         return type;
     }
@@ -37,7 +38,7 @@ TSymbol* TCompiler::GetType() {
     case Token::PROCEDURE:
     case Token::FUNCTION: return FunctionPrototype(std::string(), Current == Token::PROCEDURE);
     case Token::ARRAY: break;
-    default: WordError("Type expected");
+    default: Fault("Type expected", CauseOf(CauseKind::TypeStart));
     }
     // ARRAY OF T | ARRAY [l..h, ...] OF T
     NextToken();
@@ -78,21 +79,27 @@ TClass* TCompiler::GetClass() {
 void TCompiler::TypeDeclaration() {
     ContextGuard context(*this, Context::Declaration);
     std::string name = RawText;
+    const TokenPlace at = Here();
     std::string upperName = GetIdent();
     DropToken(Token::Equal);
     switch (Current) {
     case Token::EXTERNAL:
         NextToken();
-        ExternalFlashClass(name, upperName);
+        ExternalFlashClass(name, upperName, at);
         break;
-    case Token::CLASS: DefineUserClass(name, upperName); break;
+    case Token::CLASS: DefineUserClass(name, upperName, at); break;
     case Token::PROCEDURE:
-    case Token::FUNCTION:
-        FunctionPrototype(upperName, Current == Token::PROCEDURE)->Spelling = name;
+    case Token::FUNCTION: {
+        TPrototype* prototype = FunctionPrototype(upperName, Current == Token::PROCEDURE);
+        prototype->Spelling = name;
+        Declared(prototype, at);
         break;
+    }
     default: {
         TSymbol* type = GetType();
-        C.AddAlias(upperName, type)->Spelling = name;
+        TBaseTypeAlias* alias = C.AddAlias(upperName, type);
+        alias->Spelling = name;
+        Declared(alias, at);
     }
     }
     DropToken(Token::Semicolon);
@@ -100,9 +107,7 @@ void TCompiler::TypeDeclaration() {
 
 // name [: type] = value ;
 void TCompiler::ConstDeclaration() {
-    auto* constant = C.New<TConstant>();
-    constant->FlashName = RawText;
-    constant->Name = Value;
+    auto* constant = NewNamed<TConstant>();
     {
         ContextGuard context(*this, Context::Declaration);
         NextToken();
@@ -117,6 +122,13 @@ void TCompiler::ConstDeclaration() {
                 constant->Type = value.type;
             } else {
                 constant->Type = declared;
+                // A typed constant must be an array: its value is refused where the ';' is
+                // expected.
+                if (!ArrayOf(declared) && Current != Token::Semicolon) {
+                    ErrorCause cause = CauseOf(CauseKind::TypedConstant);
+                    cause.Name = constant->FlashName;
+                    Fault("Unexpected token", cause);
+                }
                 if (TArray* array = ArrayOf(declared)) {
                     std::string setup = PushName(constant->FlashName);
                     setup += ConstArray(array);

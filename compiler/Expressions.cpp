@@ -40,12 +40,17 @@ bool IsMultiplicative(Token t) {
 // expression = simple { (= | > | < | >= | <= | <>) simple }
 TSymbol* TCompiler::Expression(std::string& code) {
     NestingGuard guard(*this);
+    OperandPlaces places;
+    places.Left = Here();
     TSymbol* left = SimpleExpression(code);
     while (IsComparison(Current)) {
-        Token op = Current;
+        places.Operator = Current;
+        places.OperatorAt = Here();
         NextToken();
+        places.Right = Here();
         TSymbol* right = SimpleExpression(code);
-        left = BinaryOperator(code, op, left, right);
+        left = BinaryOperator(code, places, left, right);
+        places.Chained = true;
     }
     return left;
 }
@@ -58,31 +63,42 @@ TExpression TCompiler::Expression() {
 
 // simple = term { (OR | XOR | + | -) term }
 TSymbol* TCompiler::SimpleExpression(std::string& code) {
+    OperandPlaces places;
+    places.Left = Here();
     TSymbol* left = Term(code);
     while (IsAdditive(Current)) {
-        Token op = Current;
+        places.Operator = Current;
+        places.OperatorAt = Here();
         NextToken();
+        places.Right = Here();
         TSymbol* right = Term(code);
-        left = BinaryOperator(code, op, left, right);
+        left = BinaryOperator(code, places, left, right);
     }
     return left;
 }
 
 // term = factor { (DIV | MOD | AND | SHL | SHRI | SHR | * | / | << | >> | >>>) factor }
 TSymbol* TCompiler::Term(std::string& code) {
+    OperandPlaces places;
+    places.Left = Here();
     TSymbol* left = Expression1(code);
     while (IsMultiplicative(Current)) {
-        Token op = Current;
+        places.Operator = Current;
+        places.OperatorAt = Here();
         NextToken();
+        places.Right = Here();
         TSymbol* right = Expression1(code);
-        left = BinaryOperator(code, op, left, right);
+        left = BinaryOperator(code, places, left, right);
     }
     return left;
 }
 
 // Checks the operand types of a binary operator whose operands' code ends `code`, appends its
-// actions and answers the type of its result.
-TSymbol* TCompiler::BinaryOperator(std::string& code, Token op, TSymbol* l, TSymbol* r) {
+// actions and answers the type of its result. The places of the operands are for the notes.
+TSymbol* TCompiler::BinaryOperator(std::string& code, const OperandPlaces& places, TSymbol* l,
+                                   TSymbol* r) {
+    const Token op = places.Operator;
+    auto refuse = [&](const char* message) { Fault(message, OperandsCause(places, l, r)); };
     TSymbol* result = l;
     auto exactly = [](TSymbol* t, TSymbol* base) { return t == base; };
     auto bothInteger = [&] { return exactly(l, C.IntegerType) && exactly(r, C.IntegerType); };
@@ -99,58 +115,58 @@ TSymbol* TCompiler::BinaryOperator(std::string& code, Token op, TSymbol* l, TSym
     switch (op) {
     case Token::Plus:
         if (exactly(l, C.StringType) || exactly(l, C.CharType)) {
-            if (!exactly(r, C.StringType) && !exactly(r, C.CharType)) WordError("String expected");
+            if (!exactly(r, C.StringType) && !exactly(r, C.CharType)) refuse("String expected");
             emit({Action::StringAdd});
             result = C.StringType;
         } else {
-            if (!numeric()) WordError("Integer or Double expected");
+            if (!numeric()) refuse("Integer or Double expected");
             emit({Action::Add2});
             numericResult();
         }
         break;
     case Token::Minus:
-        if (!numeric()) WordError("Integer or Double expected");
+        if (!numeric()) refuse("Integer or Double expected");
         emit({Action::Subtract});
         numericResult();
         break;
     case Token::Star:
-        if (!C.IsNumeric(l) || !C.IsNumeric(r)) WordError("Integer or Double expected");
+        if (!C.IsNumeric(l) || !C.IsNumeric(r)) refuse("Integer or Double expected");
         emit({Action::Multiply});
         numericResult();
         break;
     case Token::Slash:
-        if (!C.IsNumeric(l) || !C.IsNumeric(r)) WordError("Integer or Double expected");
+        if (!C.IsNumeric(l) || !C.IsNumeric(r)) refuse("Integer or Double expected");
         emit({Action::Divide});
         result = C.DoubleType;
         break;
     case Token::DIV:
-        if (!bothInteger()) WordError("Integer expected");
+        if (!bothInteger()) refuse("Integer expected");
         emit({Action::Divide, Action::ToInteger});
         break;
     case Token::MOD:
-        if (!bothInteger()) WordError("Integer expected");
+        if (!bothInteger()) refuse("Integer expected");
         emit({Action::Modulo});
         break;
     case Token::SHL:
     case Token::ShiftLeft:
-        if (!bothInteger()) WordError("Integer expected");
+        if (!bothInteger()) refuse("Integer expected");
         emit({Action::BitLShift});
         break;
     case Token::SHRI:
     case Token::ShiftRight:
-        if (!bothInteger()) WordError("Integer expected");
+        if (!bothInteger()) refuse("Integer expected");
         emit({Action::BitRShift});
         break;
     case Token::SHR:
     case Token::ShiftRightUnsigned:
-        if (!bothInteger()) WordError("Integer expected");
+        if (!bothInteger()) refuse("Integer expected");
         emit({Action::BitURShift});
         break;
     case Token::AND:
     case Token::OR:
     case Token::XOR: {
         bool integers = bothInteger();
-        if (!integers && !bothBoolean()) WordError("Integer or Boolean expected");
+        if (!integers && !bothBoolean()) refuse("Integer or Boolean expected");
         if (op == Token::AND)
             emit({integers ? Action::BitAnd : Action::And});
         else if (op == Token::OR)
@@ -163,14 +179,13 @@ TSymbol* TCompiler::BinaryOperator(std::string& code, Token op, TSymbol* l, TSym
     }
     case Token::Equal:
     case Token::NotEqual:
-        if (!(l == r || (classLike(l) && classLike(r)) || numeric()))
-            Error("Type mismatch", TypeNotes(*this, l, r, false));
+        if (!(l == r || (classLike(l) && classLike(r)) || numeric())) refuse("Type mismatch");
         emit({Action::Equals2});
         if (op == Token::NotEqual) emit({Action::Not});
         result = C.BooleanType;
         break;
     default: // the order comparisons
-        if (!(l == r || numeric())) Error("Type mismatch", TypeNotes(*this, l, r, false));
+        if (!(l == r || numeric())) refuse("Type mismatch");
         if (op == Token::Greater)
             emit({Action::Greater});
         else if (op == Token::Less)
@@ -187,7 +202,7 @@ TSymbol* TCompiler::BinaryOperator(std::string& code, Token op, TSymbol* l, TSym
 
 // NOT of the operand from `start` to the end of the code: bitwise complement of an integer,
 // negation of a boolean.
-void TCompiler::_Not(std::string& code, std::size_t start, TSymbol* type) {
+void TCompiler::_Not(std::string& code, std::size_t start, TSymbol* type, TokenPlace from) {
     if (type == C.IntegerType) {
         swf::PushIntegerValue(code, -1);
         swf::MergePushes(code, start);
@@ -195,14 +210,15 @@ void TCompiler::_Not(std::string& code, std::size_t start, TSymbol* type) {
     } else if (type == C.BooleanType) {
         code += Action::Not;
     } else {
-        WordError("Integer or Boolean expected");
+        Fault("Integer or Boolean expected", TypeCause(C.BooleanType, type, from));
     }
 }
 
 // Unary minus of the operand from `start` to the end of the code; a single integer push is
 // folded.
-void TCompiler::Negate(std::string& code, std::size_t start, TSymbol* type) {
-    if (!C.IsNumeric(type)) WordError("Integer or Double expected");
+void TCompiler::Negate(std::string& code, std::size_t start, TSymbol* type, TokenPlace from) {
+    if (!C.IsNumeric(type))
+        Fault("Integer or Double expected", TypeCause(C.DoubleType, type, from));
     int32_t value = 0;
     if (swf::IsPushInteger(std::string_view(code).substr(start), &value)) {
         code.resize(start);
@@ -214,13 +230,16 @@ void TCompiler::Negate(std::string& code, std::size_t start, TSymbol* type) {
 }
 
 void TCompiler::IntegerExpression(std::string& code) {
-    if (Expression(code) != C.IntegerType) WordError("Integer expected");
+    const TokenPlace start = Here();
+    if (TSymbol* type = Expression(code); type != C.IntegerType)
+        Fault("Integer expected", TypeCause(C.IntegerType, type, start));
 }
 
 void TCompiler::StringExpression(std::string& code) {
+    const TokenPlace start = Here();
     TSymbol* type = Expression(code);
     if (type == C.CharType) Error("String expected", {NoteAt(*this, NoteKind::CharIsNotString)});
-    if (type != C.StringType) WordError("String expected");
+    if (type != C.StringType) Fault("String expected", TypeCause(C.StringType, type, start));
 }
 
 bool TCompiler::IsAssignable(const TExpression& e, TSymbol* type) const {

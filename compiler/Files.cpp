@@ -129,12 +129,6 @@ constexpr size_t RandomLength = 6;
 constexpr const char RandomLetters[] =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
-// The folder part of a path with its slash ("a/b/" of "a/b/c"), empty for a bare name.
-std::string FolderPart(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 std::string NamePart(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -161,7 +155,7 @@ bool FollowLinks(std::string& path, int& error) {
             return false;
         }
         target.resize(static_cast<size_t>(n));
-        path = !target.empty() && target[0] == '/' ? target : FolderPart(path) + target;
+        path = !target.empty() && target[0] == '/' ? target : FolderOf(path) + target;
     }
 }
 
@@ -293,7 +287,7 @@ int CreateTemporary(const std::string& prefix, std::string& name, mode_t mode, i
 // Writes a regular file (or a new one) through a temporary in its folder.
 bool ReplaceFile(const std::string& path, const struct stat* old, std::string_view bytes,
                  int& error, std::string& folderWhy) {
-    const std::string folder = FolderPart(path);
+    const std::string folder = FolderOf(path);
     const std::string shown = folder.empty() ? "." : folder.substr(0, folder.size() - 1);
     struct stat folderInfo {};
     if (stat(folder.empty() ? "." : folder.c_str(), &folderInfo) != 0) {
@@ -358,6 +352,24 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string
     if (WriteTarget(path, bytes, error, folderWhy)) return true;
     why = folderWhy.empty() ? FileProblem(error ? error : EIO) : folderWhy;
     return false;
+}
+
+std::string FolderOf(const std::string& fileName) {
+    auto slash = fileName.find_last_of('/');
+    return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        lines.emplace_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    lines.emplace_back(text.substr(start));
+    return lines;
 }
 
 } // namespace velkaro

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velkaro {
 
@@ -57,6 +58,13 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::string& why,
 // and says why in `why` ("permission denied", "no space left on the device", "the folder a/b
 // does not exist", ...).
 bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& why);
+
+// The folder part of a file name, with its trailing '/'; empty for a name without a folder.
+std::string FolderOf(const std::string& fileName);
+
+// The lines of a text, as the compiler counts lines: CR LF, a lone CR and a lone LF each end
+// one. A text that ends with a line end has an empty last line.
+std::vector<std::string> SplitLines(std::string_view text);
 
 // True when both names lead to one existing file (same device and inode), however each is
 // spelled: through links, "..", or another relative path.

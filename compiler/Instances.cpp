@@ -55,7 +55,15 @@ void TCompiler::VarInstance(TVariable* variable, TInstance& instance) {
     instance.writeCode.clear();
     VariableAccess(variable, instance.objectCode, instance.readCode, instance.writeCode);
     instance.type = variable->Type;
+    if (C.Checks) Named(instance, variable);
     InstanceSuffix(instance);
+}
+
+// With run-time checks: the instance of the symbol named by the token just read (or, for a
+// parameter, still current) is called by its name.
+void TCompiler::Named(TInstance& instance, const TSymbol* symbol) {
+    instance.name = DisplayName(symbol);
+    instance.at = IsWordToken(Current) && C.LastSymbol == symbol ? Here() : PreviousPlace();
 }
 
 void TCompiler::ParamInstance(TParameter* parameter, TInstance& instance) {
@@ -69,6 +77,7 @@ void TCompiler::ParamInstance(TParameter* parameter, TInstance& instance) {
         instance.writeCode = ActionCode(Action::DefineLocal);
     }
     instance.type = parameter->Type;
+    if (C.Checks) Named(instance, parameter);
     InstanceSuffix(instance);
 }
 
@@ -77,6 +86,7 @@ void TCompiler::PropertyInstance(TProperty* property, TInstance& instance) {
     instance.readCode = ActionCode(Action::GetMember);
     instance.writeCode = ActionCode(Action::SetMember);
     instance.type = property->Type;
+    if (C.Checks) Named(instance, property);
     InstanceSuffix(instance);
 }
 
@@ -95,17 +105,33 @@ void TCompiler::PushVariable(std::string& code, TVariable* variable) {
 // { [ index ] }: array elements and default properties (a string is not indexed here).
 void TCompiler::InstanceSuffix(TInstance& instance) {
     while (SkipToken(Token::LBracket)) {
+        ElementOf(instance);
         if (auto cls = As<TClass>(instance.type)) {
             auto* property = As<TProperty>(FindMember(cls, "[]"));
             if (!property) Error("no [] property");
             Deeper(instance, Expression().code);
             instance.type = property->Type;
         } else {
-            if (!ArrayOf(instance.type)) WordError("Array expected");
+            if (!ArrayOf(instance.type)) NoArray(instance);
             Deeper(instance, ArrayIndex(instance.type));
         }
         DropToken(Token::RBracket);
     }
+}
+
+// An element of the instance is selected next: with run-time checks, the instance's read is
+// checked first.
+void TCompiler::ElementOf(TInstance& instance) {
+    if (!C.Checks) return;
+    CheckInstance(instance);
+    if (!instance.name.empty()) instance.name += "[...]";
+}
+
+// "Array expected" for the index of what is no array; a String variable's character cannot be
+// assigned.
+void TCompiler::NoArray(const TInstance& instance) {
+    const bool text = instance.type == C.StringType && PreviousToken == Token::LBracket;
+    Fault("Array expected", CauseOf(text ? CauseKind::StringElement : CauseKind::Word));
 }
 
 // An instance starting at the current token.
@@ -136,21 +162,28 @@ void TCompiler::GetInstance(TInstance& instance) {
         const std::string object = RoutineObjectCode(routine);
         std::string call;
         CallRoutine(call, object, routine);
-        instance = {std::move(call), routine->ResultType, "", ""};
+        NoMemberAfterCall(routine);
+        instance = TInstance();
+        instance.objectCode = std::move(call);
+        instance.type = routine->ResultType;
         return;
     }
     case Token::ClassName: {
         auto* cls = As<TClass>(C.LastSymbol);
         NextToken();
         if (SkipToken(Token::LParen)) {
+            const TokenPlace start = Here();
             GetInstance(instance);
-            if (!C.IsClassType(instance.type)) WordError("class expected");
+            if (!C.IsClassType(instance.type))
+                Fault("class expected", TypeCause(C.ObjectType, instance.type, start));
             instance.type = cls;
             DropToken(Token::RParen);
         } else {
             std::string made;
             ConstructClass(made, cls);
-            instance = {std::move(made), cls, "", ""};
+            instance = TInstance();
+            instance.objectCode = std::move(made);
+            instance.type = cls;
         }
         return;
     }
@@ -168,6 +201,7 @@ void TCompiler::ResolveInstance(std::string& code, TInstance& instance) {
             DropToken(Token::RBracket);
             return StringElementStore(code, instance, index);
         }
+        ElementOf(instance);
         if (ArrayOf(instance.type)) {
             Deeper(instance, ArrayIndex(instance.type));
         } else if (auto cls = As<TClass>(instance.type)) {
@@ -183,7 +217,12 @@ void TCompiler::ResolveInstance(std::string& code, TInstance& instance) {
     if (SkipToken(Token::Dot)) {
         auto* cls = As<TClass>(instance.type);
         if (!cls) WordError("Class expected");
+        CheckInstance(instance);
         TSymbol* member = SkipMember(cls);
+        if (C.Checks) {
+            instance.name = DisplayName(member);
+            instance.at = PreviousPlace();
+        }
         if (auto property = As<TProperty>(member)) {
             if (Current != Token::Dot)
                 return SetProperty(code, instance.objectCode + instance.readCode, property);
@@ -255,7 +294,7 @@ void TCompiler::AssignStatement(std::string& code, TSymbol* type) {
         }
         TSymbol* given = Expression(code);
         if (given != type && given != C.ObjectType)
-            Error("Type mismatch", TypeNotes(*this, type, given, true));
+            Fault("Type mismatch", AssignmentCause(type, given));
         return;
     }
     if (Is<TPrototype>(type)) {
@@ -292,6 +331,10 @@ void TCompiler::SetProperty(std::string& code, const std::string& objectCode, TP
         if (kind < static_cast<int>(Token::TypeName) ||
             kind > static_cast<int>(Token::ConstantName))
             WordError("Unknow ident " + RawText, HandlerNotes(*this));
+        // A global routine is called itself; any other handler is the current object's member
+        // of that name, called on the object that assigns it (self).
+        auto* global = As<TMethod>(C.LastSymbol);
+        if (global && global->OwnerClass) global = nullptr;
         std::string handler = C.LastSymbol->FlashName;
         std::vector<TParameter*> parameters = DeclarationOrder(prototype->Parameters);
         int n = static_cast<int>(parameters.size());
@@ -299,10 +342,20 @@ void TCompiler::SetProperty(std::string& code, const std::string& objectCode, TP
         for (auto it = parameters.rbegin(); it != parameters.rend(); ++it)
             arguments += swf::PushRegister(static_cast<uint8_t>((*it)->Register - 1));
         arguments += swf::PushIntegerValue(n);
-        arguments += PushName("self");
-        std::string body = MergePushes(arguments) + Action::GetVariable;
-        body += PushName(handler);
-        body += Action::CallMethod;
+        std::string body;
+        if (!global) {
+            arguments += PushName("self");
+            body = MergePushes(arguments) + Action::GetVariable;
+            body += PushName(handler);
+            body += Action::CallMethod;
+        } else if (!global->ExternalPath.empty()) {
+            body = MergePushes(arguments) + swf::GetVariableNamed(C.Pool, global->ExternalPath);
+            body += PushName(handler);
+            body += Action::CallMethod;
+        } else {
+            arguments += PushName(handler);
+            body = MergePushes(arguments) + Action::CallFunction;
+        }
         body += Action::Pop;
         NextToken();
         // obj.Method: the handler of another object, which the statement's end refuses.
@@ -315,10 +368,12 @@ void TCompiler::SetProperty(std::string& code, const std::string& objectCode, TP
         std::string function =
             swf::DefineFunction2("", wrapperParameters, static_cast<uint8_t>(n + 1),
                                  SuppressThis | SuppressArguments | SuppressSuper, body);
-        PushName(code, "self");
-        swf::PushRegister(code, 1);
-        MergePushes(code, start);
-        code += Action::DefineLocal;
+        if (!global) {
+            PushName(code, "self");
+            swf::PushRegister(code, 1);
+            MergePushes(code, start);
+            code += Action::DefineLocal;
+        }
         code += objectCode;
         PushName(code, property->FlashName);
         code += function;

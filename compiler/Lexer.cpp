@@ -3,6 +3,7 @@
 #include "compiler/Characters.h"
 #include "compiler/Compilation.h"
 #include "compiler/Notes.h"
+#include "compiler/QueryProbe.h"
 #include "compiler/Symbols.h"
 #include "swf/Actions.h"
 
@@ -194,7 +195,13 @@ void TParser::SymbolToken() {
             Current = AcceptChar('=') ? Token::GreaterEqual : Token::Greater;
         break;
     case '{': Current = AcceptChar('$') ? Token::Directive : Token::LBrace; break;
-    default: WordError(std::string("Unknown symbol ") + c);
+    default:
+        if (c == QueryMarkCharacter && C.Query && C.Query->IsMark(*this)) {
+            Current = Token::QueryMark;
+            C.Query->MarkRead(*this);
+            break;
+        }
+        UnknownSymbol(c);
     }
 }
 
@@ -246,9 +253,37 @@ void TParser::WordError(const std::string& message) const {
 }
 
 void TParser::WordError(const std::string& message, std::vector<Note> notes) const {
+    Stopping();
     CompilerException error(TokenLine, TokenColumn, FileName(), message, std::move(notes));
     error.Word = CaptureWord(*this);
     throw error;
+}
+
+void TParser::UnknownSymbol(char c) const {
+    ErrorCause cause = CauseOf(CauseKind::UnknownSymbol);
+    cause.Name = std::string(1, c);
+    Fault("Unknown symbol " + cause.Name, cause);
+}
+
+void TParser::Fault(const std::string& message, const ErrorCause& cause) const {
+    Stopping();
+    CompilerException error(TokenLine, TokenColumn, FileName(), message);
+    error.Word = CaptureWord(*this, cause);
+    throw error;
+}
+
+void TParser::Unexpected(Token expected) const {
+    ErrorCause cause = CauseOf(CauseKind::ExpectedToken);
+    cause.Expected = expected;
+    Fault("Unexpected token", cause);
+}
+
+std::shared_ptr<const WordSite> TParser::EndOfTextSite() const {
+    return CaptureWord(*this, CauseOf(CauseKind::EndOfText));
+}
+
+void TParser::Stopping() const {
+    if (C.Query) C.Query->Stopping(*this);
 }
 
 bool TParser::SkipToken(Token t) {
@@ -258,11 +293,15 @@ bool TParser::SkipToken(Token t) {
 }
 
 void TParser::DropToken(Token t) {
-    if (!SkipToken(t)) WordError("Unexpected token");
+    if (!SkipToken(t)) Unexpected(t);
 }
 
 void TParser::DropIdent(const std::string& word) {
-    if (Value != word) WordError(word + " expected");
+    if (Value != word) {
+        ErrorCause cause = CauseOf(CauseKind::ExpectedWord);
+        cause.Name = word;
+        Fault(word + " expected", cause);
+    }
     NextToken();
 }
 
@@ -313,6 +352,9 @@ TSymbol* TParser::SkipMember(TClass* cls) {
 TSymbol* TParser::AncestorMember(TClass* cls, TClass* lacking) {
     for (TClass* c = cls->Parent; c; c = c->Parent)
         if (TSymbol* s = SkipOwnMember(c)) return s;
+    if (C.Query)
+        C.Query->MembersWanted(*this, lacking,
+                               lacking == cls ? MemberChoice::OfInstance : MemberChoice::OfAncestors);
     Error("Unknown member", MemberNotes(*this, cls, lacking));
 }
 

@@ -12,7 +12,14 @@ namespace velkaro {
 class Compilation;
 class TSymbol;
 class TClass;
+struct ErrorCause;
 enum class SymbolKind : uint8_t;
+
+// The block a statement stands in: the keyword that opened it and where (none outside any).
+struct TBlock {
+    Token Opener = Token::Identifier;
+    TokenPlace At;
+};
 
 class TParser : public TSource {
   public:
@@ -67,8 +74,38 @@ class TParser : public TSource {
     // notes given stand when none is found about the word.
     [[noreturn]] void WordError(const std::string& message) const;
     [[noreturn]] void WordError(const std::string& message, std::vector<Note> notes) const;
+    // A word error whose place knows more of its cause (Notes.h, ErrorCause).
+    [[noreturn]] void Fault(const std::string& message, const ErrorCause& cause) const;
+    // "Unexpected token": the current token is not the one required.
+    [[noreturn, gnu::cold]] void Unexpected(Token expected) const;
+
+    // The block the statements being read stand in, for the notes about a missing END.
+    TBlock Block;
+    // Set when a call that takes no member is followed by '.': that place and the routine.
+    TokenPlace ResultDot;
+    const TSymbol* ResultOf = nullptr;
+
+    // Opens a block (BEGIN, REPEAT, CASE ...) at the current token while it lives.
+    class BlockGuard {
+      public:
+        explicit BlockGuard(TParser& parser) : parser_(parser), saved_(parser.Block) {
+            parser.Block = {parser.Current, parser.Here()};
+        }
+        ~BlockGuard() { parser_.Block = saved_; }
+        BlockGuard(const BlockGuard&) = delete;
+        BlockGuard& operator=(const BlockGuard&) = delete;
+
+      private:
+        TParser& parser_;
+        TBlock saved_;
+    };
+
+  protected:
+    void Stopping() const override;
+    std::shared_ptr<const WordSite> EndOfTextSite() const override;
 
   private:
+    [[noreturn, gnu::cold]] void UnknownSymbol(char c) const;
     void SkipComments();
     void KeepPreviousValue();
     void WordToken();

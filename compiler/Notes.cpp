@@ -66,12 +66,110 @@ constexpr NoteEntry NoteTable[] = {
     {NoteKind::UnitLookedIn, "looked in %1"},
     {NoteKind::CharIsNotString,
      "a one-character literal such as 'a' is a Char, not a String: 'a' + '' is a String"},
+    {NoteKind::NotDeclared, "%1 is not declared"},
+    {NoteKind::DeclaredBelow, "%1 is declared at line %2, below its first use; move it above"},
+    {NoteKind::NoGoto, "there is no %1: loop with WHILE or REPEAT, and leave a routine with EXIT"},
+    {NoteKind::NoForward,
+     "there are no forward declarations: declare the routine above its first use (a method may "
+     "be called anywhere after its class)"},
+    {NoteKind::NoRecords,
+     "there are no records: declare a class with the fields and a constructor (TPoint = class "
+     "x, y: Integer; constructor Create; end;)"},
+    {NoteKind::NoSets,
+     "there are no sets: use an array of Boolean, or the bits of an Integer (and, or)"},
+    {NoteKind::NoPointers,
+     "there are no pointers: a variable of a class refers to its object already"},
+    {NoteKind::ExpectedBefore, "expected \"%1\" before \"%2\""},
+    {NoteKind::CloseBlock, "expected \"%1\" to close the \"%2\" at line %3"},
+    {NoteKind::AfterCaseArm, "expected \";\" after the CASE arm"},
+    {NoteKind::LastArmToo, "every CASE arm ends with \";\", the last one too"},
+    {NoteKind::CaseList,
+     "a CASE arm takes one value, not a list: write an arm for each value (1: x; 2: x;)"},
+    {NoteKind::CaseRange,
+     "a CASE arm takes one value, not a range: test a range with IF, as in if (n >= 1) and "
+     "(n <= 5) then ..."},
+    {NoteKind::AssignNotEqual, "an assignment is written :=, and = compares"},
+    {NoteKind::ForVariable,
+     "a FOR loop counts with a variable declared with var, of type Integer (not a parameter or "
+     "a property)"},
+    {NoteKind::FoundType, "%1 is of type %2"},
+    {NoteKind::FoundNoValue, "%1 calls a procedure, which gives no value"},
+    {NoteKind::AliasOfType,
+     "%1 is another name of %2, and exactly %2 is wanted here: declare %3 as %2"},
+    {NoteKind::ConvertIt, "convert it with %1"},
+    {NoteKind::ConvertRight, "convert the right side with %1"},
+    {NoteKind::ConvertLeft, "convert the left side with %1"},
+    {NoteKind::ToInteger, "make an Integer of it with Trunc(%1), or Round(%1) of unit FlashMath"},
+    {NoteKind::CharCode, "its character code is Ord(%1)"},
+    {NoteKind::CharOfCode, "the character of a code is Chr(%1)"},
+    {NoteKind::CharOfString, "a Char is one character: %1[1] is the first of the String"},
+    {NoteKind::Condition, "a condition is a Boolean: compare the value, as in %1"},
+    {NoteKind::IntToStrInstead, "the text of an Integer is IntToStr(%1)"},
+    {NoteKind::NoTrunc, "an Integer needs no Trunc: write %1 itself"},
+    {NoteKind::IntegerOperator,
+     "%1 takes Integers: make one with Trunc or Round (unit FlashMath), or divide Doubles with /"},
+    {NoteKind::Parentheses,
+     "and, or and xor are taken before comparisons: put each comparison in parentheses, as in "
+     "(a > 0) and (b > 0)"},
+    {NoteKind::ChainedComparison,
+     "a comparison gives a Boolean, which compares with no number: write two comparisons, as "
+     "in (a < b) and (b < c)"},
+    {NoteKind::StatementInherited,
+     "inherited stands as a statement of its own in a method's body, not inside if, for, while "
+     "or begin ... end: there it calls the parent's method"},
+    {NoteKind::ValueInherited,
+     "inherited is a statement and gives no value: to use the parent's result, let the "
+     "parent's method store it in a field, and read the field after inherited Name;"},
+    {NoteKind::GetTimerValue, "GetTimer is a function: use its value, as in t := GetTimer;"},
+    {NoteKind::NoSemicolonBeforeElse,
+     "no \";\" goes before else: the \";\" ends the IF statement (if a then x else y;)"},
+    {NoteKind::ConstantNotAssigned,
+     "%1 is a constant, which cannot be assigned: declare a variable to change it"},
+    {NoteKind::ArrayLiteralPlace,
+     "an array literal [...] stands only where an array is wanted: assign it to an array "
+     "variable, or pass it for an array parameter"},
+    {NoteKind::NoEnumerations,
+     "there are no enumerations: declare Integer constants (const Red = 0; Green = 1;) and use "
+     "Integer"},
+    {NoteKind::NoSubranges, "there are no subrange types: use Integer"},
+    {NoteKind::TypeNotStatement,
+     "%1 is a type: a statement starts with a variable, a routine, a class or a keyword"},
+    {NoteKind::PropertyArgument,
+     "%1 is a property of %2, and an object argument takes a variable, a field or a "
+     "construction: store %1 in a variable first and pass the variable"},
+    {NoteKind::MethodArgument,
+     "%1 is a method of %2: store its result in a variable first and pass the variable"},
+    {NoteKind::ResultMember,
+     "the result of %1 takes no member here: store it in a variable first (v := %1(...);) and "
+     "take the member of the variable"},
+    {NoteKind::HighLowConstant,
+     "High and Low take an array variable, and %1 is a constant: its indexes are %2 to %3, and "
+     "Length(%1) counts its elements"},
+    {NoteKind::HighLowParameter,
+     "High and Low take an array variable, not a parameter: Length(%1) - 1 is the last index "
+     "of an open array"},
+    {NoteKind::HighLowOther,
+     "High and Low take the name of an array variable: for another array, Length(...) - 1 is "
+     "its last index"},
+    {NoteKind::TypedConstant,
+     "a constant with a type must be an array: write const %1 = value; (its type is the "
+     "value's)"},
+    {NoteKind::StringElement,
+     "a character of a String variable cannot be assigned: build the string anew, as in %1 := "
+     "Copy(%1, 1, i - 1) + c + Copy(%1, i + 1, Length(%1))"},
+    {NoteKind::ClipConstructor,
+     "%1 derives from a player class, whose object its constructor must make first: begin the "
+     "body with inherited %2(...), which calls %3; or leave the constructor out, and %1 gets "
+     "one that takes the same arguments"},
+    {NoteKind::AlreadyDeclared,
+     "%1 is declared already%2: a declaration here needs a name of its own"},
 };
 
 // Words of other Pascals and what the notes say about them.
 struct ForeignWord {
     const char* word;
     NoteKind kind;
+    bool typeOnly = false; // a word of other Pascals only where a type is wanted
 };
 constexpr ForeignWord ForeignWords[] = {
     {"VIRTUAL", NoteKind::MethodsReplace},
@@ -98,6 +196,12 @@ constexpr ForeignWord ForeignWords[] = {
     {"SHORTINT", NoteKind::NoIntegerSizes},
     {"SMALLINT", NoteKind::NoIntegerSizes},
     {"INT64", NoteKind::NoIntegerSizes},
+    {"GOTO", NoteKind::NoGoto},
+    {"LABEL", NoteKind::NoGoto},
+    {"FORWARD", NoteKind::NoForward},
+    {"RECORD", NoteKind::NoRecords, true},
+    {"SET", NoteKind::NoSets, true},
+    {"POINTER", NoteKind::NoPointers, true},
 };
 
 std::string Lower(std::string s) {
@@ -394,10 +498,22 @@ int EditDistance(const std::string& a, const std::string& b) {
 }
 
 std::shared_ptr<const WordSite> CaptureWord(const TParser& parser) {
+    return CaptureWord(parser, ErrorCause());
+}
+
+std::shared_ptr<const WordSite> CaptureWord(const TParser& parser, const ErrorCause& cause) {
     auto site = std::make_shared<WordSite>();
     site->FileName = parser.FileName();
     site->Line = parser.TokenLine;
     site->Column = parser.TokenColumn;
+    site->Cause = cause;
+    site->Block = parser.Block;
+    site->Found = parser.Current;
+    site->FoundText = parser.RawText;
+    if (parser.ResultOf && parser.ResultDot == parser.Here() && parser.Current == Token::Dot)
+        site->ResultOf = DisplayName(parser.ResultOf);
+    // A character that starts no token leaves the token before it current: it is no word.
+    if (cause.Kind == CauseKind::UnknownSymbol) return site;
     if (!IsWordToken(parser.Current) && parser.PreviousToken == Token::Identifier) {
         site->PreviousWord = parser.PreviousValue;
         site->PreviousLine = parser.PreviousLine;
@@ -413,32 +529,127 @@ std::shared_ptr<const WordSite> CaptureWord(const TParser& parser) {
     return site;
 }
 
-std::vector<Note> WordNotes(const WordSite& site, Compilation& compilation) {
+TypeFacts FactsOf(const TSymbol* type) {
+    auto classOf = [](const TSymbol* t) {
+        if (!t) return TypeClass::None;
+        if (Is<TBaseType>(t)) {
+            static constexpr std::array<std::pair<const char*, TypeClass>, 6> Classes = {{
+                {"CHAR", TypeClass::Char},
+                {"STRING", TypeClass::String},
+                {"INTEGER", TypeClass::Integer},
+                {"DOUBLE", TypeClass::Double},
+                {"BOOLEAN", TypeClass::Boolean},
+                {"TOBJECT", TypeClass::Object},
+            }};
+            for (const auto& [name, c] : Classes)
+                if (t->Name == name) return c;
+            return TypeClass::Other;
+        }
+        if (Is<TClass>(t)) return TypeClass::Class;
+        if (Is<TArray>(t)) return TypeClass::Array;
+        if (Is<TPrototype>(t)) return TypeClass::Routine;
+        if (Is<TBaseTypeAlias>(t)) return TypeClass::Alias;
+        return TypeClass::Other;
+    };
+    TypeFacts facts;
+    facts.Name = TypeName(type);
+    facts.Class = classOf(type);
+    if (auto alias = As<TBaseTypeAlias>(type)) {
+        facts.AliasOf = classOf(alias->AliasedType);
+        facts.AliasedName = TypeName(alias->AliasedType);
+    }
+    return facts;
+}
+
+WordFindings WordNotes(const WordSite& site, Compilation& compilation, SourceTexts& texts) {
     // A foreign word just before a token that cannot follow it (procedure Show; virtual;).
-    if (const ForeignWord* f = Foreign(site.PreviousWord))
-        return {Note{site.PreviousLine, site.PreviousColumn, site.FileName,
-                     NoteText(f->kind, {Lower(site.PreviousWord)})}};
+    if (const ForeignWord* f = Foreign(site.PreviousWord); f && !f->typeOnly)
+        return {{Note{site.PreviousLine, site.PreviousColumn, site.FileName,
+                      NoteText(f->kind, {Lower(site.PreviousWord)})}},
+                true};
     if (!site.NamesNothing) return {};
     const std::string& word = site.Word;
-    if (const ForeignWord* f = Foreign(word)) return {NoteAtWord(site, f->kind, {Lower(word)})};
-    if (site.AfterNumber && IsExponent(word)) return {NoteAtWord(site, NoteKind::NoExponent)};
+    const CauseKind kind = site.Cause.Kind;
+    // It explains the error, unless it starts the statement that a missing ';' runs into.
+    if (const ForeignWord* f = Foreign(word); f && (!f->typeOnly || kind == CauseKind::TypeStart))
+        return {{NoteAtWord(site, f->kind, {Lower(word)})}, kind != CauseKind::Separator};
+    if (site.AfterNumber && IsExponent(word))
+        return {{NoteAtWord(site, NoteKind::NoExponent)}, true};
+    // A name required by a declaration (the one repeated in a heading) is not looked up.
+    const bool reference = kind != CauseKind::ExpectedWord;
+    if (reference) {
+        const auto& lines = texts.Lines(site.FileName);
+        if (int line = DeclaredBelow(lines, word, {site.Line, site.Column}); line > 0)
+            return {
+                {NoteAtWord(site, NoteKind::DeclaredBelow, {site.Spelling, std::to_string(line)})}};
+    }
     std::string unit;
     try {
         unit = UnitFor(compilation, word);
     } catch (const std::exception&) {
         // A unit that cannot be read tells nothing about the word.
     }
-    if (!unit.empty()) return {NoteAtWord(site, NoteKind::DeclaredInUnit, {site.Spelling, unit})};
+    if (!unit.empty()) return {{NoteAtWord(site, NoteKind::DeclaredInUnit, {site.Spelling, unit})}};
     std::vector<std::string> close = Closest(word, site.VisibleNames);
-    if (!close.empty()) return {NoteAtWord(site, NoteKind::DidYouMean, {Alternatives(close)})};
+    if (!close.empty()) return {{NoteAtWord(site, NoteKind::DidYouMean, {Alternatives(close)})}};
     return {};
 }
 
-void AddWordNotes(CompilerException& error, Compilation& compilation) {
+const std::vector<std::string>& SourceTexts::Lines(const std::string& fileName) {
+    if (fileName == file_) return lines_;
+    file_ = fileName;
+    lines_.clear();
+    for (TCompiler* c = compilation_.FirstCompiler; c; c = c->NextCompiler.get())
+        if (c->FileName() == fileName) {
+            lines_ = SplitLines(c->Provider().WholeText());
+            break;
+        }
+    return lines_;
+}
+
+std::string SourceTexts::Between(const std::string& fileName, TokenPlace from, TokenPlace to) {
+    constexpr size_t Longest = 40; // a longer text is named "it" instead of quoted
+    if (from.Line <= 0 || from.Line != to.Line || from.Column < 1 || to.Column <= from.Column)
+        return std::string();
+    const auto& lines = Lines(fileName);
+    if (static_cast<size_t>(from.Line) > lines.size()) return std::string();
+    const std::string& line = lines[static_cast<size_t>(from.Line - 1)];
+    const auto start = static_cast<size_t>(from.Column - 1);
+    if (start >= line.size()) return std::string();
+    std::string text = line.substr(start, static_cast<size_t>(to.Column - from.Column));
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+        text.pop_back();
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
+        text.erase(0, 1);
+    return text.size() > Longest ? std::string() : text;
+}
+
+// The kinds of the token checks: what they found may be a name that is not declared.
+bool IsTokenCheck(CauseKind kind) {
+    return kind == CauseKind::ExpectedToken || kind == CauseKind::Separator ||
+           kind == CauseKind::CaseArm || kind == CauseKind::CaseLabel;
+}
+
+void AddNotes(CompilerException& error, Compilation& compilation) {
     if (!error.Word) return;
-    std::vector<Note> notes = WordNotes(*error.Word, compilation);
+    const std::shared_ptr<const WordSite> site = std::move(error.Word);
     error.Word.reset();
-    if (!notes.empty()) error.Notes = std::move(notes);
+    SourceTexts texts(compilation);
+    WordFindings word = WordNotes(*site, compilation, texts);
+    if (word.Explains) {
+        error.Notes = std::move(word.Notes);
+        return;
+    }
+    std::vector<Note> notes = CauseNotes(*site, error, texts);
+    if (!word.Notes.empty()) {
+        notes.insert(notes.end(), word.Notes.begin(), word.Notes.end());
+    } else if (!error.Notes.empty()) {
+        notes.insert(notes.end(), error.Notes.begin(), error.Notes.end());
+    } else if (site->NamesNothing && site->Cause.Kind != CauseKind::ExpectedWord &&
+               (notes.empty() || IsTokenCheck(site->Cause.Kind))) {
+        notes.push_back(NoteAtWord(*site, NoteKind::NotDeclared, {site->Spelling}));
+    }
+    error.Notes = std::move(notes);
 }
 
 std::vector<Note> MemberNotes(const TParser& parser, TClass* cls, TClass* lacking) {
@@ -493,25 +704,37 @@ std::vector<Note> HandlerNotes(const TParser& parser) {
     return {NoteAt(parser, NoteKind::HandlerRule), NoteAt(parser, NoteKind::HandlerForm)};
 }
 
-std::vector<Note> TypeNotes(const TParser& parser, const TSymbol* left, const TSymbol* right,
-                            bool assigned) {
-    std::vector<Note> notes{NoteAt(parser,
-                                   assigned ? NoteKind::AssignedTypes : NoteKind::OperandTypes,
-                                   {TypeName(left), TypeName(right)})};
-    if (assigned) {
-        auto derived = As<TClass>(right);
-        for (const TClass* up = derived ? derived->Parent : nullptr; up; up = up->Parent)
-            if (up == left) {
-                notes.push_back(
-                    NoteAt(parser, NoteKind::AncestorTarget, {TypeName(right), TypeName(left)}));
-                break;
-            }
-    }
-    const TSymbol* c = parser.C.CharType;
-    const TSymbol* s = parser.C.StringType;
-    if ((left == c && right == s) || (left == s && right == c))
-        notes.push_back(NoteAt(parser, NoteKind::CharIsNotString));
-    return notes;
+ErrorCause TypeCause(const TSymbol* wanted, const TSymbol* found, TokenPlace start) {
+    ErrorCause cause;
+    cause.Kind = CauseKind::ExpectedType;
+    cause.Wanted = FactsOf(wanted);
+    cause.Found = FactsOf(found);
+    cause.Start = start;
+    return cause;
+}
+
+ErrorCause OperandsCause(const OperandPlaces& places, const TSymbol* left, const TSymbol* right) {
+    ErrorCause cause;
+    cause.Kind = CauseKind::Operands;
+    cause.Operator = places.Operator;
+    cause.Wanted = FactsOf(left);
+    cause.Found = FactsOf(right);
+    cause.Start = places.Left;
+    cause.OperatorAt = places.OperatorAt;
+    cause.RightStart = places.Right;
+    cause.Chained = places.Chained;
+    return cause;
+}
+
+ErrorCause AssignmentCause(const TSymbol* target, const TSymbol* value) {
+    ErrorCause cause;
+    cause.Kind = CauseKind::Assignment;
+    cause.Wanted = FactsOf(target);
+    cause.Found = FactsOf(value);
+    auto derived = As<TClass>(value);
+    for (const TClass* up = derived ? derived->Parent : nullptr; up; up = up->Parent)
+        cause.Derived = cause.Derived || up == target;
+    return cause;
 }
 
 } // namespace velkaro

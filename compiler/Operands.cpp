@@ -3,6 +3,7 @@
 // is needed.
 #include "compiler/Characters.h"
 #include "compiler/Compiler.h"
+#include "compiler/Notes.h"
 #include "swf/Labels.h"
 
 #include <charconv>
@@ -16,7 +17,10 @@ using swf::Action;
 TSymbol* TCompiler::Expression1(std::string& code) {
     NestingGuard guard(*this);
     const std::size_t start = code.size();
+    const TokenPlace from = Here();
     TSymbol* type = nullptr;
+    std::string checked; // with run-time checks: the operand's name, for the warnings
+    if (C.Checks && IsWordToken(Current)) checked = RawText;
     switch (Current) {
     case Token::NIL:
         NextToken();
@@ -29,12 +33,13 @@ TSymbol* TCompiler::Expression1(std::string& code) {
     case Token::NOT:
         NextToken();
         type = Expression(code);
-        _Not(code, start, type);
+        _Not(code, start, type, from);
         return type;
     case Token::Plus:
         NextToken();
         type = Expression(code);
-        if (!C.IsNumeric(type)) WordError("Integer or Double expected");
+        if (!C.IsNumeric(type))
+            Fault("Integer or Double expected", TypeCause(C.DoubleType, type, from));
         return type;
     case Token::LParen:
         NextToken();
@@ -44,7 +49,7 @@ TSymbol* TCompiler::Expression1(std::string& code) {
     case Token::Minus:
         NextToken();
         type = Expression1(code);
-        Negate(code, start, type);
+        Negate(code, start, type, from);
         return type;
     case Token::TRUE:
     case Token::FALSE:
@@ -91,6 +96,7 @@ TSymbol* TCompiler::Expression1(std::string& code) {
     case Token::VariableName: {
         auto* variable = As<TVariable>(C.LastSymbol);
         PushVariable(code, variable);
+        if (C.Checks) CheckRead(code, RawText, from);
         type = variable->Type;
         NextToken();
         break;
@@ -108,6 +114,7 @@ TSymbol* TCompiler::Expression1(std::string& code) {
         PushName(code, property->FlashName);
         swf::MergePushes(code, start);
         code += Action::GetMember;
+        if (C.Checks) CheckRead(code, RawText, from);
         type = property->Type;
         NextToken();
         break;
@@ -124,13 +131,16 @@ TSymbol* TCompiler::Expression1(std::string& code) {
         NextToken();
         const std::string object = RoutineObjectCode(routine);
         CallRoutine(code, object, routine);
+        NoMemberAfterCall(routine);
         return routine->ResultType;
     }
     case Token::ClassName: {
         auto* cls = As<TClass>(C.LastSymbol);
         NextToken();
         if (SkipToken(Token::LParen)) {
-            if (!C.IsClassType(Expression(code))) WordError("Object expected");
+            const TokenPlace operand = Here();
+            if (TSymbol* given = Expression(code); !C.IsClassType(given))
+                Fault("Object expected", TypeCause(C.ObjectType, given, operand));
             DropToken(Token::RParen);
         } else {
             ConstructClass(code, cls);
@@ -142,37 +152,48 @@ TSymbol* TCompiler::Expression1(std::string& code) {
         // GETTIMER, the milliseconds since the movie started, is a built-in but no keyword: a
         // routine or variable of that name declared in the program or a unit is found first and
         // keeps its meaning.
-        if (Value != "GETTIMER") WordError("Unexpected token " + RawText);
+        if (Value != "GETTIMER") NoOperand();
         NextToken();
         if (SkipToken(Token::LParen)) DropToken(Token::RParen);
         code += Action::GetTime;
         return C.IntegerType;
-    default: WordError("Unexpected token " + RawText);
+    default: NoOperand();
     }
-    VarSuffix(code, start, type);
+    VarSuffix(code, start, type, std::move(checked));
     return type;
 }
 
 // INTTOSTR, FLOATTOSTR, BOOLTOSTR, TRUNC, COPY, LENGTH, ORD, CHR, ABS, HIGH and LOW.
 TSymbol* TCompiler::BuiltinFunction(std::string& code, Token function) {
+    const std::string_view name = KeywordText(function);
     NextToken();
     DropToken(Token::LParen);
+    const TokenPlace start = Here();
     TSymbol* type = nullptr;
+    // The argument of the type wanted; the cause names the function.
+    auto refuse = [&](const char* message, TSymbol* wanted) {
+        ErrorCause cause = TypeCause(wanted, type, start);
+        cause.Name = name;
+        Fault(message, cause);
+    };
     switch (function) {
     case Token::INTTOSTR:
         IntegerExpression(code);
         type = C.StringType;
         break;
     case Token::FLOATTOSTR:
-        if (!C.IsDouble(Expression(code))) WordError("Double expected");
+        type = Expression(code);
+        if (!C.IsDouble(type)) refuse("Double expected", C.DoubleType);
         type = C.StringType;
         break;
     case Token::BOOLTOSTR:
-        if (Expression(code) != C.BooleanType) WordError("Boolean expected");
+        type = Expression(code);
+        if (type != C.BooleanType) refuse("Boolean expected", C.BooleanType);
         type = C.StringType;
         break;
     case Token::TRUNC:
-        if (Expression(code) != C.DoubleType) WordError("Double expected");
+        type = Expression(code);
+        if (type != C.DoubleType) refuse("Double expected", C.DoubleType);
         code += Action::ToInteger;
         type = C.IntegerType;
         break;
@@ -193,12 +214,13 @@ TSymbol* TCompiler::BuiltinFunction(std::string& code, Token function) {
             PushName(code, "length");
             code += Action::GetMember;
         } else {
-            WordError("String or Array expected");
+            refuse("String or Array expected", C.StringType);
         }
         type = C.IntegerType;
         break;
     case Token::ORD:
-        if (Expression(code) != C.CharType) WordError("Char expected");
+        type = Expression(code);
+        if (type != C.CharType) refuse("Char expected", C.CharType);
         code += Action::MBCharToAscii;
         type = C.IntegerType;
         break;
@@ -210,7 +232,7 @@ TSymbol* TCompiler::BuiltinFunction(std::string& code, Token function) {
     case Token::ABS:
         // Keeps a value above 0; any other becomes 0 minus the value.
         type = Expression(code);
-        if (!C.IsNumeric(type)) WordError("Number expected");
+        if (!C.IsNumeric(type)) refuse("Number expected", C.DoubleType);
         code += Action::PushDuplicate;
         swf::PushIntegerValue(code, 0);
         code += Action::Greater;
@@ -225,7 +247,7 @@ TSymbol* TCompiler::BuiltinFunction(std::string& code, Token function) {
         break;
     case Token::HIGH:
     case Token::LOW: {
-        if (Current != Token::VariableName) WordError("Unexpected token");
+        if (Current != Token::VariableName) NoArrayVariable();
         auto* variable = As<TVariable>(C.LastSymbol);
         auto* array = As<TArray>(variable->Type);
         if (!array) WordError("Array variable expected");
@@ -251,10 +273,12 @@ TSymbol* TCompiler::BuiltinFunction(std::string& code, Token function) {
 
 // { . member | . LENGTH | [ index ] } after the operand that starts at `start` and ends the
 // code; the type is the operand's and becomes the selection's.
-void TCompiler::VarSuffix(std::string& code, std::size_t start, TSymbol*& type) {
+// With run-time checks, `name` is the operand as the warnings name it (empty without them).
+void TCompiler::VarSuffix(std::string& code, std::size_t start, TSymbol*& type, std::string name) {
     while (Current == Token::Dot || Current == Token::LBracket) {
         if (SkipToken(Token::Dot)) {
             if (ArrayOf(type)) {
+                if (C.Query) C.Query->MembersWanted(*this, nullptr, MemberChoice::ArrayLength);
                 DropToken(Token::LENGTH);
                 PushName(code, "length");
                 code += Action::GetMember;
@@ -268,21 +292,25 @@ void TCompiler::VarSuffix(std::string& code, std::size_t start, TSymbol*& type) 
                 PushName(code, field->FlashName);
                 code += Action::GetMember;
                 type = field->Type;
+                if (C.Checks) CheckRead(code, name = DisplayName(field), PreviousPlace());
             } else if (auto property = As<TProperty>(member)) {
                 PushName(code, property->FlashName);
                 code += Action::GetMember;
                 type = property->Type;
+                if (C.Checks) CheckRead(code, name = DisplayName(property), PreviousPlace());
             } else if (auto method = As<TMethod>(member)) {
                 // the arguments go before the object the method is called on
                 const std::string object = code.substr(start);
                 code.resize(start);
                 CallRoutine(code, object, method);
                 type = method->ResultType;
+                if (C.Checks) name = DisplayName(method) + "(...)";
             } else {
                 Error(std::string("Unexpected variable suffix ") + SymbolClassName(member));
             }
             continue;
         }
+        const TokenPlace bracket = Here();
         DropToken(Token::LBracket);
         if (type == C.StringType) {
             // charAt(index - 1): string indexes start at 1
@@ -300,12 +328,14 @@ void TCompiler::VarSuffix(std::string& code, std::size_t start, TSymbol*& type) 
         } else if (ArrayOf(type)) {
             ArrayIndex(code, type);
             code += Action::GetMember;
+            if (C.Checks) CheckRead(code, name += "[...]", bracket);
         } else if (auto cls = As<TClass>(type)) {
             auto* property = As<TProperty>(FindMember(cls, "[]"));
             if (!property) Error("no [] property");
             Expression(code);
             code += Action::GetMember;
             type = property->Type;
+            if (C.Checks) CheckRead(code, name += "[...]", bracket);
         } else {
             WordError("Array expected");
         }
@@ -337,20 +367,28 @@ std::string TCompiler::ArrayIndex(TSymbol*& type) {
 }
 
 void TCompiler::PushString(std::string& code) {
+    const TokenPlace start = Here();
     TSymbol* type = Expression(code);
-    if (type != C.StringType && type != C.CharType) WordError("String expected");
+    if (type != C.StringType && type != C.CharType)
+        Fault("String expected", TypeCause(C.StringType, type, start));
 }
 
 void TCompiler::PushInteger(std::string& code) {
-    if (Expression(code) != C.IntegerType) WordError("Integer expected");
+    const TokenPlace start = Here();
+    if (TSymbol* type = Expression(code); type != C.IntegerType)
+        Fault("Integer expected", TypeCause(C.IntegerType, type, start));
 }
 
 void TCompiler::PushDouble(std::string& code) {
-    if (!C.IsNumeric(Expression(code))) WordError("Integer or Double expected");
+    const TokenPlace start = Here();
+    if (TSymbol* type = Expression(code); !C.IsNumeric(type))
+        Fault("Integer or Double expected", TypeCause(C.DoubleType, type, start));
 }
 
 void TCompiler::PushBoolean(std::string& code) {
-    if (Expression(code) != C.BooleanType) WordError("Boolean expected");
+    const TokenPlace start = Here();
+    if (TSymbol* type = Expression(code); type != C.BooleanType)
+        Fault("Boolean expected", TypeCause(C.BooleanType, type, start));
 }
 
 // [ value, value, ... ]: the first value ends up at index 0.
@@ -400,6 +438,7 @@ void TCompiler::PushKind(std::string& code, TSymbol* type) {
     if (type == C.BooleanType) return PushBoolean(code);
     if (Is<TPrototype>(type)) return PushMethod(code);
     if (Is<TClass>(type)) return PushInstance(code);
+    const TokenPlace start = Here();
     TSymbol* given = Expression(code);
     auto baseOf = [](TSymbol* t) -> TSymbol* {
         if (auto alias = As<TBaseTypeAlias>(t)) t = alias->AliasedType;
@@ -412,7 +451,33 @@ void TCompiler::PushKind(std::string& code, TSymbol* type) {
         TSymbol* b = baseOf(type);
         accepted = a && b && (a == b || (C.IsNumeric(a) && C.IsNumeric(b)));
     }
-    if (!accepted) WordError(type->Name + " expected");
+    if (!accepted) Fault(type->Name + " expected", TypeCause(type, given, start));
+}
+
+// No operand starts with the current token.
+void TCompiler::NoOperand() {
+    Fault("Unexpected token " + RawText, CauseOf(CauseKind::OperandStart));
+}
+
+// HIGH or LOW of what is no array variable: "Unexpected token", with what the argument is.
+void TCompiler::NoArrayVariable() {
+    ErrorCause cause = CauseOf(CauseKind::HighLow);
+    if (auto constant = As<TConstant>(Current == Token::ConstantName ? C.LastSymbol : nullptr))
+        if (auto array = ArrayOf(constant->Type); array && !array->Open) {
+            cause.Bounds = true;
+            cause.Name = RawText;
+            cause.Low = array->LowBound;
+            cause.High = array->HighBound;
+        }
+    Fault("Unexpected token", cause);
+}
+
+// A call that takes no member (a routine named alone) followed by '.': the notes about an error
+// there say so.
+void TCompiler::NoMemberAfterCall(const TMethod* routine) {
+    if (Current != Token::Dot) return;
+    ResultDot = Here();
+    ResultOf = routine;
 }
 
 } // namespace velkaro

@@ -17,6 +17,7 @@ TMethod* TCompiler::GetMethod(TClass* cls, bool isProcedure) {
     routine->DeclaredName = RawText;
     routine->Name = Value;
     routine->RegisterCounter = 2;
+    Declared(routine);
     NextToken();
     if (Current == Token::LParen) ParameterList(routine);
     if (!isProcedure) {
@@ -26,6 +27,7 @@ TMethod* TCompiler::GetMethod(TClass* cls, bool isProcedure) {
         result->FlashName = "$Result";
         result->Owner = routine;
         result->Type = routine->ResultType;
+        CopyPlace(*result, *routine); // Result stands for the function
         if (routine->RegisterCounter >= 255) Error("Too many registers");
         result->Register = static_cast<uint8_t>(routine->RegisterCounter++);
         result->Next = routine->Locals;
@@ -98,7 +100,7 @@ TParameter* TCompiler::GetParam(TFunction* routine, TParameter* previous) {
         // A one-character literal is a CHAR, which a STRING parameter takes like any argument.
         bool character = value.type == C.CharType && type == C.StringType;
         if (!IsAssignable(value, type) && !character)
-            Error("Type mismatch", TypeNotes(*this, type, value.type, true));
+            Fault("Type mismatch", AssignmentCause(type, value.type));
         auto* method = As<TMethod>(routine);
         bool external = method && method->OwnerClass && !Is<TUserClass>(method->OwnerClass);
         defaultCode = external ? std::string(1, '\0') : value.code;
@@ -135,6 +137,7 @@ void TCompiler::RoutineDefinition(std::string& code, bool isProcedure) {
     TMethod* routine = GetMethod(nullptr, isProcedure);
     bool separated = SkipToken(Token::Semicolon);
     if (Current == Token::EXTERNAL || (IsWordToken(Current) && Value == "EXTERNAL")) {
+        routine->External = true;
         NextToken();
         if (!SkipToken(Token::Semicolon)) {
             std::string path = DottedName();
@@ -157,6 +160,7 @@ void TCompiler::RoutineDefinition(std::string& code, bool isProcedure) {
     LocalVariables(body, routine);
     {
         ContextGuard context(*this, Context::Statements);
+        BlockGuard block(*this);
         DropToken(Token::BEGIN);
         StatementSequence(body, Token::END);
     }
@@ -171,7 +175,10 @@ void TCompiler::DefineMethod(std::string& code) {
     if (!cls) Error("Not a user defined class");
     DropToken(Token::Dot);
     auto* method = As<TMethod>(FindOwnMember(cls, Value));
-    if (!method || method == cls->Constructor) WordError("Method expected");
+    if (!method || method == cls->Constructor) {
+        if (C.Query) C.Query->MembersWanted(*this, cls, MemberChoice::OwnMethods);
+        WordError("Method expected");
+    }
     ScopeGuard classScope(C, cls);
     ScopeGuard methodScope(C, method);
     NextToken();
@@ -187,6 +194,7 @@ void TCompiler::DefineMethod(std::string& code) {
     LocalVariables(body, method);
     {
         ContextGuard context(*this, Context::Statements);
+        BlockGuard block(*this);
         DropToken(Token::BEGIN);
         MethodStatements(body);
     }
@@ -204,7 +212,7 @@ void TCompiler::MethodStatements(std::string& code) {
             InheritedCall(code, Body.Class);
         else
             Statement(code);
-        if (Current != Token::END) DropToken(Token::Semicolon);
+        StatementEnd(Token::END);
     }
 }
 

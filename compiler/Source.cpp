@@ -67,6 +67,12 @@ std::optional<SourceEncoding> TFileProvider::WholeTextEncoding() {
     return check.Valid() ? SourceEncoding::Utf8 : SourceEncoding::Windows1252;
 }
 
+std::string TFileProvider::WholeText() {
+    std::string text, why;
+    if (!ReadWholeFile(FileName, text, why)) return std::string();
+    return text;
+}
+
 std::string_view TSourceProvider::ReadBlock() {
     block_.clear();
     while (block_.size() < 4096 && !EndOfText())
@@ -119,6 +125,13 @@ std::optional<SourceEncoding> TStringsProvider::WholeTextEncoding() {
     return check.Valid() ? SourceEncoding::Utf8 : SourceEncoding::Windows1252;
 }
 
+std::string TStringsProvider::WholeText() {
+    std::string text;
+    for (const std::string& line : lines_)
+        text += line + "\r\n";
+    return text;
+}
+
 TStringProvider::TStringProvider(std::string fileName, std::string text)
     : TSourceProvider(std::move(fileName)), text_(std::move(text)) {}
 
@@ -151,8 +164,11 @@ TSource::TSource(std::unique_ptr<TSourceProvider> provider) : provider_(std::mov
 }
 
 void TSource::EndOfTextError() const {
+    Stopping();
     // The end-of-text error is reported at the marker itself.
-    throw CompilerException(Line, Column, FileName(), "Unexpected end of file");
+    CompilerException error(Line, Column, FileName(), "Unexpected end of file");
+    error.Word = EndOfTextSite();
+    throw error;
 }
 
 char TSource::NextBlock() {
@@ -179,6 +195,7 @@ void TSource::Error(const std::string& message) const {
 }
 
 void TSource::Error(const std::string& message, std::vector<Note> notes) const {
+    Stopping();
     throw CompilerException(TokenLine, TokenColumn, FileName(), message, std::move(notes));
 }
 

@@ -14,6 +14,13 @@ namespace velkaro {
 
 constexpr char EndMarker = 27; // the look-ahead once the text is exhausted
 
+// Where a token starts.
+struct TokenPlace {
+    int Line = 0;
+    int Column = 0;
+    bool operator==(const TokenPlace&) const = default;
+};
+
 // Reads a provider one character at a time; raises every compile error.
 class TSource {
   public:
@@ -56,8 +63,14 @@ class TSource {
     std::string Value;    // value text of the current token
     int TokenLine = 1;    // where the current token starts: errors are reported here
     int TokenColumn = 1;
+    TokenPlace Here() const { return {TokenLine, TokenColumn}; }
 
   protected:
+    // Called when an error (the end of the text included) is about to stop the compilation.
+    virtual void Stopping() const {}
+    // What the notes step is told about the end of the text met inside a construct (the
+    // parser knows the block it was in); none by default.
+    virtual std::shared_ptr<const WordSite> EndOfTextSite() const { return nullptr; }
     // Called by the lexer when a token begins: clears its texts and records its position.
     void BeginToken() {
         RawText.clear();

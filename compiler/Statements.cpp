@@ -2,6 +2,7 @@
 // (swf/Labels.h): a loop places its label where it starts and jumps back to it, a forward branch
 // goes to a label placed once the code it jumps over is there. No byte is counted here.
 #include "compiler/Compiler.h"
+#include "compiler/Notes.h"
 #include "swf/Labels.h"
 
 namespace velkaro {
@@ -13,10 +14,12 @@ using swf::MergePushes;
 void TCompiler::Statement(std::string& code) {
     NestingGuard guard(*this);
     switch (Current) {
-    case Token::BEGIN:
+    case Token::BEGIN: {
+        BlockGuard block(*this);
         NextToken();
         SkipToken(Token::Semicolon);
         return StatementSequence(code, Token::END);
+    }
     case Token::IF: return IfStatement(code);
     case Token::FOR: return ForStatement(code);
     case Token::CASE: return CaseStatement(code);
@@ -50,9 +53,12 @@ void TCompiler::Statement(std::string& code) {
     case Token::MethodName: return CallStatement(code);
     case Token::ClassName: return ClassStatement(code);
     case Token::Semicolon: return;
-    case Token::TypeName:
-        Error(std::string("Unexpected symbol ") + SymbolClassName(C.LastSymbol) + " ");
-    default: WordError("Unexpected token " + RawText);
+    case Token::TypeName: {
+        ErrorCause cause = CauseOf(CauseKind::TypeStatement);
+        cause.Name = RawText;
+        Fault(std::string("Unexpected symbol ") + SymbolClassName(C.LastSymbol) + " ", cause);
+    }
+    default: Fault("Unexpected token " + RawText, CauseOf(CauseKind::StatementStart));
     }
 }
 
@@ -60,14 +66,20 @@ void TCompiler::Statement(std::string& code) {
 void TCompiler::StatementSequence(std::string& code, Token closing) {
     while (!SkipToken(closing)) {
         Statement(code);
-        if (Current != closing) DropToken(Token::Semicolon);
+        StatementEnd(closing);
     }
+}
+
+// After a statement of a sequence: its ';', unless the closing keyword comes.
+void TCompiler::StatementEnd(Token closing) {
+    if (Current == closing || SkipToken(Token::Semicolon)) return;
+    Fault("Unexpected token", CauseOf(CauseKind::Separator));
 }
 
 // IF expression THEN statement [ELSE statement]
 void TCompiler::IfStatement(std::string& code) {
     NextToken();
-    if (Expression(code) != C.BooleanType) WordError("Boolean expected");
+    Condition(code);
     DropToken(Token::THEN);
     code += Action::Not;
     Label otherwise;
@@ -88,10 +100,12 @@ void TCompiler::IfStatement(std::string& code) {
 // FOR variable := expression (TO | DOWNTO) expression DO statement
 void TCompiler::ForStatement(std::string& code) {
     NextToken();
-    if (Current != Token::VariableName) WordError("Unexpected token");
+    if (Current != Token::VariableName) Unexpected(Token::VariableName);
     auto* variable = As<TVariable>(C.LastSymbol);
+    const TokenPlace at = Here();
     NextToken();
-    if (variable->Type != C.IntegerType) WordError("Integer variable expected");
+    if (variable->Type != C.IntegerType)
+        Fault("Integer variable expected", TypeCause(C.IntegerType, variable->Type, at));
     TInstance counter;
     VarInstance(variable, counter);
     DropToken(Token::Assign);
@@ -124,6 +138,7 @@ void TCompiler::ForStatement(std::string& code) {
 
 // CASE expression OF { label : statement ; } [ELSE statement [;]] END
 void TCompiler::CaseStatement(std::string& code) {
+    BlockGuard block(*this);
     NextToken();
     TSymbol* selectorType = Expression(code);
     DropToken(Token::OF);
@@ -152,9 +167,9 @@ void TCompiler::CaseArms(std::string& code, TSymbol* selectorType) {
         }
         Arm arm;
         PushKind(arm.label, selectorType);
-        DropToken(Token::Colon);
+        if (!SkipToken(Token::Colon)) Fault("Unexpected token", CauseOf(CauseKind::CaseLabel));
         Statement(arm.statement);
-        DropToken(Token::Semicolon);
+        if (!SkipToken(Token::Semicolon)) Fault("Unexpected token", CauseOf(CauseKind::CaseArm));
         arms.push_back(std::move(arm));
     }
     Label end;
@@ -175,11 +190,14 @@ void TCompiler::CaseArms(std::string& code, TSymbol* selectorType) {
 
 // REPEAT statements UNTIL expression
 void TCompiler::RepeatStatement(std::string& code) {
-    NextToken();
     Label loop;
-    loop.Place(code);
-    StatementSequence(code, Token::UNTIL);
-    if (Expression(code) != C.BooleanType) WordError("Boolean expected");
+    {
+        BlockGuard block(*this);
+        NextToken();
+        loop.Place(code);
+        StatementSequence(code, Token::UNTIL);
+    }
+    Condition(code);
     code += Action::Not;
     loop.JumpIf(code);
 }
@@ -189,7 +207,7 @@ void TCompiler::WhileStatement(std::string& code) {
     NextToken();
     Label loop;
     loop.Place(code);
-    if (Expression(code) != C.BooleanType) WordError("Boolean expected");
+    Condition(code);
     DropToken(Token::DO);
     code += Action::Not;
     Label exit;
@@ -197,6 +215,13 @@ void TCompiler::WhileStatement(std::string& code) {
     Statement(code);
     loop.Jump(code);
     exit.Place(code);
+}
+
+// The condition of IF, WHILE and REPEAT: an expression that must be a Boolean.
+void TCompiler::Condition(std::string& code) {
+    const TokenPlace start = Here();
+    if (TSymbol* type = Expression(code); type != C.BooleanType)
+        Fault("Boolean expected", TypeCause(C.BooleanType, type, start));
 }
 
 // EXIT: leaves the routine, first dropping the selector of every CASE it stands in.
@@ -289,6 +314,7 @@ void TCompiler::CallStatement(std::string& code) {
     NextToken();
     const std::string object = RoutineObjectCode(routine);
     CallRoutine(code, object, routine);
+    NoMemberAfterCall(routine);
     code += Action::Pop;
 }
 
@@ -297,8 +323,10 @@ void TCompiler::ClassStatement(std::string& code) {
     TClass* cls = GetClass();
     if (SkipToken(Token::LParen)) {
         TInstance instance;
+        const TokenPlace start = Here();
         GetInstance(instance);
-        if (!C.IsClassType(instance.type)) WordError("Object expected");
+        if (!C.IsClassType(instance.type))
+            Fault("Object expected", TypeCause(C.ObjectType, instance.type, start));
         DropToken(Token::RParen);
         instance.type = cls;
         InstanceSuffix(instance);

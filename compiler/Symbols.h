@@ -45,11 +45,19 @@ class alignas(16) TSymbol {
     std::string Spelling; // the name as written, where the Flash name is another one (messages)
     TSymbol* Next = nullptr;
     const SymbolKind Kind = SymbolKind::Symbol;
+    // Where the symbol is declared, kept in the bytes the alignment leaves free after Kind: the
+    // source of the compilation (its index in Compilation::SourceFiles plus 1; 0: no place, as
+    // for base types; 255: one of too many files) and the line and byte column of its name.
+    uint8_t DeclFile = 0;
+    uint16_t DeclColumn = 0;
+    int32_t DeclLine = 0;
     std::string FlashName; // identifier as written, or a composed name used by generated code
 
   protected:
     explicit TSymbol(SymbolKind kind) : Kind(kind) {}
 };
+
+static_assert(sizeof(TSymbol) == 128, "a symbol's place must fit in its padding");
 
 // The kind range of a class of the symbol tree (its own kind K up to the last kind of its
 // descendants), its constructor giving its objects kind K, and the one its descendants use.
@@ -192,13 +200,26 @@ class TFunction : public TSymbol {
     int32_t RegisterCounter = 2;
     TSymbol* ResultType = nullptr;
     TVariable* ResultVariable = nullptr;
+    // What a call reads of a short parameter list without defaults: the parameters' types in
+    // declaration order, taken at the first call from the list whose head is From (taken
+    // anew when the head has changed). A call then reads no parameter record, which in a large
+    // program are far from the cache.
+    struct TArgumentTypes {
+        static constexpr size_t Most = 4;
+        const TParameter* From = nullptr;
+        uint8_t Count = 0;
+        bool Taken = false; // the list is short and has no default
+        TSymbol* Types[Most] = {};
+    };
+    mutable TArgumentTypes ArgumentTypes;
 };
 
 class TMethod : public TFunction {
     VELKARO_SYMBOL_KIND(TMethod, TFunction, Method, Method)
     TClass* OwnerClass = nullptr; // a call reads these two, after its function's fields
     std::string ExternalPath;
-    bool Defined = false; // its implementation has been compiled
+    bool Defined = false;  // its implementation has been compiled
+    bool External = false; // declared EXTERNAL: the player's, with no implementation here
     std::string AliasName;
     TParameter* AliasParameter = nullptr;
     TSymbol* Locals = nullptr; // local variables (RESULT included), newest first
@@ -249,6 +270,13 @@ struct TScopeNode {
     TScopeNode* Outer = nullptr;
     int Level = 0;
 };
+
+// A symbol made from another is declared where that one is.
+inline void CopyPlace(TSymbol& to, const TSymbol& from) {
+    to.DeclFile = from.DeclFile;
+    to.DeclColumn = from.DeclColumn;
+    to.DeclLine = from.DeclLine;
+}
 
 // Kind tests: a symbol is a T when its kind lies in T's range.
 template <class T> bool Is(const TSymbol* s) {

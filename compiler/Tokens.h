@@ -111,6 +111,8 @@ enum class Token : uint8_t {
     ShiftLeft = 100,
     ShiftRight,
     ShiftRightUnsigned,
+    // Only a query's text holds it: the place the query asks about (compiler/QueryProbe.h).
+    QueryMark = 103,
 };
 
 // A word: one that names nothing (Identifier) or one that names a symbol.

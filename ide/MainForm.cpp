@@ -1,6 +1,7 @@
 #include "ide/MainForm.h"
 
 #include "ide/AboutBox.h"
+#include "ide/CodeAssist.h"
 #include "ide/DiskBar.h"
 #include "ide/FindDialog.h"
 #include "ide/OutputPane.h"
@@ -57,6 +58,7 @@ constexpr int MaxSelectionForSearch = 20;
 struct TMainForm::Actions {
     QMenu* File = nullptr;
     QMenu* View = nullptr;
+    QMenu* Code = nullptr;
     QMenu* Flash = nullptr;
     QAction* New = nullptr;
     QAction* Open = nullptr;
@@ -67,6 +69,11 @@ struct TMainForm::Actions {
     QAction* ZoomIn = nullptr;
     QAction* ZoomOut = nullptr;
     QAction* ZoomReset = nullptr;
+    QAction* CompleteWord = nullptr;
+    QAction* ParameterInfo = nullptr;
+    QAction* GoToDeclaration = nullptr;
+    QAction* GoBack = nullptr;
+    QAction* Outline = nullptr;
     QAction* Compile = nullptr;
     QAction* Run = nullptr;
     QAction* GoToError = nullptr;
@@ -113,6 +120,12 @@ void TMainForm::CreateActions() {
     a.ZoomIn = make("mnZoomIn", "Zoom &In", QKeySequence(Qt::CTRL | Qt::Key_Equal));
     a.ZoomOut = make("mnZoomOut", "Zoom &Out", QKeySequence(Qt::CTRL | Qt::Key_Minus));
     a.ZoomReset = make("mnZoomReset", "&Reset Zoom", QKeySequence(Qt::CTRL | Qt::Key_0));
+    a.CompleteWord = make("mnCompleteWord", "&Complete Word", QKeySequence(Qt::CTRL | Qt::Key_Space));
+    a.ParameterInfo =
+        make("mnParameterInfo", "&Parameter Info", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Space));
+    a.GoToDeclaration = make("mnGoToDeclaration", "Go to &Declaration", QKeySequence(Qt::Key_F12));
+    a.GoBack = make("mnGoBack", "&Back", QKeySequence(Qt::ALT | Qt::Key_Left));
+    a.Outline = make("mnOutline", "&Outline...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     a.Compile = make("btnCompile", "&Compile", QKeySequence(Qt::CTRL | Qt::Key_F9));
     a.Run = make("btnRun", "&Run", QKeySequence(Qt::Key_F9));
     a.GoToError = make("mnGoToError", "&Go to error", QKeySequence(Qt::Key_F8));
@@ -149,6 +162,15 @@ void TMainForm::CreateMenus() {
     a.View->addAction(a.ZoomReset);
     a.View->addSeparator(); // the panes follow (CreateDocks)
 
+    a.Code = menuBar()->addMenu("C&ode");
+    a.Code->setObjectName("mnCode");
+    a.Code->addAction(a.CompleteWord);
+    a.Code->addAction(a.ParameterInfo);
+    a.Code->addSeparator();
+    a.Code->addAction(a.GoToDeclaration);
+    a.Code->addAction(a.GoBack);
+    a.Code->addAction(a.Outline);
+
     a.Flash = menuBar()->addMenu("F&lash");
     a.Flash->setObjectName("mnFlash");
     a.Flash->addAction(a.Compile);
@@ -165,6 +187,9 @@ void TMainForm::CreateMenus() {
 // round it; then, from the bottom up, the error bar and the status bar.
 void TMainForm::CreateControls() {
     editor_ = new TSourceEditor;
+    assist_ = new TCodeAssist(
+        editor_, *this,
+        [this](const QString& file, int line, int column) { GoTo(file, line, column); }, this);
 
     tabs_ = new QTabBar;
     tabs_->setObjectName("TabControl");
@@ -282,6 +307,14 @@ void TMainForm::ConnectParts() {
     connect(a.ZoomIn, &QAction::triggered, editor_, [this] { editor_->zoomIn(); });
     connect(a.ZoomOut, &QAction::triggered, editor_, [this] { editor_->zoomOut(); });
     connect(a.ZoomReset, &QAction::triggered, editor_, [this] { editor_->SetZoom(0); });
+    connect(a.CompleteWord, &QAction::triggered, assist_, &TCodeAssist::Complete);
+    connect(a.ParameterInfo, &QAction::triggered, assist_, &TCodeAssist::ShowSignature);
+    connect(a.GoToDeclaration, &QAction::triggered, assist_, &TCodeAssist::GoToDeclaration);
+    connect(a.GoBack, &QAction::triggered, assist_, &TCodeAssist::GoBack);
+    connect(a.Outline, &QAction::triggered, assist_, &TCodeAssist::ShowOutline);
+    connect(assist_, &TCodeAssist::Message, status_, [this](const QString& text) {
+        status_->showMessage(text, 4000);
+    });
     connect(a.Compile, &QAction::triggered, flash_, &TFlashController::Compile);
     connect(a.Run, &QAction::triggered, flash_, &TFlashController::Run);
     connect(a.GoToError, &QAction::triggered, this, &TMainForm::GoToErrorClick);
@@ -454,6 +487,9 @@ void TMainForm::UpdateFileActions() {
     actions_->Save->setEnabled(open);
     actions_->SaveAs->setEnabled(open);
     actions_->CloseTab->setEnabled(open);
+    for (QAction* code : {actions_->CompleteWord, actions_->ParameterInfo,
+                          actions_->GoToDeclaration, actions_->Outline})
+        code->setEnabled(open);
 }
 
 // A tab is captioned with its file's name; a file deleted or changed on disk says so.

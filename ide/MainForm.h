@@ -24,6 +24,7 @@ class QTabBar;
 
 namespace velkaro::ide {
 
+class TCodeAssist;
 class TDiskBar;
 class TFindDialog;
 class TOutputPane;
@@ -74,6 +75,7 @@ class TMainForm : public QMainWindow, public OpenSources, public TCompileSources
     TRecentMenu* RecentMenu() const { return recent_; }
     TSWFForm* Preview() const { return preview_; }
     TProblemsPane* Problems() const { return problems_; }
+    TCodeAssist* Assist() const { return assist_; }
     const TSourceFile* Current() const { return current_; }
 
   public slots:
@@ -148,6 +150,7 @@ class TMainForm : public QMainWindow, public OpenSources, public TCompileSources
     TSourceEditor* editor_ = nullptr;
     TRecentMenu* recent_ = nullptr;
     TFlashController* flash_ = nullptr;
+    TCodeAssist* assist_ = nullptr;
     TSWFForm* preview_ = nullptr;
     TProblemsPane* problems_ = nullptr;
     TFindDialog* findDialog_ = nullptr;

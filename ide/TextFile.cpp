@@ -133,17 +133,8 @@ std::string SourceBytes(std::string_view text, SourceEncoding encoding) {
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
-    }
+    std::vector<std::string> lines = velkaro::SplitLines(text);
+    if (lines.back().empty()) lines.pop_back(); // what follows the last line end is no line
     return lines;
 }
 

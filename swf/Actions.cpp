@@ -160,6 +160,10 @@ void PushStringValue(std::string& code, ConstantPool& pool, std::string_view s) 
     const int index = pool.PoolIndex(s);
     if (index >= 0)
         return PushTwoBytes(code, PushType::Constant8, static_cast<std::uint8_t>(index));
+    PushInlineString(code, s);
+}
+
+void PushInlineString(std::string& code, std::string_view s) {
     if (s.size() + 2 > MaxPayloadLength) throw EncodeError("String too long");
     const std::size_t length = s.size() + 2;
     const char head[4] = {static_cast<char>(Action::Push), static_cast<char>(length & 0xFF),

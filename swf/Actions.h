@@ -235,6 +235,10 @@ void PushBooleanValue(std::string& code, bool value);
 void PushIntegerValue(std::string& code, std::int32_t value);
 void PushDoubleValue(std::string& code, double value);
 void PushStringValue(std::string& code, ConstantPool& pool, std::string_view s);
+// Always inline (the string's bytes in the Push, never the pool's index): for strings that are
+// pushed once, which should not take the pool's places. Throws EncodeError("String too long")
+// when the Push cannot hold it.
+void PushInlineString(std::string& code, std::string_view s);
 void PushRegister(std::string& code, std::uint8_t reg);
 void PushNullValue(std::string& code);
 void PushUndefinedValue(std::string& code);

@@ -381,6 +381,7 @@ struct TChunkParse {
     std::vector<std::size_t> Tail;
     std::size_t End = 0;
     bool FinalLiteral = false;
+    bool Parsed = false; // what it gives is there already
 };
 
 // The position from which on the window has slid `number` times (from 1), in an input of `size`

@@ -195,7 +195,7 @@ void CheckMovie(const MovieSettings& settings) {
 // DoAction tag, whose length is known before its data is written.
 std::string MovieBody(const MovieSettings& settings, std::string_view definitionTags,
                       int exportCount, std::string_view exportEntries, ConstantPool& pool,
-                      std::span<const std::string_view> programCode) {
+                      std::span<const std::string_view> programCode, std::size_t* codeAt) {
     const std::string poolAction = pool.ConstantPoolAction();
     std::size_t codeSize = poolAction.size() + 1; // and the end-of-actions byte
     for (std::string_view piece : programCode)
@@ -212,6 +212,7 @@ std::string MovieBody(const MovieSettings& settings, std::string_view definition
     body += EncodeU16(static_cast<std::int64_t>(tag::DoAction) * 64 + 63);
     body += EncodeU32(static_cast<std::int64_t>(codeSize));
     body += poolAction;
+    if (codeAt) *codeAt = body.size();
     for (std::string_view piece : programCode)
         body += piece;
     body += static_cast<char>(Action::End);
@@ -222,10 +223,15 @@ std::string MovieBody(const MovieSettings& settings, std::string_view definition
 
 std::string CompressMovieBody(const MovieSettings& settings, std::string_view body,
                               unsigned threads) {
+    return MovieFile(settings, body, CompressString(body, threads));
+}
+
+std::string MovieFile(const MovieSettings& settings, std::string_view body,
+                      std::string_view stream) {
     std::string out = "CWS";
     out += static_cast<char>(settings.SwfVersion);
     out += EncodeU32(static_cast<std::int64_t>(body.size()) + 8);
-    out += CompressString(body, threads);
+    out += stream;
     return out;
 }
 

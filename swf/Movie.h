@@ -71,13 +71,17 @@ std::string FrameHeader(const MovieSettings& settings, std::uint16_t frameCount 
 // the frame header, FileAttributes, SetBackgroundColor, the definition tags, ExportAssets (only
 // when exportCount > 0), DoAction of the pool and the program code (its pieces one after the
 // other) plus the end-of-actions byte, ShowFrame and End. Empties the pool.
+// `codeAt`, when given, is where the program code starts in it.
 std::string MovieBody(const MovieSettings& settings, std::string_view definitionTags,
                       int exportCount, std::string_view exportEntries, ConstantPool& pool,
-                      std::span<const std::string_view> programCode);
+                      std::span<const std::string_view> programCode, std::size_t* codeAt = nullptr);
 // The file: the "CWS" header and the compressed body, compressed on up to `threads` threads (0:
 // as many as the machine runs at once).
 std::string CompressMovieBody(const MovieSettings& settings, std::string_view body,
                               unsigned threads = 0);
+// The file of a body compressed already (`stream`, the zlib stream of `body`).
+std::string MovieFile(const MovieSettings& settings, std::string_view body,
+                      std::string_view stream);
 // What assembling a movie of these settings refuses (EncodeError), found without assembling it.
 void CheckMovie(const MovieSettings& settings);
 

@@ -19,12 +19,21 @@
 // bytes, starting at that offset within its first byte, and the bytes are joined.
 #include "swf/DeflateEncoder.h"
 
+#include "swf/DeflatePipeline.h"
+
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <optional>
 #include <thread>
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace velkaro::swf {
 
@@ -32,12 +41,13 @@ namespace {
 
 using TSymbol = THuffmanTrees::TSymbol;
 
-// Chunks start this far past a multiple of 32 KB: where the window's base is that multiple
-// whatever the parse (the slide to it comes at most a match's length after 32 KB + 32507), with
-// the 32506 bytes a search reaches back inside the window.
-constexpr std::size_t kChunkOffset = 40960;
 // How far each parse goes on into the next chunk, looking for the step where the two meet.
 constexpr std::size_t kOverlap = 16384;
+// A chunk parsed on a copy of its bytes (see TDeflatePipeline) has this many before it, for the
+// chains (32506 bytes back), and 64 KB after where it stops, so that the window never meets the
+// copy's end.
+constexpr std::size_t kLeadIn = 40960;
+constexpr std::size_t kLeadOut = 65536;
 
 // Runs fn(i, thread) for i in [0, count) on up to `threads` threads (this one among them), and
 // passes on the first exception one of them threw.
@@ -112,6 +122,34 @@ std::size_t BaseAt(std::size_t position, std::size_t size) {
     return slides * TDeflateState::kDictionarySize;
 }
 
+// The parses of chunks from each of `starts` (the first 0, each past the one before by more
+// than kOverlap), each going on kOverlap into the next; the window's base at each start is the
+// one the input's parse has there (BaseAt), so that a parse that has met the input's goes on
+// sliding with it, to the end of the input.
+std::vector<TChunkParse> PlanChunks(const std::vector<std::size_t>& starts, std::size_t size) {
+    std::vector<TChunkParse> parses(starts.size());
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        TChunkParse& parse = parses[k];
+        parse.Start = starts[k];
+        parse.Base = BaseAt(starts[k], size);
+        parse.HeadEnd = starts[k] + kOverlap;
+        const bool last = k + 1 == starts.size();
+        parse.TailStart = last ? size + 1 : starts[k + 1];
+        parse.Stop = last ? SIZE_MAX : starts[k + 1] + kOverlap;
+    }
+    return parses;
+}
+
+// Starts of up to `chunks` chunks of about equal size over [from, to): the first at `from`.
+void AddStarts(std::vector<std::size_t>& starts, std::size_t from, std::size_t to,
+               std::size_t chunks) {
+    starts.push_back(from);
+    for (std::size_t k = 1; k < chunks; ++k) {
+        const std::size_t start = from + (to - from) / chunks * k;
+        if (start > starts.back() + kOverlap && start + kOverlap < to) starts.push_back(start);
+    }
+}
+
 // A run of symbols of one parse that the stream takes.
 struct TSegment {
     const TSymbol* Symbols;
@@ -134,19 +172,22 @@ struct TBlock {
 
 class TParallelDeflate {
   public:
-    TParallelDeflate(std::string_view input, unsigned threads, std::size_t chunks)
-        : input_(input), threads_(threads), chunks_(chunks) {}
+    // `parses` cut the input into chunks (see PlanChunks); those marked Parsed are done.
+    TParallelDeflate(std::string_view input, unsigned threads, std::vector<TChunkParse> parses)
+        : input_(input), threads_(threads), parses_(std::move(parses)) {}
 
     std::string Compress() {
-        Plan();
         std::uint32_t adler = 1;
         states_.resize(threads_);
-        ParallelFor(parses_.size() + 1, threads_, [&](std::size_t i, unsigned thread) {
-            if (i == parses_.size()) {
+        std::vector<std::size_t> left;
+        for (std::size_t k = 0; k < parses_.size(); ++k)
+            if (!parses_[k].Parsed) left.push_back(k);
+        ParallelFor(left.size() + 1, threads_, [&](std::size_t i, unsigned thread) {
+            if (i == left.size()) {
                 adler = UpdateAdler32(1, reinterpret_cast<const std::uint8_t*>(input_.data()),
                                       input_.size());
             } else {
-                State(thread).ParseChunk(input_, parses_[i]);
+                State(thread).ParseChunk(input_, parses_[left[i]]);
             }
         });
         Join();
@@ -163,31 +204,6 @@ class TParallelDeflate {
     }
 
   private:
-    // The chunks: the first from 0, the others from kChunkOffset past a multiple of 32 KB, each
-    // parse going on kOverlap into the next chunk.
-    void Plan() {
-        const std::size_t size = input_.size();
-        std::vector<std::size_t> starts{0};
-        for (std::size_t k = 1; k < chunks_; ++k) {
-            const std::size_t at = std::max(size / chunks_ * k, kChunkOffset);
-            const std::size_t start = (at - kChunkOffset) / TDeflateState::kDictionarySize *
-                                          TDeflateState::kDictionarySize +
-                                      kChunkOffset;
-            if (start > starts.back() + kOverlap && start + kOverlap < size)
-                starts.push_back(start);
-        }
-        parses_.resize(starts.size());
-        for (std::size_t k = 0; k < starts.size(); ++k) {
-            TChunkParse& parse = parses_[k];
-            parse.Start = starts[k];
-            parse.Base = k == 0 ? 0 : starts[k] - kChunkOffset;
-            parse.HeadEnd = starts[k] + kOverlap;
-            const bool last = k + 1 == starts.size();
-            parse.TailStart = last ? size + 1 : starts[k + 1];
-            parse.Stop = last ? SIZE_MAX : starts[k + 1] + kOverlap;
-        }
-    }
-
     // Joins the parses into the stream's symbols: each from where it meets the one before.
     void Join() {
         TChunkParse* current = &parses_[0];
@@ -347,7 +363,6 @@ class TParallelDeflate {
 
     std::string_view input_;
     unsigned threads_;
-    std::size_t chunks_;
     std::vector<std::unique_ptr<TDeflateState>> states_;
     std::vector<TChunkParse> parses_;
     std::vector<std::unique_ptr<TChunkParse>> reparses_;
@@ -359,7 +374,169 @@ class TParallelDeflate {
 } // namespace
 
 std::string CompressInParallel(std::string_view input, unsigned threads, std::size_t chunks) {
-    TParallelDeflate deflate(input, threads, chunks);
+    std::vector<std::size_t> starts;
+    AddStarts(starts, 0, input.size(), chunks);
+    TParallelDeflate deflate(input, threads, PlanChunks(starts, input.size()));
+    return deflate.Compress();
+}
+
+// ---- The pipeline ----------------------------------------------------------------------------
+
+// The middle's chunks are kPipelineChunk long, from kPipelineStart on; what comes before goes
+// with the head, which is parsed once the stream is whole, as is what is left after the last
+// chunk taken.
+constexpr std::size_t kPipelineStart = 65536;
+constexpr std::size_t kPipelineChunk = 512 * 1024;
+
+struct TDeflatePipeline::TImpl {
+    unsigned threads;
+    std::string middle;                // every byte appended
+    std::size_t next = kPipelineStart; // where the next chunk starts in the middle
+    // Each chunk taken: its start in the middle, and its parse on its copy (positions from the
+    // copy's start, kLeadIn before the chunk's).
+    struct TTaken {
+        std::size_t At;
+        TChunkParse Parse;
+    };
+    std::deque<TTaken> taken;
+    std::deque<std::string> copies; // the bytes of the chunks not parsed yet
+    std::mutex lock;
+    std::condition_variable changed;
+    std::size_t waiting = 0; // chunks given to the threads and not parsed yet
+    std::vector<std::thread> workers;
+    std::vector<std::size_t> queue; // indexes into taken of the chunks to parse
+    bool stopping = false;
+    std::exception_ptr failure;
+
+    void Work() {
+        // The thread that hands the code over (the compiler) comes first where cores are short.
+#if defined(__linux__)
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);
+#endif
+        TDeflateState state;
+        std::unique_lock<std::mutex> hold(lock);
+        for (;;) {
+            changed.wait(hold, [&] { return stopping || !queue.empty(); });
+            if (stopping) return;
+            const std::size_t k = queue.back();
+            queue.pop_back();
+            TTaken& chunk = taken[k];
+            const std::string& bytes = copies[k];
+            hold.unlock();
+            try {
+                state.ParseChunk(bytes, chunk.Parse);
+            } catch (...) {
+                const std::lock_guard<std::mutex> again(lock);
+                if (!failure) failure = std::current_exception();
+            }
+            hold.lock();
+            std::string().swap(copies[k]);
+            --waiting;
+            changed.notify_all();
+        }
+    }
+
+    // Gives a thread the chunks whose bytes, lead-out included, have all come.
+    void Take() {
+        while (middle.size() >= next + kPipelineChunk + kOverlap + kLeadOut) {
+            const std::size_t from = next - kLeadIn;
+            std::string bytes = middle.substr(from, kLeadIn + kPipelineChunk + kOverlap + kLeadOut);
+            TTaken chunk{next, {}};
+            chunk.Parse.Start = kLeadIn;
+            chunk.Parse.Base = 0;
+            chunk.Parse.HeadEnd = kLeadIn + kOverlap;
+            chunk.Parse.TailStart = kLeadIn + kPipelineChunk;
+            chunk.Parse.Stop = kLeadIn + kPipelineChunk + kOverlap;
+            {
+                const std::lock_guard<std::mutex> hold(lock);
+                taken.push_back(std::move(chunk));
+                copies.push_back(std::move(bytes));
+                queue.push_back(taken.size() - 1);
+                ++waiting;
+            }
+            changed.notify_one();
+            if (workers.size() + 1 < threads) {
+                try {
+                    workers.emplace_back([this] { Work(); });
+                } catch (const std::system_error&) {
+                    // the threads started parse the chunks
+                }
+            }
+            next += kPipelineChunk;
+        }
+        if (workers.empty() && !queue.empty()) {
+            // No thread could be started: this one parses them.
+            TDeflateState state;
+            for (const std::size_t k : queue)
+                state.ParseChunk(copies[k], taken[k].Parse);
+            queue.clear();
+            waiting = 0;
+        }
+    }
+
+    void Stop() {
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            stopping = true;
+        }
+        changed.notify_all();
+        for (std::thread& worker : workers)
+            worker.join();
+        workers.clear();
+    }
+};
+
+TDeflatePipeline::TDeflatePipeline(unsigned threads) : impl_(std::make_unique<TImpl>()) {
+    impl_->threads = threads != 0 ? threads : std::max(1u, std::thread::hardware_concurrency());
+}
+
+TDeflatePipeline::~TDeflatePipeline() {
+    impl_->Stop();
+}
+
+void TDeflatePipeline::Append(std::string_view bytes) {
+    if (impl_->threads <= 1) return; // nothing is done before Finish
+    impl_->middle += bytes;
+    impl_->Take();
+}
+
+std::string TDeflatePipeline::Finish(std::string_view stream, std::size_t middleAt) {
+    TImpl& p = *impl_;
+    {
+        std::unique_lock<std::mutex> hold(p.lock);
+        p.changed.wait(hold, [&] { return p.waiting == 0; });
+    }
+    p.Stop();
+    if (p.failure) std::rethrow_exception(p.failure);
+    const std::size_t size = stream.size();
+    // The chunks stand for bytes of the stream only if it holds the middle where it was said to.
+    if (p.taken.empty() || middleAt + p.middle.size() > size ||
+        std::memcmp(stream.data() + middleAt, p.middle.data(), p.middle.size()) != 0)
+        return CompressString(stream, p.threads);
+    // The head up to the first chunk taken, the chunks, then what is left, in chunks again.
+    std::vector<std::size_t> starts{0};
+    for (const TImpl::TTaken& chunk : p.taken)
+        starts.push_back(middleAt + chunk.At);
+    const std::size_t rest = middleAt + p.next;
+    AddStarts(starts, rest, size, p.threads);
+    std::vector<TChunkParse> parses = PlanChunks(starts, size);
+    for (std::size_t k = 0; k < p.taken.size(); ++k) {
+        // From the copy's positions to the stream's: the stops and stretches are those the
+        // plan gives, as the copy's were.
+        TChunkParse& parse = parses[k + 1];
+        TChunkParse& done = p.taken[k].Parse;
+        const std::size_t shift = parse.Start - done.Start;
+        parse.Symbols = std::move(done.Symbols);
+        parse.Head = std::move(done.Head);
+        parse.Tail = std::move(done.Tail);
+        for (std::size_t& at : parse.Head)
+            at += shift;
+        for (std::size_t& at : parse.Tail)
+            at += shift;
+        parse.End = done.End + shift;
+        parse.Parsed = true;
+    }
+    TParallelDeflate deflate(stream, p.threads, std::move(parses));
     return deflate.Compress();
 }
 

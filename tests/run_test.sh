@@ -69,6 +69,31 @@ out=$("$VELKARO" run "$work/src/label.pas" --ms 300 2>"$work/err")
 out=$("$VELKARO" run "$work/out/late.swf" -o "$work/other.swf" 2>&1)
 [ $? = 2 ] || fail "run MOVIE.swf -o OUT.swf is not a usage error: $out"
 
+# --checks: a warning of a run-time check makes the exit status 1; its lines are printed as
+# they come, among the movie's own; a movie without warnings exits 0 and prints the same as
+# without the checks.
+cat >"$work/src/unset.pas" <<'PAS'
+program Unset;
+var n, i: Integer;
+begin
+  for i := 1 to 3 do
+    trace(IntToStr(n));
+  n := 1;
+  trace(IntToStr(n));
+end.
+PAS
+out=$("$VELKARO" run --checks "$work/src/unset.pas" 2>&1)
+status=$?
+[ $status = 1 ] || fail "run --checks with a warning exited $status: $out"
+[ "$out" = "$(printf '%s\n' "$work/src/unset.pas:5:20: warning: n is undefined" undefined undefined undefined 1)" ] ||
+    fail "run --checks printed: $out"
+out=$("$VELKARO" run --checks "$work/src/late.pas" --ms 1500 -o "$work/out/checked.swf" 2>&1)
+status=$?
+[ $status = 0 ] || fail "run --checks without a warning exited $status: $out"
+[ "$out" = "$(printf 'start\none second')" ] || fail "run --checks of late.pas printed: $out"
+out=$("$VELKARO" run "$work/src/unset.pas" 2>&1)
+[ $? = 0 ] || fail "run without --checks exited $?: $out"
+
 # Without Node.js or Chromium on the PATH, one line names the package to install; exit 2.
 mkdir -p "$work/nodeonly"
 ln -s "$(command -v node)" "$work/nodeonly/node"

@@ -53,6 +53,9 @@ int main(int argc, char** argv) {
     if (!frame) return Fail(path + " is not a Flash movie");
 
     RuffleView window(nullptr, false);
+    // One movie plays here: it is drawn with Ruffle's own choice of renderer (the one that draws
+    // filters and blend modes), even where WebGL runs in software and starts slowly.
+    window.SetRenderer("auto");
     window.SetAllowNetwork(allowNetwork);
     window.setWindowTitle(QFileInfo(path).fileName() + " - Velkaro Player");
     QObject::connect(&window, &RuffleView::Trace,

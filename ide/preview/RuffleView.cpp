@@ -65,7 +65,9 @@ RuffleView::RuffleView(QWidget* parent, bool requireGesture) : QWidget(parent) {
     page_ = new RufflePage(profile_, this);
     QWebEngineSettings* settings = page_->settings();
     settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, requireGesture);
-    settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
+    // Shared objects live in the page's local storage, which this profile keeps in memory: a
+    // movie's saved data lasts while the window does, across the movies it plays.
+    settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
     settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
@@ -124,7 +126,8 @@ int RuffleView::Play(const QByteArray& movie, QSize frame, const QString& folder
 }
 
 void RuffleView::Start(int id, const QUrl& url, QSize frame) {
-    const QJsonObject options{{"id", id}, {"width", frame.width()}, {"height", frame.height()}};
+    QJsonObject options{{"id", id}, {"width", frame.width()}, {"height", frame.height()}};
+    if (!rendererAsked_.isEmpty()) options.insert("renderer", rendererAsked_);
     const QJsonArray arguments{url.toString(), options};
     const QString json = QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact));
     page_->runJavaScript("velkaro.load(..." + json + ")");

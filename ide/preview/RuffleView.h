@@ -38,6 +38,11 @@ class RuffleView : public QWidget {
     void SetAllowNetwork(bool allow);
     bool AllowNetwork() const { return allowNetwork_; }
 
+    // The renderer every later player is asked for instead of the page's choice (which, where
+    // WebGL runs in software, is Ruffle's canvas renderer, quick to start for every movie):
+    // "auto" for Ruffle's own order, or "wgpu-webgl", "webgl", "canvas"; empty for the page's.
+    void SetRenderer(const QString& renderer) { rendererAsked_ = renderer; }
+
     bool Ready() const { return ready_; }
     int ShownId() const { return shownId_; }
     // The Ruffle renderer the showing player draws with: "wgpu-webgl", "webgl" or "canvas".
@@ -67,6 +72,7 @@ class RuffleView : public QWidget {
     int lastId_ = 0;
     int shownId_ = 0;
     QString renderer_;
+    QString rendererAsked_;
     QString problem_;
     struct Waiting {
         int id;

@@ -9,8 +9,17 @@
 namespace velkaro::ide {
 
 QByteArray ChromiumFlags(const QByteArray& flags, bool root) {
-    if (!root || flags.split(' ').contains("--no-sandbox")) return flags;
-    return flags.isEmpty() ? QByteArray("--no-sandbox") : flags + " --no-sandbox";
+    const QList<QByteArray> given = flags.split(' ');
+    QByteArray out = flags;
+    auto add = [&](const QByteArray& flag) {
+        if (!given.contains(flag)) out = out.isEmpty() ? flag : out + " " + flag;
+    };
+    // WebGL is allowed where Chromium's list of graphics drivers refuses it (a software GL, as
+    // on a machine without a graphics processor): Ruffle's renderer that draws filters and blend
+    // modes needs it.
+    add("--ignore-gpu-blocklist");
+    if (root) add("--no-sandbox");
+    return out;
 }
 
 void PrepareWebEngine() {

@@ -8,6 +8,8 @@
 //
 //   renderer     "auto" (Ruffle's own order: wgpu-webgl, then webgl, then canvas) or one of
 //                "wgpu-webgl", "webgl", "canvas"
+//   softwareRenderer  with "auto": the renderer to use instead where WebGL runs in software
+//                (no graphics processor), or null
 //   autoplay     true: a movie plays as soon as it has loaded, without a click
 //   networking   "none": the movie may not fetch or open anything; "all": Ruffle's defaults
 //   report       where events go: "console" (console.info lines "velkaro:" + JSON, read by the
@@ -31,6 +33,7 @@
   const settingsElement = document.getElementById('velkaro-settings');
   const settings = {
     renderer: 'auto',
+    softwareRenderer: null,
     autoplay: true,
     networking: 'none',
     report: 'none',
@@ -40,7 +43,6 @@
     ...(settingsElement ? JSON.parse(settingsElement.textContent) : {}),
   };
   const RENDERERS = ['wgpu-webgl', 'webgl', 'canvas'];
-  const rendererSetting = (name) => (RENDERERS.includes(name) ? name : null);
   const networked = settings.networking === 'all';
 
   window.RufflePlayer = window.RufflePlayer || {};
@@ -52,7 +54,7 @@
     letterbox: 'off',
     // Uncaught AVM1 errors are logged as warnings, player faults as errors.
     logLevel: 'warn',
-    preferredRenderer: rendererSetting(settings.renderer),
+    preferredRenderer: null, // chosen for each player (rendererFor)
     contextMenu: settings.contextMenu ? 'on' : 'off',
     warnOnUnsupportedContent: false,
     showSwfDownload: false,
@@ -61,6 +63,32 @@
     polyfills: false,
     backgroundColor: null,
   };
+
+  // What draws WebGL here: "none" (it does not start), "software" or "hardware"; found once.
+  let graphics = null;
+  const SOFTWARE_GL = /SwiftShader|llvmpipe|softpipe|software|Basic Render/i;
+  function webglGraphics() {
+    if (graphics) return graphics;
+    const canvas = document.createElement('canvas');
+    const gl = canvas.getContext('webgl2') || canvas.getContext('webgl');
+    if (!gl) return (graphics = 'none');
+    const info = gl.getExtension('WEBGL_debug_renderer_info');
+    const name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+    graphics = SOFTWARE_GL.test(name) ? 'software' : 'hardware';
+    return graphics;
+  }
+
+  // The renderer a new player is asked for: the one named, or for "auto" Ruffle's own order
+  // (null), except that where WebGL does not start the canvas renderer is asked for at once
+  // (Ruffle would try the WebGL ones first, for every player), and, for the page's own setting,
+  // its softwareRenderer where WebGL runs in software.
+  function rendererFor(name, pageSetting) {
+    if (RENDERERS.includes(name)) return name;
+    const gl = webglGraphics();
+    if (gl === 'none') return 'canvas';
+    if (pageSetting && gl === 'software' && RENDERERS.includes(settings.softwareRenderer)) return settings.softwareRenderer;
+    return null;
+  }
 
   // Where events go.
   const listeners = [];
@@ -218,7 +246,8 @@
 
   // Plays the movie at `url` in a new player beneath the one showing. Options: id (counting up
   // when left out), width and height until the movie says its own, renderer (in place of the
-  // page's), maxExecutionDuration (seconds a script may run), loadMs. Answers the id.
+  // page's: one of RENDERERS or "auto"), maxExecutionDuration (seconds a script may run),
+  // loadMs. Answers the id.
   function load(url, options = {}) {
     const id = options.id || lastId + 1;
     lastId = Math.max(lastId, id);
@@ -293,8 +322,11 @@
     });
     // Relative URLs in the movie (XML.load('data.xml')) are taken from the movie's folder, as in
     // the Flash Player, not from the page's.
-    const config = { url, base: new URL('.', new URL(url, document.baseURI)).href };
-    if (options.renderer) config.preferredRenderer = rendererSetting(options.renderer);
+    const config = {
+      url,
+      base: new URL('.', new URL(url, document.baseURI)).href,
+      preferredRenderer: rendererFor(options.renderer || settings.renderer, !options.renderer),
+    };
     if (options.maxExecutionDuration) config.maxExecutionDuration = options.maxExecutionDuration;
     entry.api
       .load(config)

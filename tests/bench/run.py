@@ -226,6 +226,17 @@ def main():
             name, ours["bytes_in"], ours["bytes_out"], ours["best_ms"], ours["single_ms"],
             ours["zlib_best_ms"], ours["ratio"], ours["single_ratio"]))
     print("\nWorst deflate ratio: %.3f (on one thread: %.3f)" % (worst, worst_single))
+
+    # ---- code intelligence ----
+    # The program is kept apart from the folder the in-process benchmarks read.
+    queries = os.path.join(folder, "query")
+    os.makedirs(queries, exist_ok=True)
+    program = generate(queries, "routines-20000.pas", ["routines", "20000", "--lang", "pas"])
+    print("\nCode intelligence: queries on a 20 000-line program that uses the Flash unit\n",
+          flush=True)
+    query = subprocess.run([os.path.join(build, "velkaro_query_bench"), program, "21"])
+    if query.returncode != 0:
+        errors.append("velkaro_query_bench exited %d" % query.returncode)
     for e in errors:
         print("ERROR " + e)
     return 1 if errors else 0

@@ -5,11 +5,12 @@
 //
 //   html_page.js FOLDER [SPEC.json]
 //
-// SPEC is a JSON array of {"width": w, "height": h, "points": [[x, y]...], "file": png to keep};
+// SPEC is a JSON array of {"width": w, "height": h, "points": [[x, y]...], "lines": how many
+// trace lines to wait for (4 when left out), "file": png to keep};
 // without it, one window of 800x600 is opened. Serves FOLDER from a
 // static http server on 127.0.0.1 (a free port) and, for each window size, opens index.html in
 // Debian's headless Chromium (started as the player starts it) with nothing but a click-free page
-// load, waits until the movie has traced a few lines, and takes a screenshot of the window.
+// load, waits until the movie has traced the lines asked for, and takes a screenshot of the window.
 // Prints one JSON line:
 //   {"errors": [...], "windows": [{"width", "height", "traces": [...], "pixels": ["RRGGBB"...],
 //    "scrollWidth", "scrollHeight", "overlay": text of any splash, play button or panic shown
@@ -19,7 +20,8 @@
 const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
-const zlib = require('node:zlib');
+
+const { decodePng, pixel } = require('./png');
 
 const PLAYER = path.join(__dirname, '..', '..', 'player', 'lib', 'player.js');
 
@@ -52,56 +54,6 @@ function serve(folder) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-// The colour at (x, y) of an 8-bit RGB or RGBA PNG without interlacing, as Chromium writes them.
-function pngPixels(buffer, points) {
-  let offset = 8;
-  let width = 0;
-  let channels = 0;
-  const data = [];
-  while (offset < buffer.length) {
-    const length = buffer.readUInt32BE(offset);
-    const type = buffer.toString('latin1', offset + 4, offset + 8);
-    const body = buffer.subarray(offset + 8, offset + 8 + length);
-    if (type === 'IHDR') {
-      width = body.readUInt32BE(0);
-      channels = body[9] === 6 ? 4 : 3;
-    } else if (type === 'IDAT') data.push(body);
-    offset += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(data));
-  const stride = width * channels;
-  const rows = [];
-  let previous = Buffer.alloc(stride);
-  for (let y = 0; (y + 1) * (stride + 1) <= raw.length; y++) {
-    const filter = raw[y * (stride + 1)];
-    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
-    for (let i = 0; i < stride; i++) {
-      const a = i >= channels ? line[i - channels] : 0;
-      const b = previous[i];
-      const c = i >= channels ? previous[i - channels] : 0;
-      let add = 0;
-      if (filter === 1) add = a;
-      else if (filter === 2) add = b;
-      else if (filter === 3) add = (a + b) >> 1;
-      else if (filter === 4) {
-        const p = a + b - c;
-        const pa = Math.abs(p - a);
-        const pb = Math.abs(p - b);
-        const pc = Math.abs(p - c);
-        add = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-      }
-      line[i] = (line[i] + add) & 0xff;
-    }
-    rows.push(line);
-    previous = line;
-  }
-  return points.map(([x, y]) => {
-    if (y < 0 || y >= rows.length || x < 0 || x >= width) return null;
-    const at = x * channels;
-    return ((rows[y][at] << 16) | (rows[y][at + 1] << 8) | rows[y][at + 2]).toString(16).toUpperCase().padStart(6, '0');
-  });
-}
-
 async function openWindow(player, origin, spec, errors) {
   const window = { width: spec.width, height: spec.height, traces: [], pixels: [], scrollWidth: 0, scrollHeight: 0, overlay: '' };
   const context = await player.browser.newContext({ viewport: { width: spec.width, height: spec.height } });
@@ -120,9 +72,11 @@ async function openWindow(player, origin, spec, errors) {
       }),
     );
     const started = Date.now();
-    while (window.traces.filter((l) => l.startsWith('tick')).length < 3 && Date.now() - started < 30000) {
+    while (window.traces.length < (spec.lines || 4) && Date.now() - started < 30000) {
       await new Promise((resolve) => setTimeout(resolve, 50));
     }
+    // A few frames more, for what the frame that traced drew.
+    await new Promise((resolve) => setTimeout(resolve, 200));
     const state = await page.evaluate(() => {
       const element = document.querySelector('#stage > *');
       const shadow = element && element.shadowRoot;
@@ -139,7 +93,8 @@ async function openWindow(player, origin, spec, errors) {
     Object.assign(window, state);
     const png = await page.screenshot({ type: 'png' });
     if (spec.file) fs.writeFileSync(spec.file, png);
-    window.pixels = pngPixels(png, spec.points || []);
+    const image = decodePng(png);
+    window.pixels = (spec.points || []).map(([x, y]) => pixel(image, x, y));
   } finally {
     await context.close();
   }

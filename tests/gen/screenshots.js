@@ -14,65 +14,13 @@
 //    "changed": share of pixels that differ from the shot before (0 for the first)}]}
 const fs = require('node:fs');
 const path = require('node:path');
-const zlib = require('node:zlib');
+
+const { decodePng, pixel } = require('./png');
 
 const PLAYER = path.join(__dirname, '..', '..', 'player', 'lib', 'player.js');
 const { LOAD_MS } = require(path.join(__dirname, '..', '..', 'player', 'lib', 'defaults.js'));
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// The RGB pixels of an 8-bit RGB or RGBA PNG, as Chromium writes screenshots.
-function decodePng(buffer) {
-  let offset = 8;
-  let width = 0;
-  let height = 0;
-  let channels = 0;
-  const data = [];
-  while (offset < buffer.length) {
-    const length = buffer.readUInt32BE(offset);
-    const type = buffer.toString('latin1', offset + 4, offset + 8);
-    const body = buffer.subarray(offset + 8, offset + 8 + length);
-    if (type === 'IHDR') {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      const depth = body[8];
-      const colourType = body[9];
-      if (depth !== 8 || (colourType !== 2 && colourType !== 6) || body[12] !== 0) {
-        throw new Error(`unsupported PNG (depth ${depth}, colour type ${colourType}, interlace ${body[12]})`);
-      }
-      channels = colourType === 6 ? 4 : 3;
-    } else if (type === 'IDAT') data.push(body);
-    offset += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(data));
-  const stride = width * channels;
-  const rgb = Buffer.alloc(width * height * 3);
-  let previous = Buffer.alloc(stride);
-  for (let y = 0; y < height; y++) {
-    const filter = raw[y * (stride + 1)];
-    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
-    for (let i = 0; i < stride; i++) {
-      const a = i >= channels ? line[i - channels] : 0;
-      const b = previous[i];
-      const c = i >= channels ? previous[i - channels] : 0;
-      let add = 0;
-      if (filter === 1) add = a;
-      else if (filter === 2) add = b;
-      else if (filter === 3) add = (a + b) >> 1;
-      else if (filter === 4) {
-        const p = a + b - c;
-        const pa = Math.abs(p - a);
-        const pb = Math.abs(p - b);
-        const pc = Math.abs(p - c);
-        add = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-      }
-      line[i] = (line[i] + add) & 0xff;
-    }
-    for (let x = 0; x < width; x++) line.copy(rgb, (y * width + x) * 3, x * channels, x * channels + 3);
-    previous = line;
-  }
-  return { width, height, rgb };
-}
 
 function measure(image, before, points) {
   const counts = new Map();
@@ -90,11 +38,7 @@ function measure(image, before, points) {
     }
   }
   const total = image.width * image.height;
-  const pixels = points.map(([x, y]) =>
-    x < image.width && y < image.height
-      ? image.rgb.readUIntBE((y * image.width + x) * 3, 3).toString(16).toUpperCase().padStart(6, '0')
-      : null,
-  );
+  const pixels = points.map(([x, y]) => pixel(image, x, y));
   return { width: image.width, height: image.height, pixels, colours: counts.size, top: top / total, changed: changed / total };
 }
 

@@ -491,8 +491,7 @@ class MainFormTest : public velkaro::test::FolderTest {
             << QString("Unknown member\nnote: Valeu is not a member of TB or of its ancestors\n"
                        "note: did you mean Value?")
             << 4;
-        QTest::newRow("no note") << QByteArray("  count := true;") << QString("Integer expected")
-                                 << 15;
+        QTest::newRow("no note") << QByteArray("  exit;") << QString("Exit!") << 2;
     }
 
     // The preview's first place: beside the window when there is room, else in the top right

@@ -164,15 +164,25 @@ class Typist : public QThread {
     QWidget* editor_;
 };
 
-// The editor's painting after each key: when the key's character first shows.
+// The editor's painting after each key: when the key's character is painted, and when the
+// window's picture has been handed to the display (the event loop's next turn after the paint).
 class EchoWatch : public QObject {
   public:
-    std::vector<std::chrono::steady_clock::time_point> Shown;
+    std::vector<std::chrono::steady_clock::time_point> Painted, Shown;
     int Changed = 0; // keys that have reached the text
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            while (static_cast<int>(Shown.size()) < Changed)
-                Shown.push_back(std::chrono::steady_clock::now());
+        if (event->type() == QEvent::Paint && static_cast<int>(Painted.size()) < Changed) {
+            const int keys = Changed;
+            while (static_cast<int>(Painted.size()) < keys)
+                Painted.push_back(std::chrono::steady_clock::now());
+            QMetaObject::invokeMethod(
+                this,
+                [this, keys] {
+                    while (static_cast<int>(Shown.size()) < keys)
+                        Shown.push_back(std::chrono::steady_clock::now());
+                },
+                Qt::QueuedConnection);
+        }
         return false;
     }
 };
@@ -232,17 +242,23 @@ void Echo(const QString& program, bool onThisThread) {
         120000);
     typist.wait();
     form.Flash().WaitForCompile();
-    std::vector<double> echo;
-    for (size_t i = 0; i < std::min(typist.Sent.size(), watch.Shown.size()); ++i)
+    std::vector<double> echo, painted;
+    for (size_t i = 0; i < std::min(typist.Sent.size(), watch.Shown.size()); ++i) {
         echo.push_back(
             std::chrono::duration<double, std::milli>(watch.Shown[i] - typist.Sent[i]).count());
+        painted.push_back(
+            std::chrono::duration<double, std::milli>(watch.Painted[i] - typist.Sent[i]).count());
+    }
     const std::string what =
         std::string("keystroke to echo, ") + QFileInfo(program).fileName().toStdString() +
         (onThisThread ? ", compiled on the editor's thread" : ", Auto refresh (worker thread)");
     Report(what.c_str(), echo);
     if (!echo.empty()) {
         std::sort(echo.begin(), echo.end());
-        std::printf("  90th percentile %.1f ms; %d compiles begun\n", echo[echo.size() * 9 / 10],
+        std::sort(painted.begin(), painted.end());
+        std::printf("  90th percentile %.1f ms; to the paint (before the window goes to the "
+                    "display) median %.1f ms; %d compiles begun\n",
+                    echo[echo.size() * 9 / 10], painted[painted.size() / 2],
                     onThisThread ? compiles : form.Flash().CompileCount());
     }
     form.Editor()->SetModified(false);

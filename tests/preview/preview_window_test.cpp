@@ -5,7 +5,10 @@
 #include "ide/preview/SWFForm.h"
 #include "tests/preview/WebTest.h"
 
+#include <QFile>
+#include <QImage>
 #include <QMainWindow>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWebEngineView>
@@ -29,19 +32,23 @@ class PreviewWindowTest : public QObject {
     }
 
   private slots:
-    // Only root loses Chromium's sandbox; the user's own flags are kept.
+    // Only root loses Chromium's sandbox; WebGL is allowed for all; the user's own flags are
+    // kept, and none is given twice.
     void chromiumFlagsTurnTheSandboxOffOnlyForRoot_data() {
         QTest::addColumn<QByteArray>("flags");
         QTest::addColumn<bool>("root");
         QTest::addColumn<QByteArray>("result");
-        QTest::newRow("root") << QByteArray() << true << QByteArray("--no-sandbox");
+        QTest::newRow("root") << QByteArray() << true
+                              << QByteArray("--ignore-gpu-blocklist --no-sandbox");
         QTest::newRow("root, own flags")
-            << QByteArray("--lang=de") << true << QByteArray("--lang=de --no-sandbox");
+            << QByteArray("--lang=de") << true
+            << QByteArray("--lang=de --ignore-gpu-blocklist --no-sandbox");
         QTest::newRow("root, already off")
-            << QByteArray("--no-sandbox --lang=de") << true << QByteArray("--no-sandbox --lang=de");
-        QTest::newRow("user") << QByteArray() << false << QByteArray();
+            << QByteArray("--no-sandbox --lang=de --ignore-gpu-blocklist") << true
+            << QByteArray("--no-sandbox --lang=de --ignore-gpu-blocklist");
+        QTest::newRow("user") << QByteArray() << false << QByteArray("--ignore-gpu-blocklist");
         QTest::newRow("user, own flags")
-            << QByteArray("--lang=de") << false << QByteArray("--lang=de");
+            << QByteArray("--lang=de") << false << QByteArray("--lang=de --ignore-gpu-blocklist");
     }
     void chromiumFlagsTurnTheSandboxOffOnlyForRoot() {
         QFETCH(QByteArray, flags);
@@ -185,6 +192,52 @@ class PreviewWindowTest : public QObject {
         QCOMPARE(form.FFlash()->ShownId(), 2);
         QCOMPARE(errors_.size(), 1);
         QVERIFY(errors_[0].startsWith("Ruffle panic: "));
+    }
+
+    // The faithful renderer (the one velkaro-player asks for, and the preview's own choice where
+    // WebGL runs in hardware) draws the drop shadow, the blur, the blend mode and the
+    // half-transparent bitmap of tests/render/rendering.pas, checked at the pixels of
+    // tests/render/pixels.txt on the screen.
+    void faithfulRendererDrawsFiltersAndBitmapAlpha() {
+        const QString render = VELKARO_SOURCE_DIR "/tests/render/";
+        velkaro::CompileOptions options;
+        options.OutputPath = dir_.filePath("rendering.swf").toStdString();
+        velkaro::CompileFile((render + "rendering.pas").toStdString(), true, options);
+        QFile file(dir_.filePath("rendering.swf"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        RuffleView view;
+        view.SetRenderer("auto");
+        QStringList traces;
+        connect(&view, &RuffleView::Trace, this, [&](const QString& line) { traces << line; });
+        view.setWindowFlags(Qt::FramelessWindowHint);
+        view.resize(200, 120);
+        view.move(0, 0);
+        view.show();
+        QVERIFY(view.Play(file.readAll(), QSize(200, 120)) == 1);
+        QTRY_COMPARE_WITH_TIMEOUT(traces, QStringList({"drawn"}), velkaro::test::PlayTimeout);
+        QCOMPARE(view.Renderer(), QString("wgpu-webgl"));
+        QTest::qWait(500); // the frames after the one that traced, drawn
+        const QPoint origin = view.mapToGlobal(QPoint(0, 0));
+        const QImage shot =
+            view.screen()->grabWindow(0, origin.x(), origin.y(), 200, 120).toImage();
+        QFile table(render + "pixels.txt");
+        QVERIFY(table.open(QIODevice::ReadOnly | QIODevice::Text));
+        QStringList wrong;
+        while (!table.atEnd()) {
+            const QString line = QString::fromUtf8(table.readLine()).trimmed();
+            if (line.isEmpty() || line.startsWith('#')) continue;
+            const QStringList field = line.split(' ');
+            const QColor got = shot.pixelColor(field[0].toInt(), field[1].toInt());
+            const QRgb want = field[2].toUInt(nullptr, 16);
+            const int tolerance = field[3].toInt();
+            if (std::abs(got.red() - qRed(want)) > tolerance ||
+                std::abs(got.green() - qGreen(want)) > tolerance ||
+                std::abs(got.blue() - qBlue(want)) > tolerance)
+                wrong << QString("%1 at %2,%3 is %4, not %5")
+                             .arg(field.mid(4).join(' '), field[0], field[1],
+                                  got.name().mid(1).toUpper(), field[2]);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
     }
 
     void unreadableMovieIsIgnored() {

@@ -1,6 +1,7 @@
 // The deflate encoder against zlib: byte-exact streams for known inputs, identical output to
 // zlib's compress2 at level 9 on a range of sizes and kinds of data, and round trips.
 #include "swf/DeflateEncoder.h"
+#include "swf/DeflatePipeline.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -320,6 +321,42 @@ INSTANTIATE_TEST_SUITE_P(Inputs, DeflateOracleTest, testing::ValuesIn(kOracleCas
                          [](const testing::TestParamInfo<OracleCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// The pipeline: the middle handed over in pieces of every size while chunks of it are parsed,
+// then the whole input: zlib's stream, whatever the threads, the pieces and what surrounds the
+// middle; and when the input does not hold the middle where it was said to, still the input's.
+TEST(DeflateTest, PipelineGivesTheStreamOfTheWholeInput) {
+    struct Case {
+        const char* name;
+        std::string head, middle, tail;
+        unsigned threads;
+    };
+    const std::vector<Case> cases = {
+        {"movie code", MovieLike(3000), MovieLike(3 << 20, 4), Patterned(500), 4},
+        {"text, no head", "", Patterned(2500000, 3), "end", 3},
+        {"runs", Patterned(70000), MixedRuns(2 << 20, 18), RandomBytes(100), 5},
+        {"short middle", Patterned(100), Patterned(400000), "", 4},
+        {"one thread", "head", MovieLike(2 << 20, 6), "tail", 1},
+    };
+    for (const Case& c : cases) {
+        const std::string input = c.head + c.middle + c.tail;
+        const std::string expected = ZlibCompress(input);
+        std::mt19937 random(21);
+        TDeflatePipeline pipeline(c.threads);
+        for (std::size_t at = 0; at < c.middle.size();) {
+            const std::size_t n = std::min<std::size_t>(c.middle.size() - at, random() % 200000);
+            pipeline.Append(std::string_view(c.middle).substr(at, n));
+            at += n;
+        }
+        EXPECT_TRUE(pipeline.Finish(input, c.head.size()) == expected) << c.name;
+    }
+    TDeflatePipeline elsewhere(4);
+    const std::string middle = MovieLike(2 << 20, 7);
+    elsewhere.Append(middle);
+    std::string input = "xx" + middle;
+    input[100000] = static_cast<char>(input[100000] ^ 1);
+    EXPECT_TRUE(elsewhere.Finish(input, 2) == ZlibCompress(input)) << "a changed middle";
+}
 
 TEST(DeflateTest, IncompressibleInputUsesStoredBlocks) {
     const std::string input = RandomBytes(100000);

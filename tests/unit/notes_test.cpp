@@ -1,6 +1,7 @@
 // The notes after a compile error: each kind with its text and position, the error's own
 // message and position unchanged. A fixture unit folder stands for the unit library.
 #include "compiler/Compiler.h"
+#include "compiler/Diagnostics.h"
 #include "compiler/Notes.h"
 
 #include <gtest/gtest.h>
@@ -105,9 +106,10 @@ TEST_F(NotesTest, UnknownWords) {
         {"did you mean a keyword", "program P;\nvar b: Boolean;\nbegin\n  whle b do ;\nend.\n",
          "Unexpected token whle", 4, 3, {{4, 3, "did you mean while?"}}},
         {"nothing close", "program P;\nvar b: Boolean;\nbegin\n  zzyzx := 1;\nend.\n",
-         "Unexpected token zzyzx", 4, 3, {}},
+         "Unexpected token zzyzx", 4, 3, {{4, 3, "zzyzx is not declared"}}},
         {"a short word suggests nothing", "program P;\nvar a: Integer;\nbegin\n  a := 1 b := 2;\nend.\n",
-         "Unexpected token", 4, 10, {}},
+         "Unexpected token", 4, 10,
+         {{4, 10, "expected \";\" before \"b\""}, {4, 10, "b is not declared"}}},
     };
     for (const NoteCase& c : cases)
         Check(c);
@@ -152,7 +154,7 @@ TEST_F(NotesTest, WordsOfOtherPascals) {
                  "* 1000)"}}},
         {"a word after a blank is no exponent",
          "program P;\nvar d: Double; e3: Integer;\nbegin\n  d := 1.5 e3;\nend.\n",
-         "Unexpected token", 4, 12, {}},
+         "Unexpected token", 4, 12, {{4, 12, "expected \";\" before \"e3\""}}},
     };
     for (const NoteCase& c : cases)
         Check(c);
@@ -244,6 +246,559 @@ TEST_F(NotesTest, HandlerOfAnotherObjectAndClassWithoutConstructor) {
            {{4, 4, "TA has methods or array fields but no parent to make its objects: declare a "
                    "constructor in it (constructor Create;) and define it (constructor "
                    "TA.Create; begin end;)"}}});
+}
+
+// One mistake a program each, and everything `velkaro check` prints about it: the error, its
+// source line with the caret, and the notes.
+TEST_F(NotesTest, OneMistakeEach) {
+    struct Case {
+        const char* name;
+        const char* source;
+        const char* report; // as printed for main.pas
+    };
+    const Case cases[] = {
+        {"a missing ';' before a statement",
+         R"(program P;
+var x: Integer;
+begin
+  x := 1
+  trace('a');
+end.
+)",
+         R"(main.pas:5:3: error: Unexpected token
+    trace('a');
+    ^
+main.pas:5:3: note: expected ";" before "trace"
+)"},
+        {"a missing end",
+         R"(program P;
+var x: Integer;
+begin
+  if x > 0 then
+  begin
+    x := 2;
+end.
+)",
+         R"(main.pas:7:4: error: Unexpected token
+  end.
+     ^
+main.pas:7:4: note: expected "end" to close the "begin" at line 3
+)"},
+        {"the end of the file inside a block",
+         R"(program P;
+var x: Integer;
+begin
+  repeat
+    x := 2;
+)",
+         R"(main.pas:6:1: error: Unexpected end of file
+main.pas:6:1: note: expected "until" to close the "repeat" at line 4
+)"},
+        {"the last CASE arm without ';'",
+         R"(program P;
+var x: Integer;
+begin
+  case x of
+    1: trace('one');
+    2: trace('two')
+  end;
+end.
+)",
+         R"(main.pas:7:3: error: Unexpected token
+    end;
+    ^
+main.pas:7:3: note: expected ";" after the CASE arm
+main.pas:7:3: note: every CASE arm ends with ";", the last one too
+)"},
+        {"a list of CASE labels",
+         R"(program P;
+var x: Integer;
+begin
+  case x of
+    1, 2: trace('small');
+  end;
+end.
+)",
+         R"(main.pas:5:6: error: Unexpected token
+      1, 2: trace('small');
+       ^
+main.pas:5:6: note: a CASE arm takes one value, not a list: write an arm for each value (1: x; 2: x;)
+)"},
+        {"a range as a CASE label",
+         R"(program P;
+var x: Integer;
+begin
+  case x of
+    1..3: trace('small');
+  end;
+end.
+)",
+         R"(main.pas:5:7: error: Integer expected
+      1..3: trace('small');
+        ^
+main.pas:5:7: note: a CASE arm takes one value, not a range: test a range with IF, as in if (n >= 1) and (n <= 5) then ...
+)"},
+        {"an Integer joined to a String",
+         R"(program P;
+var n: Integer;
+begin
+  n := 3;
+  trace('n = ' + n);
+end.
+)",
+         R"(main.pas:5:19: error: String expected
+    trace('n = ' + n);
+                    ^
+main.pas:5:19: note: the left side is String, the right side is Integer
+main.pas:5:19: note: convert the right side with IntToStr(n)
+)"},
+        {"a Double for an Integer",
+         R"(program P;
+var n: Integer;
+begin
+  n := 7 / 2;
+end.
+)",
+         R"(main.pas:4:13: error: Integer expected
+    n := 7 / 2;
+              ^
+main.pas:4:13: note: 7 / 2 is of type Double
+main.pas:4:13: note: make an Integer of it with Trunc(7 / 2), or Round(7 / 2) of unit FlashMath
+)"},
+        {"comparisons joined with and",
+         R"(program P;
+var a, b: Integer;
+begin
+  if a > 0 and b > 0 then trace('both');
+end.
+)",
+         R"(main.pas:4:22: error: Type mismatch
+    if a > 0 and b > 0 then trace('both');
+                       ^
+main.pas:4:22: note: the left side is Boolean, the right side is Integer
+main.pas:4:22: note: and, or and xor are taken before comparisons: put each comparison in parentheses, as in (a > 0) and (b > 0)
+)"},
+        {"a chained comparison",
+         R"(program P;
+var a, b, c: Integer;
+begin
+  if a < b < c then trace('between');
+end.
+)",
+         R"(main.pas:4:16: error: Type mismatch
+    if a < b < c then trace('between');
+                 ^
+main.pas:4:16: note: the left side is Boolean, the right side is Integer
+main.pas:4:16: note: a comparison gives a Boolean, which compares with no number: write two comparisons, as in (a < b) and (b < c)
+)"},
+        {"an Integer as a condition",
+         R"(program P;
+var n: Integer;
+begin
+  if n then trace('x');
+end.
+)",
+         R"(main.pas:4:8: error: Boolean expected
+    if n then trace('x');
+         ^
+main.pas:4:8: note: n is of type Integer
+main.pas:4:8: note: a condition is a Boolean: compare the value, as in n <> 0
+)"},
+        {"an alias where exactly its type is wanted",
+         R"(program P;
+type TScore = Integer;
+var s: TScore;
+begin
+  s := 1;
+  trace(IntToStr(s));
+end.
+)",
+         R"(main.pas:6:19: error: Integer expected
+    trace(IntToStr(s));
+                    ^
+main.pas:6:19: note: s is of type TScore
+main.pas:6:19: note: TScore is another name of Integer, and exactly Integer is wanted here: declare s as Integer
+)"},
+        {"a routine declared below its first use",
+         R"(program P;
+procedure First;
+begin
+  Second;
+end;
+procedure Second;
+begin
+end;
+begin
+  First;
+end.
+)",
+         R"(main.pas:4:3: error: Unexpected token Second
+    Second;
+    ^
+main.pas:4:3: note: Second is declared at line 6, below its first use; move it above
+)"},
+        {"a name declared nowhere",
+         R"(program P;
+begin
+  total := 1;
+end.
+)",
+         R"(main.pas:3:3: error: Unexpected token total
+    total := 1;
+    ^
+main.pas:3:3: note: total is not declared
+)"},
+        {"a misspelt keyword",
+         R"(program P;
+var x: Integer;
+begin
+  if x > 0 thn x := 1;
+end.
+)",
+         R"(main.pas:4:12: error: Unexpected token
+    if x > 0 thn x := 1;
+             ^
+main.pas:4:12: note: expected "then" before "thn"
+main.pas:4:12: note: did you mean then?
+)"},
+        {"= for :=",
+         R"(program P;
+var x: Integer;
+begin
+  x = 5;
+end.
+)",
+         R"(main.pas:4:5: error: Unexpected token
+    x = 5;
+      ^
+main.pas:4:5: note: expected ":=" before "="
+main.pas:4:5: note: an assignment is written :=, and = compares
+)"},
+        {"';' before else",
+         R"(program P;
+var x: Integer;
+begin
+  if x > 0 then x := 1;
+  else x := 2;
+end.
+)",
+         R"(main.pas:5:3: error: Unexpected token else
+    else x := 2;
+    ^
+main.pas:5:3: note: no ";" goes before else: the ";" ends the IF statement (if a then x else y;)
+)"},
+        {"END closing a REPEAT",
+         R"(program P;
+var x: Integer;
+begin
+  repeat
+    x := 1;
+  end;
+end.
+)",
+         R"(main.pas:6:3: error: Unexpected token end
+    end;
+    ^
+main.pas:6:3: note: expected "until" to close the "repeat" at line 4
+)"},
+        {"a constant assigned",
+         R"(program P;
+const Width = 5;
+begin
+  Width := 6;
+end.
+)",
+         R"(main.pas:4:3: error: Unexpected token Width
+    Width := 6;
+    ^
+main.pas:4:3: note: Width is a constant, which cannot be assigned: declare a variable to change it
+)"},
+        {"a type as a statement",
+         R"(program P;
+begin
+  Integer := 5;
+end.
+)",
+         R"(main.pas:3:3: error: Unexpected symbol TBaseType 
+    Integer := 5;
+    ^
+main.pas:3:3: note: Integer is a type: a statement starts with a variable, a routine, a class or a keyword
+)"},
+        {"GetTimer as a statement",
+         R"(program P;
+begin
+  GetTimer;
+end.
+)",
+         R"(main.pas:3:3: error: Unexpected token GetTimer
+    GetTimer;
+    ^
+main.pas:3:3: note: GetTimer is a function: use its value, as in t := GetTimer;
+)"},
+        {"a parameter as the FOR variable",
+         R"(program P;
+procedure Count(n: Integer);
+begin
+  for n := 1 to 3 do trace('x');
+end;
+begin
+end.
+)",
+         R"(main.pas:4:7: error: Unexpected token
+    for n := 1 to 3 do trace('x');
+        ^
+main.pas:4:7: note: a FOR loop counts with a variable declared with var, of type Integer (not a parameter or a property)
+)"},
+        {"an array literal where no array is wanted",
+         R"(program P;
+var n: Integer;
+begin
+  n := Length([1, 2]);
+end.
+)",
+         R"(main.pas:4:15: error: Unexpected token [
+    n := Length([1, 2]);
+                ^
+main.pas:4:15: note: an array literal [...] stands only where an array is wanted: assign it to an array variable, or pass it for an array parameter
+)"},
+        {"inherited in an expression",
+         R"(program P;
+type
+  TShape = class
+    constructor Create;
+    function Area: Integer;
+  end;
+  TSquare = class(TShape)
+    function Area: Integer;
+  end;
+constructor TShape.Create; begin end;
+function TShape.Area: Integer; begin Result := 1; end;
+function TSquare.Area: Integer;
+begin
+  Result := inherited Area * 2;
+end;
+begin
+end.
+)",
+         R"(main.pas:14:13: error: Unexpected token inherited
+    Result := inherited Area * 2;
+              ^
+main.pas:14:13: note: inherited is a statement and gives no value: to use the parent's result, let the parent's method store it in a field, and read the field after inherited Name;
+)"},
+        {"inherited inside an IF",
+         R"(program P;
+type
+  TShape = class
+    constructor Create;
+    procedure Show;
+  end;
+  TSquare = class(TShape)
+    procedure Show;
+  end;
+constructor TShape.Create; begin end;
+procedure TShape.Show; begin end;
+procedure TSquare.Show;
+begin
+  if true then inherited Show;
+end;
+begin
+end.
+)",
+         R"(main.pas:14:16: error: Unexpected token inherited
+    if true then inherited Show;
+                 ^
+main.pas:14:16: note: inherited stands as a statement of its own in a method's body, not inside if, for, while or begin ... end: there it calls the parent's method
+)"},
+        {"High of a constant array",
+         R"(program P;
+const
+  Primes: array[0..3] of Integer = (2, 3, 5, 7);
+var i: Integer;
+begin
+  for i := 0 to High(Primes) do trace(IntToStr(Primes[i]));
+end.
+)",
+         R"(main.pas:6:22: error: Unexpected token
+    for i := 0 to High(Primes) do trace(IntToStr(Primes[i]));
+                       ^
+main.pas:6:22: note: High and Low take an array variable, and Primes is a constant: its indexes are 0 to 3, and Length(Primes) counts its elements
+)"},
+        {"a property as an object argument",
+         R"(program P;
+type
+  TRect = external class(Object)
+  end;
+  TCanvas = external class(Object)
+    property Bounds: TRect;
+    procedure Fill(r: TRect);
+  end;
+var canvas: TCanvas;
+begin
+  canvas.Fill(canvas.Bounds);
+end.
+)",
+         R"(main.pas:11:28: error: Unexpected TProperty
+    canvas.Fill(canvas.Bounds);
+                             ^
+main.pas:11:28: note: Bounds is a property of TCanvas, and an object argument takes a variable, a field or a construction: store Bounds in a variable first and pass the variable
+)"},
+        {"a member of a call's result",
+         R"(program P;
+type
+  TPoint = external class(flash.geom.Point)
+    constructor Create(x, y: Double);
+    property x: Double;
+  end;
+var d: Double;
+function Polar(r: Double): TPoint;
+begin
+  Result := TPoint.Create(r, 0);
+end;
+begin
+  d := Polar(2).x;
+end.
+)",
+         R"(main.pas:13:16: error: Integer or Double expected
+    d := Polar(2).x;
+                 ^
+main.pas:13:16: note: the result of Polar takes no member here: store it in a variable first (v := Polar(...);) and take the member of the variable
+)"},
+        {"a constructor of a clip class that makes no clip",
+         R"(program P;
+type
+  TClip = external class(MovieClip)
+    constructor Create(parent: TClip; name: String; depth: Integer) as parent.createEmptyMovieClip;
+  end;
+  TBall = class(TClip)
+    Speed: Integer;
+    constructor Create;
+  end;
+constructor TBall.Create;
+begin
+  Speed := 3;
+end;
+begin
+end.
+)",
+         R"(main.pas:12:3: error: Unexpected token
+    Speed := 3;
+    ^
+main.pas:12:3: note: TBall derives from a player class, whose object its constructor must make first: begin the body with inherited Create(...), which calls TClip.Create(parent: TClip; name: String; depth: Integer); or leave the constructor out, and TBall gets one that takes the same arguments
+)"},
+        {"a record",
+         R"(program P;
+type
+  TPoint = record
+    x, y: Integer;
+  end;
+begin
+end.
+)",
+         R"(main.pas:3:12: error: Type expected
+    TPoint = record
+             ^
+main.pas:3:12: note: there are no records: declare a class with the fields and a constructor (TPoint = class x, y: Integer; constructor Create; end;)
+)"},
+        {"an enumeration",
+         R"(program P;
+type
+  TColor = (Red, Green, Blue);
+begin
+end.
+)",
+         R"(main.pas:3:12: error: Type expected
+    TColor = (Red, Green, Blue);
+             ^
+main.pas:3:12: note: there are no enumerations: declare Integer constants (const Red = 0; Green = 1;) and use Integer
+)"},
+        {"a set",
+         R"(program P;
+var letters: set of Char;
+begin
+end.
+)",
+         R"(main.pas:2:14: error: Type expected
+  var letters: set of Char;
+               ^
+main.pas:2:14: note: there are no sets: use an array of Boolean, or the bits of an Integer (and, or)
+)"},
+        {"a pointer",
+         R"(program P;
+var p: ^Integer;
+begin
+end.
+)",
+         R"(main.pas:2:8: error: Unknown symbol ^
+  var p: ^Integer;
+         ^
+main.pas:2:8: note: there are no pointers: a variable of a class refers to its object already
+)"},
+        {"a forward declaration",
+         R"(program P;
+procedure Later; forward;
+begin
+end.
+)",
+         R"(main.pas:2:18: error: Unexpected token
+  procedure Later; forward;
+                   ^
+main.pas:2:18: note: there are no forward declarations: declare the routine above its first use (a method may be called anywhere after its class)
+)"},
+        {"goto",
+         R"(program P;
+begin
+  goto 10;
+end.
+)",
+         R"(main.pas:3:3: error: Unexpected token goto
+    goto 10;
+    ^
+main.pas:3:3: note: there is no goto: loop with WHILE or REPEAT, and leave a routine with EXIT
+)"},
+        {"a character of a String assigned",
+         R"(program P;
+var s: String;
+begin
+  s := 'abc';
+  s[2] := 'x';
+end.
+)",
+         R"(main.pas:5:5: error: Array expected
+    s[2] := 'x';
+      ^
+main.pas:5:5: note: a character of a String variable cannot be assigned: build the string anew, as in s := Copy(s, 1, i - 1) + c + Copy(s, i + 1, Length(s))
+)"},
+        {"a typed constant that is no array",
+         R"(program P;
+const
+  Limit: Integer = 5;
+begin
+end.
+)",
+         R"(main.pas:3:20: error: Unexpected token
+    Limit: Integer = 5;
+                     ^
+main.pas:3:20: note: a constant with a type must be an array: write const Limit = value; (its type is the value's)
+)"},
+    };
+    CompileOptions options;
+    options.UnitFolders = {folder_};
+    const std::string path = folder_ + "/main.pas";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("main.pas", c.source);
+        try {
+            CompileFile(path, false, options);
+            ADD_FAILURE() << "compiled";
+        } catch (const CompilerException& e) {
+            std::string report = CompileErrorReport(e);
+            const std::string folder = folder_ + "/";
+            for (size_t at = report.find(folder); at != std::string::npos; at = report.find(folder))
+                report.erase(at, folder.size());
+            EXPECT_EQ(report, c.report);
+        }
+    }
+    fs::remove(path);
 }
 
 TEST(Notes, EditDistanceIgnoresCase) {
