@@ -25,4 +25,15 @@ constexpr char Upper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// For every byte: its upper case when it can continue an identifier, else 0. One look-up
+// tells the lexer both whether a word goes on and what it adds to the word's value.
+inline constexpr auto WordUpper = [] {
+    struct {
+        char Of[256] = {};
+    } table;
+    for (int c = 0; c < 256; ++c)
+        if (IsWordChar(static_cast<char>(c))) table.Of[c] = Upper(static_cast<char>(c));
+    return table;
+}();
+
 } // namespace velkaro

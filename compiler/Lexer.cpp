@@ -7,6 +7,9 @@
 #include "compiler/Symbols.h"
 #include "swf/Actions.h"
 
+#include <bit>
+#include <cstring>
+
 namespace velkaro {
 
 TParser::TParser(Compilation& compilation, std::unique_ptr<TSourceProvider> provider)
@@ -32,23 +35,33 @@ void TParser::ReadToken() {
 }
 
 // A word is taken in sweeps over the block (a word at the end of a block goes on in the next),
-// upper-cased on the way.
+// upper-cased on the way. A short word, taken in one sweep, has its name key made from the
+// sweep's bytes.
 void TParser::WordToken() {
     Current = Token::Identifier;
+    char upper[64 + 8];
+    size_t length = 0;
     do {
         const std::string_view pending = Pending();
-        char upper[64];
-        size_t length = 0;
+        length = 0;
         do {
-            const char c = Upper(pending[length]);
-            upper[length] = c;
+            upper[length] = WordUpper.Of[static_cast<unsigned char>(pending[length])];
             ++length;
-        } while (length < pending.size() && length < sizeof upper && IsWordChar(pending[length]));
+        } while (length < pending.size() && length < 64 &&
+                 WordUpper.Of[static_cast<unsigned char>(pending[length])] != 0);
         RawText.append(pending.data(), length);
         Value.append(upper, length);
         Skip(length);
     } while (IsWordChar(LookAhead));
-    const uint64_t key = NameKey(Value);
+    uint64_t key;
+    if (Value.size() == length && length < 8) {
+        std::memset(upper + length, 0, 8);
+        std::memcpy(&key, upper, 8);
+        key = (key & ((uint64_t{1} << (8 * Value.size())) - 1)) | uint64_t{Value.size()} << 56;
+        if constexpr (std::endian::native != std::endian::little) key = NameKey(Value);
+    } else {
+        key = NameKey(Value);
+    }
     C.SymbolIndex.Prefetch(key); // in a large program the global slot is far from the cache
     if (Token k = MatchKeyword(Value, Context); k != Token::Identifier) {
         Current = k;
@@ -353,8 +366,8 @@ TSymbol* TParser::AncestorMember(TClass* cls, TClass* lacking) {
     for (TClass* c = cls->Parent; c; c = c->Parent)
         if (TSymbol* s = SkipOwnMember(c)) return s;
     if (C.Query)
-        C.Query->MembersWanted(*this, lacking,
-                               lacking == cls ? MemberChoice::OfInstance : MemberChoice::OfAncestors);
+        C.Query->MembersWanted(
+            *this, lacking, lacking == cls ? MemberChoice::OfInstance : MemberChoice::OfAncestors);
     Error("Unknown member", MemberNotes(*this, cls, lacking));
 }
 

@@ -36,11 +36,28 @@
 // bytes means same three bytes), so when no entry within reach of the head's group has it, and
 // the chain ends within the group, the search is skipped: it would have found nothing.
 //
+// Runs. Inside a long match whose bytes repeat with a period of up to 8 (zeros, a solid colour),
+// each position hashes like the one a period before, so when the period's hashes differ its chain
+// predecessor is that position: its links are that one's pushed by one, and no head is read or
+// written until the run ends (InsertMatch). The chains come out as one insertion at a time makes
+// them.
+//
 // Blocks. A block ends after 16383 symbols, or at the end of the input, as zlib's does with its
 // default memory level. Its trees are built as zlib builds them (the heap ordered by frequency,
 // then depth; the same fix of lengths over 15, resp. 7, bits), and it goes out as whichever of
 // stored, fixed or dynamic zlib's size estimate picks. Bits are gathered in a 64-bit word and
 // written 8 bytes at a time.
+//
+// Threads. The chains a search sees depend only on the input and the position, and so does
+// where the window's base stands at a step (SlideThreshold); what carries from one position to
+// the next is only the lazy parse's pending match, and two parses that are both settled (no
+// match pending) at the same step go on alike. A long input is therefore parsed in chunks on
+// threads (TChunkParse: each from a guessed settled start, after the 32 KB before it have gone
+// into its chains), each chunk's parse taken over from the first step at which it and the parse
+// before it are both settled, and the blocks are cut from the joined symbols by count, their
+// trees built and written on the threads too (swf/ParallelDeflate.cpp). The compiler starts this
+// before the movie is whole (swf/DeflatePipeline.h). Every step of each parse is the one-threaded
+// encoder's, so the stream is the same on any number of threads.
 #pragma once
 
 #include "swf/Deflate.h"

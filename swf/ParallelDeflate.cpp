@@ -390,7 +390,12 @@ constexpr std::size_t kPipelineChunk = 512 * 1024;
 
 struct TDeflatePipeline::TImpl {
     unsigned threads;
-    std::string middle;                // every byte appended
+    // The middle's bytes from `kept` on (those a chunk not taken yet needs), how many have
+    // come, and their Adler-32, by which Finish knows the input holds them.
+    std::string middle;
+    std::size_t kept = 0;
+    std::size_t size = 0;
+    std::uint32_t adler = 1;
     std::size_t next = kPipelineStart; // where the next chunk starts in the middle
     // Each chunk taken: its start in the middle, and its parse on its copy (positions from the
     // copy's start, kLeadIn before the chunk's).
@@ -438,9 +443,10 @@ struct TDeflatePipeline::TImpl {
 
     // Gives a thread the chunks whose bytes, lead-out included, have all come.
     void Take() {
-        while (middle.size() >= next + kPipelineChunk + kOverlap + kLeadOut) {
+        while (size >= next + kPipelineChunk + kOverlap + kLeadOut) {
             const std::size_t from = next - kLeadIn;
-            std::string bytes = middle.substr(from, kLeadIn + kPipelineChunk + kOverlap + kLeadOut);
+            std::string bytes =
+                middle.substr(from - kept, kLeadIn + kPipelineChunk + kOverlap + kLeadOut);
             TTaken chunk{next, {}};
             chunk.Parse.Start = kLeadIn;
             chunk.Parse.Base = 0;
@@ -463,6 +469,11 @@ struct TDeflatePipeline::TImpl {
                 }
             }
             next += kPipelineChunk;
+        }
+        // What no chunk needs any more goes, a few chunks at a time.
+        if (next - kLeadIn - kept >= 4 * kPipelineChunk) {
+            middle.erase(0, next - kLeadIn - kept);
+            kept = next - kLeadIn;
         }
         if (workers.empty() && !queue.empty()) {
             // No thread could be started: this one parses them.
@@ -497,6 +508,9 @@ TDeflatePipeline::~TDeflatePipeline() {
 void TDeflatePipeline::Append(std::string_view bytes) {
     if (impl_->threads <= 1) return; // nothing is done before Finish
     impl_->middle += bytes;
+    impl_->size += bytes.size();
+    impl_->adler = UpdateAdler32(impl_->adler, reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                 bytes.size());
     impl_->Take();
 }
 
@@ -509,9 +523,11 @@ std::string TDeflatePipeline::Finish(std::string_view stream, std::size_t middle
     p.Stop();
     if (p.failure) std::rethrow_exception(p.failure);
     const std::size_t size = stream.size();
-    // The chunks stand for bytes of the stream only if it holds the middle where it was said to.
-    if (p.taken.empty() || middleAt + p.middle.size() > size ||
-        std::memcmp(stream.data() + middleAt, p.middle.data(), p.middle.size()) != 0)
+    // The chunks stand for bytes of the input only if it holds the middle where it was said to
+    // (by their Adler-32: a check that the code handed over was not changed after).
+    if (p.taken.empty() || middleAt + p.size > size ||
+        UpdateAdler32(1, reinterpret_cast<const std::uint8_t*>(stream.data()) + middleAt, p.size) !=
+            p.adler)
         return CompressString(stream, p.threads);
     // The head up to the first chunk taken, the chunks, then what is left, in chunks again.
     std::vector<std::size_t> starts{0};

@@ -21,6 +21,8 @@ plays() {
         return
     fi
     # The player runs until its window is closed: it is ended once the three answers are in.
+    # (The output file is made first: the wait below must not read it before the player has.)
+    : >"$out"
     setsid xvfb-run -a "$PLAYER" $flag "$work/prog/escape.swf" >"$out" 2>&1 &
     local pid=$! waited=0
     while [ $waited -lt 600 ] && [ "$(grep -cE '^(beside|outside|remote): ' "$out")" -lt 3 ]; do

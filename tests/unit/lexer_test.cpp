@@ -294,10 +294,15 @@ struct Read {
 
 std::vector<Read> ReadAll(std::unique_ptr<TSourceProvider> provider) {
     Compilation c({});
-    auto* v = c.New<TVariable>();
-    v->Name = "WORLD_12";
-    v->Next = c.Symbols;
-    c.Symbols = v;
+    // A name of 8 characters (found by its hash) and a shorter one (its own key), among enough
+    // others for the names to be looked up by key.
+    for (const char* name :
+         {"WORLD_12", "ABC", "V1", "V2", "V3", "V4", "V5", "V6", "V7", "V8", "V9", "V10"}) {
+        auto* v = c.New<TVariable>();
+        v->Name = name;
+        v->Next = c.Symbols;
+        c.Symbols = v;
+    }
     TParser p(c, std::move(provider));
     p.Context = 6;
     std::vector<Read> out;
@@ -316,6 +321,7 @@ TEST(Lexer, BlockBoundariesChangeNothing) {
     ASSERT_EQ(whole.size(), 12u);
     EXPECT_EQ(whole[1].token, T::VariableName);
     EXPECT_EQ(whole[1].raw, "world_12");
+    EXPECT_EQ(whole[3].token, T::VariableName);
     EXPECT_EQ(whole[3].line, 2);
     EXPECT_EQ(whole[3].column, 4);
     EXPECT_EQ(whole[5].value, "LONGERWORD12345");
