@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTextBlock>
@@ -199,6 +200,20 @@ class FlashMenuTest : public velkaro::test::FolderTest {
         QVERIFY(!form.Act("mnAutoRefresh")->isChecked() && form.Act("mnUsePlayer")->isChecked());
         form.Act("mnUsePlayer")->trigger();
         QVERIFY(!form.Act("mnAutoRefresh")->isChecked() && !form.Act("mnUsePlayer")->isChecked());
+    }
+
+    // Movies reach no network unless the settings file says "AllowNetwork=true" in [Flash]:
+    // then the preview and the stand-alone players let them.
+    void theNetworkIsAllowedByTheSettingsFileOnly() {
+        for (bool allow : {false, true}) {
+            {
+                QSettings settings(Settings(), QSettings::IniFormat);
+                settings.setValue("Flash/AllowNetwork", allow);
+            }
+            TestForm form(Settings());
+            QCOMPARE(form.Flash().AllowNetwork(), allow);
+            QCOMPARE(form.Preview()->FFlash()->AllowNetwork(), allow);
+        }
     }
 
     // "Use player": every Run starts a new player; the earlier ones go on running.
