@@ -154,6 +154,10 @@ class CauseNoter {
             Add(NoteKind::AlreadyDeclared,
                 {cause_.Name, cause_.Owner.empty() ? "" : " " + cause_.Owner});
             break;
+        case CauseKind::NoBody: Add(NoteKind::NoBody, {cause_.Name, cause_.Owner}); break;
+        case CauseKind::ParameterType: Add(NoteKind::ParameterType); break;
+        case CauseKind::InheritedMember: Add(NoteKind::InheritedField, {cause_.Name}); break;
+        case CauseKind::ExitOutside: Add(NoteKind::ExitOutside); break;
         case CauseKind::Word:
         case CauseKind::ExpectedWord: break;
         }

@@ -263,7 +263,7 @@ void TCompiler::CheckClass(TUserClass* cls, std::unordered_set<const TUserClass*
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         for (TSymbol* m = (*it)->Members; m; m = m->Next)
             if (auto method = As<TMethod>(m); method && !method->Defined)
-                Error("Declaration not solved " + (*it)->FlashName + "." + method->FlashName);
+                NoBody(*it, method);
         checked.insert(*it);
     }
 }
@@ -277,6 +277,19 @@ void TCompiler::HandOverCode() {
                           static_cast<std::size_t>(static_cast<double>(CodeHandedOver) *
                                                    static_cast<double>(SourceSize) /
                                                    static_cast<double>(read)));
+}
+
+// "Declaration not solved": a method of the class has no definition; the cause has the heading
+// of the one it needs.
+void TCompiler::NoBody(TUserClass* cls, TMethod* method) {
+    ErrorCause cause = CauseOf(CauseKind::NoBody);
+    std::string heading = ParameterListText(method);
+    if (heading.size() > 2 && heading.compare(heading.size() - 2, 2, "()") == 0)
+        heading.resize(heading.size() - 2);
+    if (method->ResultType) heading += ": " + TypeName(method->ResultType);
+    cause.Name = DisplayName(cls) + "." + DisplayName(method);
+    cause.Owner = (method->ResultType ? "function " : "procedure ") + heading;
+    Fault("Declaration not solved " + cls->FlashName + "." + method->FlashName, cause);
 }
 
 namespace {

@@ -272,6 +272,7 @@ class TCompiler : public TParser {
     std::string DefineFontTag(const std::string& fontName) const;
     bool DeclarationSection(bool inUnit);
     [[noreturn]] void NoDeclaration(const std::string& message);
+    [[noreturn]] void NoBody(TUserClass* cls, TMethod* method);
     TSymbol* BinaryOperator(std::string& code, const OperandPlaces& places, TSymbol* left,
                             TSymbol* right);
     TSymbol* BuiltinFunction(std::string& code, Token function);

@@ -161,6 +161,18 @@ constexpr NoteEntry NoteTable[] = {
      "%1 derives from a player class, whose object its constructor must make first: begin the "
      "body with inherited %2(...), which calls %3; or leave the constructor out, and %1 gets "
      "one that takes the same arguments"},
+    {NoteKind::NoBody,
+     "%1 is declared in its class, and its body is missing: define it above the main program "
+     "(%2; begin ... end;)"},
+    {NoteKind::ParameterType,
+     "a parameter's type written out cannot be repeated in the definition: name it in a TYPE "
+     "declaration (TRow = array[1..3] of Integer) and write the name in both places"},
+    {NoteKind::InheritedField,
+     "inherited calls a method of the parent; %1 is no method, and the object has it already: "
+     "write %1 alone"},
+    {NoteKind::ExitOutside,
+     "exit leaves a procedure, a function or a method; the main program and a constructor end "
+     "at their end: put the rest under an IF"},
     {NoteKind::AlreadyDeclared,
      "%1 is declared already%2: a declaration here needs a name of its own"},
 };

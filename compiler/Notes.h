@@ -107,6 +107,10 @@ enum class NoteKind : uint8_t {
     StringElement,
     ClipConstructor,
     AlreadyDeclared,
+    NoBody,
+    ParameterType,
+    InheritedField,
+    ExitOutside,
 };
 
 // The text of a note, its %1, %2 ... replaced by the arguments.
@@ -174,6 +178,10 @@ enum class CauseKind : uint8_t {
                      // make the object first (with Detail, the constructor Owner, the player's)
     UnknownSymbol,   // a character (Name) that starts no token
     Redeclared,      // a declaration of Name, which is declared already (Owner: where)
+    NoBody,          // the method Name has no definition (Owner: its heading)
+    ParameterType,   // a parameter's type written out, repeated in a definition
+    InheritedMember, // INHERITED of Name, which is no method
+    ExitOutside,     // EXIT where no routine's body is
 };
 struct ErrorCause {
     CauseKind Kind = CauseKind::Word;

@@ -21,6 +21,8 @@ plays() {
         return
     fi
     # The player runs until its window is closed: it is ended once the three answers are in.
+    # (The output file is made first: the wait below must not read it before the player has.)
+    : >"$out"
     setsid xvfb-run -a "$PLAYER" $flag "$work/prog/escape.swf" >"$out" 2>&1 &
     local pid=$! waited=0
     while [ $waited -lt 600 ] && [ "$(grep -cE '^(beside|outside|remote): ' "$out")" -lt 3 ]; do
@@ -52,7 +54,7 @@ while IFS='|' read -r host flag reached remote; do
     label="$host ${flag:-(no flag)}"
     log=$work/requests-$host$flag
     : >"$log"
-    coproc server { python3 "$here/network/counting_server.py" "$log" 120; }
+    coproc server { exec python3 "$here/network/counting_server.py" "$log" 120; }
     read -r port <&"${server[0]}"
     sed "s/@PORT@/$port/g" "$here/network/escape.pas.in" >"$work/prog/escape.pas"
     "$VELKARO" compile "$work/prog/escape.pas" || fail "$label: the probe does not compile"

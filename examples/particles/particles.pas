@@ -1,12 +1,13 @@
 program Particles;
 { A particle fountain: a pool of particle clips, each a small glowing dot with a speed, that
   rise from the emitter, fall back under gravity and fade; a particle that has faded out is
-  thrown again. The colour of new particles turns slowly through the spectrum. }
+  thrown again. The colour of new particles turns slowly through the spectrum. The fountain's
+  clip adds its dots' colours where they overlap (the 'add' blend mode) and glows (a filter). }
 {$FRAME_WIDTH 480}
 {$FRAME_HEIGHT 360}
 {$FRAME_RATE 30}
 {$BACKGROUND $0B0C10}
-uses Flash, FlashGeom, FlashMath;
+uses Flash, FlashGeom, FlashMath, FlashFilters;
 
 const
   Count = 160;
@@ -130,6 +131,8 @@ begin
   base.lineTo(EmitX - 60, 360);
   base.endFill;
   fountain := TFountain.Create(nil, 'fountain', 2);
+  fountain.blendMode := 'add';
+  fountain.filters := [TGlowFilter.Create($FFD27F, 0.6, 10, 10, 2, 2)];
   fountain.Start;
   trace('fountain of ' + IntToStr(Count) + ' particles');
 end.

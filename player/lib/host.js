@@ -402,6 +402,8 @@
           result.panicked = entry.panicked;
           break;
         }
+        // Taken off the page (stop): the run ends here.
+        if (!players.has(entry)) break;
         const panic = result.loaded && panicText(entry.element);
         if (panic) {
           result.errors.push(`Ruffle panic: ${panic}`);

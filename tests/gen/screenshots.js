@@ -5,10 +5,13 @@
 //   screenshots.js LIST.json
 //
 // LIST is a JSON array of {"movie": path, "shots": [{"file": png, "after": ms}...],
-// "pixels": [[x, y]...]}. Each movie plays in a page of one browser (a few at a time); the
-// first shot is taken `after` ms once the movie has traced its first line (or, for a movie
-// that traces nothing, once its first frame ran), each later one `after` ms after the one
-// before. Prints one JSON line per movie, in list order:
+// "pixels": [[x, y]...]}, or of {"movie": path, "steps": [...]} where each step waits `after`
+// ms and then takes a shot ({"shot": png, "pixels": [[x, y]...]}), sends input to the movie
+// ({"click"|"move"|"down"|"up": [x, y]}, {"type": text}, {"press": key}, {"hold": key, "ms": n},
+// keys as Playwright names them), or plays the movie again in the same page ({"restart": true}).
+// Each movie plays in a page of one browser (a few at a time); the first step waits from when
+// the movie has traced its first line (or, for a movie that traces nothing, its first frame
+// ran). Prints one JSON line per movie, in list order:
 //   {"movie", "traces", "errors", "shots": [{"file", "width", "height", "pixels": ["RRGGBB"...],
 //    "colours": distinct colour count, "top": share of the commonest colour,
 //    "changed": share of pixels that differ from the shot before (0 for the first)}]}
@@ -42,45 +45,92 @@ function measure(image, before, points) {
   return { width: image.width, height: image.height, pixels, colours: counts.size, top: top / total, changed: changed / total };
 }
 
+// Sends one input step to the page: the stage is at the page's top left at its own size, so
+// stage and page coordinates are the same.
+async function send(page, step) {
+  const mouse = page.page.mouse;
+  if (step.move) await mouse.move(step.move[0], step.move[1], { steps: 4 });
+  if (step.down) {
+    await mouse.move(step.down[0], step.down[1], { steps: 4 });
+    await mouse.down();
+  }
+  if (step.up) {
+    await mouse.move(step.up[0], step.up[1], { steps: 4 });
+    await mouse.up();
+  }
+  if (step.click) {
+    await mouse.move(step.click[0], step.click[1], { steps: 4 });
+    await mouse.down();
+    await sleep(40);
+    await mouse.up();
+  }
+  if (step.type) await page.page.keyboard.type(step.type, { delay: 30 });
+  if (step.press) await page.page.keyboard.press(step.press, { delay: 40 });
+  if (step.hold) {
+    await page.page.keyboard.down(step.hold);
+    await sleep(step.ms || 300);
+    await page.page.keyboard.up(step.hold);
+  }
+}
+
+// The steps of an entry split into runs of the movie: a "restart" step plays it again in the
+// same page (what it saved in a shared object is still there).
+function runsOf(entry) {
+  const steps = entry.steps || entry.shots.map((shot) => ({ after: shot.after, shot: shot.file }));
+  const runs = [[]];
+  for (const step of steps) {
+    if (step.restart) runs.push([]);
+    else runs[runs.length - 1].push(step);
+  }
+  return runs;
+}
+
 async function shoot(player, entry) {
   const record = { movie: entry.movie, traces: [], errors: [], shots: [] };
   const page = await player.acquirePage();
   const { id, url } = player.server.addMovie(entry.movie);
-  let reusable = false;
+  let reusable = true;
   try {
-    let started;
-    const first = new Promise((resolve) => {
-      started = resolve;
-    });
-    page.onTrace = (line) => {
-      record.traces.push(line);
-      started();
-    };
-    const wait = entry.shots.reduce((sum, shot) => sum + shot.after, 0);
-    const ms = wait + 1500;
-    const run = page.page.evaluate((options) => window.velkaro.play(options.url, options), { url, ms, quietMs: ms, loadMs: LOAD_MS });
-    // A movie that traces nothing starts its shots once the player has run for a moment.
-    await Promise.race([first, run, sleep(LOAD_MS)]);
     let before = null;
-    for (const shot of entry.shots) {
-      await sleep(shot.after);
-      const box = await page.page.evaluate(() => window.velkaro.playerBox());
-      if (!box) {
-        record.errors.push('no player on the page to take a screenshot of');
-        break;
+    for (const steps of runsOf(entry)) {
+      let started;
+      const first = new Promise((resolve) => {
+        started = resolve;
+      });
+      page.onTrace = (line) => {
+        record.traces.push(line);
+        started();
+      };
+      const ms = steps.reduce((sum, step) => sum + (step.after || 0) + (step.ms || 0), 0) + 1500;
+      const run = page.page.evaluate((options) => window.velkaro.play(options.url, options), { url, ms, quietMs: ms, loadMs: LOAD_MS });
+      // A movie that traces nothing starts its steps once the player has run for a moment.
+      await Promise.race([first, run, sleep(LOAD_MS)]);
+      for (const step of steps) {
+        await sleep(step.after || 0);
+        if (!step.shot) {
+          await send(page, step);
+          continue;
+        }
+        const box = await page.page.evaluate(() => window.velkaro.playerBox());
+        if (!box) {
+          record.errors.push('no player on the page to take a screenshot of');
+          break;
+        }
+        const png = await page.page.screenshot({ type: 'png', clip: box });
+        fs.writeFileSync(step.shot, png);
+        const image = decodePng(png);
+        record.shots.push({ file: step.shot, ...measure(image, before, step.pixels || entry.pixels || []) });
+        before = image;
       }
-      const png = await page.page.screenshot({ type: 'png', clip: box });
-      fs.writeFileSync(shot.file, png);
-      const image = decodePng(png);
-      record.shots.push({ file: shot.file, ...measure(image, before, entry.pixels || []) });
-      before = image;
+      // The movie is taken off the page, which ends its run.
+      await page.page.evaluate(() => window.velkaro.stop());
+      const result = await run;
+      record.errors.push(...result.errors.map((text) => text.split(url).join(entry.movie)));
+      reusable = reusable && !page.crashed && !result.panicked;
     }
-    const result = await run;
-    record.errors.push(...result.errors.map((text) => text.split(url).join(entry.movie)));
-    reusable = !page.crashed && !result.panicked;
-    await page.page.evaluate(() => window.velkaro.stop());
   } catch (e) {
     record.errors.push(e.message.split('\n')[0]);
+    reusable = false;
   } finally {
     page.onTrace = null;
     player.server.forget(id);
