@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <utility>
 
 namespace velkaro::swf {
@@ -72,7 +73,7 @@ class FieldReader {
     }
     // A zero-terminated string.
     std::string_view String() {
-        const std::size_t zero = overrun_ ? std::string_view::npos : data_.find('\0', pos_);
+        const std::size_t zero = overrun_ ? std::string_view::npos : ZeroFrom(pos_);
         if (zero == std::string_view::npos) {
             overrun_ = true;
             return {};
@@ -94,6 +95,14 @@ class FieldReader {
     std::size_t Left() const { return data_.size() - pos_; }
 
   private:
+    // The first zero byte at or after `from`. Most strings are short names, which a loop over
+    // their bytes finds sooner than a call to find does.
+    std::size_t ZeroFrom(std::size_t from) const {
+        const std::size_t near = std::min(data_.size(), from + 16);
+        for (std::size_t i = from; i < near; ++i)
+            if (data_[i] == '\0') return i;
+        return data_.find('\0', near);
+    }
     bool Take(std::size_t n) {
         if (overrun_ || data_.size() - pos_ < n) {
             overrun_ = true;
@@ -657,7 +666,13 @@ class MovieDumper {
     // Lists the actions of a block and checks them; false when an action overran the block.
     // The main code (depth 0) ends at its end-of-actions byte, whose end goes to endOfActions_.
     bool ListBlock(const Block& block) {
-        std::vector<Boundary> boundaries; // offsets that must be boundaries of this block
+        // Offsets that must be boundaries of this block, in a list kept for each depth (a block
+        // is the only one of its depth being listed; growing the deque leaves the lists where
+        // they are).
+        if (boundaryLists_.size() <= static_cast<std::size_t>(block.depth))
+            boundaryLists_.resize(static_cast<std::size_t>(block.depth) + 1);
+        std::vector<Boundary>& boundaries = boundaryLists_[static_cast<std::size_t>(block.depth)];
+        boundaries.clear();
         std::size_t p = block.start;
         const auto mark = static_cast<std::uint8_t>(block.depth + 1);
         while (p < block.end) {
@@ -666,7 +681,7 @@ class MovieDumper {
             const auto c = static_cast<std::uint8_t>(code_[p]);
             if (c < 0x80) {
                 if (Listing()) ActionLine(block, at, NameOf(c));
-                if (ActionName(c).empty() && Faulting())
+                if (!KnownAction(c) && Faulting())
                     faults_.push_back(ActionFaultText(at, NameOf(c), "unknown action code"));
                 ++p;
                 if (c == 0 && block.depth == 0) {
@@ -741,6 +756,16 @@ class MovieDumper {
         }
         CheckBoundaries(block, boundaries);
         return true;
+    }
+
+    static bool KnownAction(std::uint8_t c) {
+        static const std::array<bool, 256> known = [] {
+            std::array<bool, 256> table{};
+            for (unsigned code = 0; code < 256; ++code)
+                table[code] = !ActionName(static_cast<std::uint8_t>(code)).empty();
+            return table;
+        }();
+        return known[c];
     }
 
     static std::string TargetText(std::int64_t target) {
@@ -1103,6 +1128,7 @@ class MovieDumper {
     std::string_view code_;     // data of the DoAction being listed
     std::string where_;         // that tag, for fault messages
     std::vector<std::uint8_t> boundaryDepth_;
+    std::deque<std::vector<Boundary>> boundaryLists_; // by depth, see ListBlock
     std::vector<std::string_view> pool_;
     bool poolSeen_ = false;
     std::size_t endOfActions_ = std::string_view::npos;
