@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <thread>
 #include <unordered_set>
 
 namespace velkaro {
@@ -295,11 +296,13 @@ void TCompiler::NoBody(TUserClass* cls, TMethod* method) {
 namespace {
 
 // The check of the movie whose file starts with `header` (all that the check reads of the file
-// beside the body), on a thread of its own when `aside`, else when its result is asked for.
+// beside the body), on up to `threads` threads (0: as many as the machine runs at once) beside
+// this one, or, on one, on this thread once its result is asked for.
 std::future<std::vector<std::string>> CheckLater(std::string_view header, std::string_view body,
-                                                 bool aside) {
-    auto check = [header, body] { return swf::VerifyMovie(header, body); };
-    if (aside) {
+                                                 unsigned threads) {
+    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    auto check = [header, body, threads] { return swf::VerifyMovie(header, body, threads); };
+    if (threads > 1) {
         try {
             return std::async(std::launch::async, check);
         } catch (const std::system_error&) {
@@ -323,7 +326,7 @@ void TCompiler::AssembleMovie() {
     ProgramCode = std::string(); // its memory is the body's
     const std::string header = swf::MovieFile(C.Settings, MovieBody, {});
     std::future<std::vector<std::string>> faults;
-    if (VerifyingMovie) faults = CheckLater(header, MovieBody, C.DeflateThreads != 1);
+    if (VerifyingMovie) faults = CheckLater(header, MovieBody, C.DeflateThreads);
     Movie = C.Deflate->Finish(MovieBody, codeAt, header);
     if (faults.valid()) MovieFaults = faults.get();
 }
