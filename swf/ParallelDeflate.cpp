@@ -55,9 +55,12 @@ constexpr std::size_t kLeadIn = 40960;
 constexpr std::size_t kLeadOut = 65536;
 // The Adler-32 of a long input is summed in pieces of this many bytes on the workers.
 constexpr std::size_t kAdlerPiece = std::size_t{1} << 20;
+// The pipeline's chunks are at least this long.
+constexpr std::size_t kShortChunk = 32768;
 // Where a stretch is cut into chunks at the end (the head before the pipeline's first chunk, the
-// rest after its last), they are at least this long.
-constexpr std::size_t kShortChunk = 65536;
+// rest after its last), they are at least this long: that much is parsed on each of the threads
+// then, beside the overlap and the chains' lead-in.
+constexpr std::size_t kLastChunk = 24576;
 
 // The Adler-32 of two pieces one after the other, from the Adler-32 of each and the length of
 // the second: the second's byte sum goes on from the first's, and each of its bytes adds the
@@ -655,11 +658,11 @@ std::string TDeflatePipeline::Finish(std::string_view stream, std::size_t middle
     // are parsed still, or waiting to be. The head and the rest are cut again where they are
     // long.
     std::vector<std::size_t> starts;
-    AddStarts(starts, 0, middleAt + p.taken.front().At, p.threads, kShortChunk);
+    AddStarts(starts, 0, middleAt + p.taken.front().At, p.threads, kLastChunk);
     const std::size_t firstTaken = starts.size();
     for (const TImpl::TTaken& chunk : p.taken)
         starts.push_back(middleAt + chunk.At);
-    AddStarts(starts, middleAt + p.next, size, p.threads, kShortChunk);
+    AddStarts(starts, middleAt + p.next, size, p.threads, kLastChunk);
     std::vector<TChunkParse> parses = PlanChunks(starts, size);
     for (std::size_t k = 0; k < p.taken.size(); ++k)
         parses[firstTaken + k].Parsed = true;
