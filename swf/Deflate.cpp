@@ -229,13 +229,13 @@ std::string CompressAfter(std::string_view before, std::string_view data, unsign
 std::string TDeflateString::Compress(std::string_view input, std::string_view before) {
     input_ = input;
     readPosition_ = 0;
-    output_.assign(before.size() + input.size() + input.size() / 10 + 12, '\0');
-    if (!before.empty()) std::memcpy(output_.data(), before.data(), before.size());
-    writePosition_ = before.size();
+    // Room for the longest stream there can be, which costs no memory until it is written.
+    output_.clear();
+    output_.reserve(before.size() + input.size() + input.size() / 10 + 12);
+    output_ += before;
     auto state = std::make_unique<TDeflateState>();
     state->Run(*this);
     state.reset();
-    output_.resize(writePosition_);
     return std::move(output_);
 }
 
@@ -247,9 +247,7 @@ std::size_t TDeflateString::Read(std::uint8_t* buffer, std::size_t count) {
 }
 
 void TDeflateString::Write(const std::uint8_t* buffer, std::size_t count) {
-    if (output_.size() < writePosition_ + count) output_.resize(writePosition_ + count);
-    if (count != 0) std::memcpy(output_.data() + writePosition_, buffer, count);
-    writePosition_ += count;
+    output_.append(reinterpret_cast<const char*>(buffer), count);
 }
 
 // ---- Huffman trees and bit output -------------------------------------------------------------
