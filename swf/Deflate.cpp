@@ -218,10 +218,13 @@ std::string CompressString(std::string_view data, unsigned threads) {
 }
 
 std::string CompressAfter(std::string_view before, std::string_view data, unsigned threads) {
-    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t chunks = std::min<std::size_t>(threads, data.size() / kMinChunk);
-    if (chunks >= 2 && !MostlyRepeats(data, chunks))
-        return CompressInParallel(data, threads, chunks, before);
+    // (Asking how many threads the machine runs takes longer than compressing a short input.)
+    if (data.size() >= 2 * kMinChunk && threads != 1) {
+        if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+        const std::size_t chunks = std::min<std::size_t>(threads, data.size() / kMinChunk);
+        if (chunks >= 2 && !MostlyRepeats(data, chunks))
+            return CompressInParallel(data, threads, chunks, before);
+    }
     TDeflateString stream;
     return stream.Compress(data, before);
 }
@@ -624,8 +627,10 @@ bool TDeflateState::FillFirst() {
 void TDeflateState::PrepareHeads(bool wholeInput) {
     if (wholeInput && lookahead_ < kClearHeadsOneByOne) {
         // Only the chains of the positions there are can be read.
+        // A chain is empty when its positions are 0 (position 0 is never searched): the
+        // tags beside them are not read then.
         for (unsigned p = 0; p + kMinMatch <= lookahead_; ++p)
-            heads_[HashAt(&window_[p])] = TChainHead{};
+            std::memset(heads_[HashAt(&window_[p])].Position, 0, sizeof(TChainHead::Position));
     } else {
         std::fill_n(heads_.get(), kHashSize, TChainHead{});
     }
