@@ -117,6 +117,11 @@ void NewPlayer(const QByteArray& movie, bool requireGesture, const QString& rend
 void Keystroke(const QString& source, const QString& renderer = {}) {
     QTemporaryDir dir;
     QFile::copy(source, dir.filePath("example.pas"));
+    // with what the example embeds beside it
+    const QFileInfo example(source);
+    for (const QFileInfo& file : QDir(example.absolutePath()).entryInfoList(QDir::Files))
+        if (file.suffix() != "pas" && file.suffix() != "swf")
+            QFile::copy(file.filePath(), dir.filePath(file.fileName()));
     TMainForm form(dir.filePath("ide.ini"));
     form.show();
     form.OpenFile(dir.filePath("example.pas"));
@@ -141,7 +146,8 @@ void Keystroke(const QString& source, const QString& renderer = {}) {
         QElapsedTimer clock;
         clock.start();
         QTest::keyClick(form.Editor(), 'x');
-        const double ms = WaitFor(clock, [&] { return traces > before; });
+        const double ms = WaitFor(
+            clock, [&] { return traces > before; }, 10000);
         if (ms >= 0) times.push_back(ms);
         WaitFor(
             clock, [&] { return false; }, clock.elapsed() + 100);
@@ -303,12 +309,16 @@ int main(int argc, char** argv) {
         Echo(args[2], true);
         return 0;
     }
+    // "keystroke" measures only the keystrokes to preview.
+    const bool onlyKeystrokes = args.size() == 2 && args[1] == "keystroke";
     std::printf("== preview (Qt WebEngine under Xvfb)\n");
-    NewView(movie);
-    NewPlayer(movie, false);
-    NewPlayer(movie, true);
-    for (const char* renderer : {"canvas", "webgl", "wgpu-webgl"})
-        NewPlayer(movie, false, renderer);
+    if (!onlyKeystrokes) {
+        NewView(movie);
+        NewPlayer(movie, false);
+        NewPlayer(movie, true);
+        for (const char* renderer : {"canvas", "webgl", "wgpu-webgl"})
+            NewPlayer(movie, false, renderer);
+    }
     for (const char* example : {"hello", "shapes", "bitmaps"})
         Keystroke(QString(VELKARO_SOURCE_DIR "/examples/%1/%1.pas").arg(example));
     for (const char* example : {"shapes", "bitmaps"})
