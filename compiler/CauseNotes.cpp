@@ -158,6 +158,10 @@ class CauseNoter {
         case CauseKind::ParameterType: Add(NoteKind::ParameterType); break;
         case CauseKind::InheritedMember: Add(NoteKind::InheritedField, {cause_.Name}); break;
         case CauseKind::ExitOutside: Add(NoteKind::ExitOutside); break;
+        case CauseKind::NoMembers: Add(NoteKind::NoMembers, {cause_.Found.Name}); break;
+        case CauseKind::Bound:
+            Add(site_.Found == Token::Minus ? NoteKind::NegativeBound : NoteKind::BoundValue);
+            break;
         case CauseKind::Word:
         case CauseKind::ExpectedWord: break;
         }

@@ -151,6 +151,7 @@ class TCompiler : public TParser {
                              bool fixOpenBounds);
     void PushKind(std::string& code, TSymbol* type);
     [[noreturn]] void NoOperand();
+    [[noreturn]] void NoMembers(TSymbol* type);
     [[noreturn]] void NoArrayVariable();
     void NoMemberAfterCall(const TMethod* routine);
 

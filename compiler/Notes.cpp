@@ -173,6 +173,13 @@ constexpr NoteEntry NoteTable[] = {
     {NoteKind::ExitOutside,
      "exit leaves a procedure, a function or a method; the main program and a constructor end "
      "at their end: put the rest under an IF"},
+    {NoteKind::BoundValue,
+     "the bounds of an array type are numbers or Integer constants (const Size = 10;); for a "
+     "size known only when the movie runs, declare an open array (array of Integer)"},
+    {NoteKind::NegativeBound, "a negative bound is an Integer constant: const Low = -3;"},
+    {NoteKind::NoMembers,
+     "a value of type %1 has no members: a '.' follows an object of a class, or an array "
+     "(a.length)"},
     {NoteKind::AlreadyDeclared,
      "%1 is declared already%2: a declaration here needs a name of its own"},
 };

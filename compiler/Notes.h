@@ -111,6 +111,9 @@ enum class NoteKind : uint8_t {
     ParameterType,
     InheritedField,
     ExitOutside,
+    BoundValue,
+    NegativeBound,
+    NoMembers,
 };
 
 // The text of a note, its %1, %2 ... replaced by the arguments.
@@ -182,6 +185,8 @@ enum class CauseKind : uint8_t {
     ParameterType,   // a parameter's type written out, repeated in a definition
     InheritedMember, // INHERITED of Name, which is no method
     ExitOutside,     // EXIT where no routine's body is
+    Bound,           // an array type's bound that is no number or Integer constant
+    NoMembers,       // a '.' after a value of type Found, which is of no class
 };
 struct ErrorCause {
     CauseKind Kind = CauseKind::Word;

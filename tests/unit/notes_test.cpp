@@ -864,6 +864,31 @@ end.
     ^
 main.pas:4:3: note: TShape is declared already in Geometry.pas: a declaration here needs a name of its own
 )"},
+        {"a variable as an array's bound",
+         R"(program P;
+var
+  n: Integer;
+  a: array[1..n] of Integer;
+begin
+end.
+)",
+         R"(main.pas:4:15: error: Integer expected
+    a: array[1..n] of Integer;
+                ^
+main.pas:4:15: note: the bounds of an array type are numbers or Integer constants (const Size = 10;); for a size known only when the movie runs, declare an open array (array of Integer)
+)"},
+        {"a member of an Integer",
+         R"(program P;
+var n, m: Integer;
+begin
+  m := n.size;
+end.
+)",
+         R"(main.pas:4:10: error: Class expected
+    m := n.size;
+           ^
+main.pas:4:10: note: a value of type Integer has no members: a '.' follows an object of a class, or an array (a.length)
+)"},
     };
     CompileOptions options;
     options.UnitFolders = {folder_};
