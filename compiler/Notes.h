@@ -114,6 +114,8 @@ enum class NoteKind : uint8_t {
     BoundValue,
     NegativeBound,
     NoMembers,
+    DeclarationsFirst,
+    NoNestedRoutines,
 };
 
 // The text of a note, its %1, %2 ... replaced by the arguments.

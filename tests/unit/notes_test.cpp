@@ -889,6 +889,50 @@ end.
            ^
 main.pas:4:10: note: a value of type Integer has no members: a '.' follows an object of a class, or an array (a.length)
 )"},
+        {"a routine's missing end before the next routine",
+         R"(program P;
+var x: Integer;
+procedure First;
+begin
+  x := 1;
+procedure Second;
+begin
+end;
+begin
+end.
+)",
+         R"(main.pas:6:1: error: Unexpected token procedure
+  procedure Second;
+  ^
+main.pas:6:1: note: expected "end" to close the "begin" at line 4
+)"},
+        {"a var section inside the block",
+         R"(program P;
+begin
+  var x: Integer;
+end.
+)",
+         R"(main.pas:3:3: error: Unexpected token var
+    var x: Integer;
+    ^
+main.pas:3:3: note: declarations come before the begin of their block: move it above the begin (of the routine, or of the main program)
+)"},
+        {"a nested routine",
+         R"(program P;
+procedure Outer;
+  procedure Inner;
+  begin
+  end;
+begin
+end;
+begin
+end.
+)",
+         R"(main.pas:3:3: error: Unexpected token
+    procedure Inner;
+    ^
+main.pas:3:3: note: routines are not nested: declare this one above the routine that calls it
+)"},
     };
     CompileOptions options;
     options.UnitFolders = {folder_};
