@@ -187,8 +187,7 @@ class CauseNoter {
         if (cause_.Expected == Token::VariableName) return Add(NoteKind::ForVariable);
         const bool routine = site_.Found == Token::PROCEDURE || site_.Found == Token::FUNCTION ||
                              IsWord({"PROCEDURE", "FUNCTION"});
-        if (cause_.Expected == Token::BEGIN && routine)
-            return Add(NoteKind::NoNestedRoutines);
+        if (cause_.Expected == Token::BEGIN && routine) return Add(NoteKind::NoNestedRoutines);
         Expected(cause_.Expected);
         if (cause_.Expected == Token::Assign && site_.Found == Token::Equal)
             Add(NoteKind::AssignNotEqual);
