@@ -181,7 +181,7 @@ enum class CauseKind : uint8_t {
     TypeStatement,   // a statement that starts with the type Name
     HighLow,         // HIGH or LOW of no array variable (a constant Name with Bounds)
     TypedConstant,   // the constant Name declared with a type that is no array
-    StringElement,   // s[i] := c on the String variable Name
+    StringElement,   // s[i] := c on a String variable
     ClipConstructor, // the constructor of Name, derived from a player class, that does not
                      // make the object first (with Detail, the constructor Owner, the player's)
     UnknownSymbol,   // a character (Name) that starts no token
