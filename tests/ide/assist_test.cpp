@@ -221,9 +221,10 @@ class AssistTest : public velkaro::test::FolderTest {
         // Ctrl+click on ball where it is used: its declaration in this file.
         CaretAt("ball := TBall", 1);
         const long position = editor_->SendScintilla(Sci::SCI_GETCURRENTPOS);
+        CaretAt("end.");
+        // the point of the word where it is shown now (moving the caret may have scrolled)
         const QPoint at(static_cast<int>(editor_->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0, position)),
                         static_cast<int>(editor_->SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0, position)) + 3);
-        CaretAt("end.");
         QTest::mouseClick(editor_->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
         QTRY_COMPARE(LineText(editor_, CaretLine()), QString("  ball: TBall;"));
         QCOMPARE(form_->FileName(), game_);
