@@ -337,6 +337,13 @@ TEST_F(QueryTest, CompletionCandidates) {
          false,
          {"TShape", "Twice", "TMovieClip"},
          {"n", "k"}},
+        {"in an expression: the built-in functions as the reference writes them, and GetTimer",
+         Game,
+         "@MAIN",
+         "  count := |",
+         false,
+         {"IntToStr", "FloatToStr", "Copy", "Length", "GetTimer", "trace", "while"},
+         {"inttostr", "floattostr", "copy", "gettimer"}},
         {"inside a unit, after a dot on its own class",
          Shapes,
          "@UNIT",
@@ -578,6 +585,29 @@ TEST_F(QueryTest, Outline) {
     EXPECT_EQ(unit[0].Symbol.Kind, CandidateKind::Class);
     EXPECT_EQ(unit[0].Members[0].Symbol.Comment, "the shape's name, as shown");
     EXPECT_EQ(unit[1].Symbol.Place.Column, 10);
+}
+
+// The built-ins tell their parameters; a declaration named GetTimer hides the built-in one.
+TEST_F(QueryTest, BuiltInsAndAGetTimerOfOnesOwn) {
+    const Completion builtIns = CompleteAt(Input(Typed(Game, "@MAIN", "  count := |")));
+    const Candidate* toStr = Named(builtIns, "IntToStr");
+    ASSERT_TRUE(toStr);
+    EXPECT_EQ(toStr->Detail, "function IntToStr(i: Integer): String");
+    const Candidate* timer = Named(builtIns, "GetTimer");
+    ASSERT_TRUE(timer);
+    EXPECT_EQ(timer->Detail, "function GetTimer: Integer");
+
+    std::string text = Typed(Game, "@VAR", "  GetTimer: String;");
+    const std::string main = "  ball := TBigBall.Create(nil, 'b', 2);\n";
+    text.insert(text.find(main) + main.size(), "  count := |\n");
+    const Completion own = CompleteAt(Input(text));
+    const auto timers = std::count_if(own.Candidates.begin(), own.Candidates.end(),
+                                      [](const Candidate& c) { return c.Name == "GetTimer"; });
+    EXPECT_EQ(timers, 1);
+    timer = Named(own, "GetTimer");
+    ASSERT_TRUE(timer);
+    EXPECT_EQ(timer->Kind, CandidateKind::Variable);
+    EXPECT_EQ(timer->Detail, "String");
 }
 
 // A file in Windows-1252 (E9 is é there, and no UTF-8): the comments and the declarations the
