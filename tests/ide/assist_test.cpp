@@ -218,11 +218,12 @@ class AssistTest : public velkaro::test::FolderTest {
         QCOMPARE(CaretLine(), from);
         QCOMPARE(assist_->HistoryDepth(), 0);
 
-        // Ctrl+click on ball where it is used: its declaration in this file.
+        // Ctrl+click on ball where it is used: its declaration in this file. The caret is
+        // elsewhere; the point is taken once the line is in view, as a user would see it.
         CaretAt("ball := TBall", 1);
         const long position = editor_->SendScintilla(Sci::SCI_GETCURRENTPOS);
         CaretAt("end.");
-        // the point of the word where it is shown now (moving the caret may have scrolled)
+        editor_->SendScintilla(Sci::SCI_SCROLLRANGE, position, position);
         const QPoint at(static_cast<int>(editor_->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0, position)),
                         static_cast<int>(editor_->SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0, position)) + 3);
         QTest::mouseClick(editor_->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
