@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -86,10 +87,17 @@ class TCompiler : public TParser {
     std::string GlobalSetupCode;
     std::string ProgramCode;
     std::size_t CodeHandedOver = 0; // the first bytes of ProgramCode given to the pipeline
-    // Gives the pipeline the code written since (no later step changes it).
+    std::size_t SourceSize = 0;     // the length of the text, when known
+    // Gives the pipeline the code written since (no later step changes it), and how long the
+    // code is likely to get, by how much of the text has given how much code.
     void HandOverCode();
     std::string Movie;     // the finished movie file after assembly
     std::string MovieBody; // its body before compression, kept for the check before writing
+    // Set before Compile when the movie is to be checked (swf::VerifyMovie) before it is
+    // written: assembling it then checks it while its body is compressed, and leaves here what
+    // the check found.
+    bool VerifyingMovie = false;
+    std::optional<std::vector<std::string>> MovieFaults;
     TBody Body;            // the body being compiled (the main block's between routines)
     // Which of the compilation's sources this compiler reads, as symbols record it (DeclFile).
     uint8_t FileIndex = 0;
