@@ -235,7 +235,7 @@ void TCompiler::DropParams(TMethod* routine) {
             DropToken(Token::OF);
             DropIdent(array->ElementType->Name);
         } else {
-            Error("Kind ?");
+            Fault("Kind ?", CauseOf(CauseKind::ParameterType));
         }
     }
 }
@@ -250,7 +250,11 @@ void TCompiler::InheritedCall(std::string& code, TUserClass* cls) {
 // inside it register 1 is the current object, as in any method call.
 void TCompiler::InheritedCallTo(std::string& code, TSymbol* member) {
     auto* method = As<TMethod>(member);
-    if (!method) Error("Unexpected " + member->FlashName);
+    if (!method) {
+        ErrorCause cause = CauseOf(CauseKind::InheritedMember);
+        cause.Name = DisplayName(member);
+        Fault("Unexpected " + member->FlashName, cause);
+    }
     int count = 0;
     const std::size_t start = code.size();
     ArgumentList(code, method, count);

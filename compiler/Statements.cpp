@@ -226,7 +226,7 @@ void TCompiler::Condition(std::string& code) {
 
 // EXIT: leaves the routine, first dropping the selector of every CASE it stands in.
 void TCompiler::ExitStatement(std::string& code) {
-    if (Body.Exit.empty()) Error("Exit!");
+    if (Body.Exit.empty()) Fault("Exit!", CauseOf(CauseKind::ExitOutside));
     NextToken();
     code.append(static_cast<size_t>(Body.CaseDepth), static_cast<char>(Action::Pop));
     code += Body.Exit;

@@ -17,6 +17,7 @@ TCompileOutcome BuildMovie(const TCompileJob& job) {
     try {
         CompileOptions options;
         options.Sources = &job.Sources;
+        options.Checks = job.Checks;
         outcome.Result = CompileMovie(job.MainFile.toStdString(), job.Sources.CurrentLines(),
                                       job.Write, options);
     } catch (const CompilerException& e) {
@@ -66,6 +67,7 @@ void TFlashController::MenuCompile(bool run) {
     }
     job.Sources = sources_.Snapshot();
     job.Write = run;
+    job.Checks = checks_;
     job.Generation = generation_;
     if (run) emit RunStarted();
     ++compileCount_;
@@ -93,6 +95,7 @@ void TFlashController::IdleRefresh() {
     if (job.MainFile.isEmpty()) return;
     job.Sources = sources_.Snapshot();
     job.Write = true;
+    job.Checks = checks_;
     job.Generation = generation_;
     changed_ = false;
     running_ = true;

@@ -35,6 +35,7 @@ struct TCompileJob {
     QString MainFile;
     TSourceSnapshot Sources;
     bool Write = false;
+    bool Checks = false;    // the movie is built with run-time checks
     quint64 Generation = 0; // the edit count of the text it reads
 };
 
@@ -66,6 +67,10 @@ class TFlashController : public QObject {
     void SetAutoRefresh(bool on); // switching it on compiles only a text changed since
     bool UsePlayer() const { return usePlayer_; }
     void SetUsePlayer(bool on) { usePlayer_ = on; }
+    // "Run with checks": the movies written are built with run-time checks, which trace a
+    // warning with its place where the program reads an undefined value.
+    bool Checks() const { return checks_; }
+    void SetChecks(bool on) { checks_ = on; }
     // Whether a stand-alone player lets the movie reach other servers (--allow-network).
     bool AllowNetwork() const { return allowNetwork_; }
     void SetAllowNetwork(bool on) { allowNetwork_ = on; }
@@ -102,6 +107,7 @@ class TFlashController : public QObject {
     bool autoRefresh_ = false;
     bool usePlayer_ = false;
     bool allowNetwork_ = false;
+    bool checks_ = false;
     bool changed_ = false;   // the text changed since the last automatic compile or Run
     quint64 generation_ = 0; // edits counted since the start
     int compileCount_ = 0;

@@ -79,6 +79,7 @@ struct TMainForm::Actions {
     QAction* GoToError = nullptr;
     QAction* AutoRefresh = nullptr;
     QAction* UsePlayer = nullptr;
+    QAction* RunWithChecks = nullptr;
     QAction* About = nullptr;
 };
 
@@ -138,6 +139,9 @@ void TMainForm::CreateActions() {
     group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     group->addAction(a.AutoRefresh);
     group->addAction(a.UsePlayer);
+    // Off by default; remembered in the settings (ReadLayout).
+    a.RunWithChecks = make("mnRunWithChecks", "Run with &checks", QKeySequence());
+    a.RunWithChecks->setCheckable(true);
     a.About = make("mnAbout", "?", QKeySequence());
 }
 
@@ -179,6 +183,7 @@ void TMainForm::CreateMenus() {
     a.Flash->addSeparator();
     a.Flash->addAction(a.AutoRefresh);
     a.Flash->addAction(a.UsePlayer);
+    a.Flash->addAction(a.RunWithChecks);
 
     menuBar()->addAction(a.About);
 }
@@ -320,6 +325,10 @@ void TMainForm::ConnectParts() {
     connect(a.GoToError, &QAction::triggered, this, &TMainForm::GoToErrorClick);
     connect(a.AutoRefresh, &QAction::toggled, flash_, &TFlashController::SetAutoRefresh);
     connect(a.UsePlayer, &QAction::toggled, flash_, &TFlashController::SetUsePlayer);
+    connect(a.RunWithChecks, &QAction::toggled, this, [this](bool on) {
+        flash_->SetChecks(on);
+        settings_.SetValue("Flash/RunWithChecks", on);
+    });
     connect(a.About, &QAction::triggered, this, &TMainForm::mnAboutClick);
 
     connect(recent_, &TRecentMenu::Chosen, this, &TMainForm::RecentClick);
@@ -356,6 +365,7 @@ void TMainForm::ConnectParts() {
     connect(preview_, &TSWFForm::PlayerError, this,
             [this](const QString& text) { OutputLine(text, true); });
     connect(problems_, &TProblemsPane::GoTo, this, &TMainForm::GoTo);
+    connect(output_, &TOutputPane::GoTo, this, &TMainForm::GoTo);
 }
 
 // The window's size and place, the panes' places and the editor's zoom, as the last session left
@@ -379,6 +389,7 @@ void TMainForm::ReadLayout() {
     const bool allowNetwork = settings_.Value("Flash/AllowNetwork", false).toBool();
     flash_->SetAllowNetwork(allowNetwork);
     preview_->SetAllowNetwork(allowNetwork);
+    actions_->RunWithChecks->setChecked(settings_.Value("Flash/RunWithChecks", false).toBool());
 }
 
 void TMainForm::SaveLayout() {

@@ -54,7 +54,7 @@ while IFS='|' read -r host flag reached remote; do
     label="$host ${flag:-(no flag)}"
     log=$work/requests-$host$flag
     : >"$log"
-    coproc server { python3 "$here/network/counting_server.py" "$log" 120; }
+    coproc server { exec python3 "$here/network/counting_server.py" "$log" 120; }
     read -r port <&"${server[0]}"
     sed "s/@PORT@/$port/g" "$here/network/escape.pas.in" >"$work/prog/escape.pas"
     "$VELKARO" compile "$work/prog/escape.pas" || fail "$label: the probe does not compile"

@@ -91,7 +91,7 @@ class MainFormTest : public velkaro::test::FolderTest {
                               "Preview ", "Output ", "Problems "}));
         QCOMPARE(entries(form.Menu("mnFlash")),
                  QStringList({"&Compile Ctrl+F9", "&Run F9", "&Go to error F8", "-",
-                              "&Auto refresh ", "Use &player "}));
+                              "&Auto refresh ", "Use &player ", "Run with &checks "}));
         QCOMPARE(form.Act("mnAbout")->text(), QString("?"));
         // The two check items: at most one on, both may be off.
         form.Act("mnAutoRefresh")->trigger();
@@ -100,6 +100,26 @@ class MainFormTest : public velkaro::test::FolderTest {
         QVERIFY(form.Act("mnUsePlayer")->isChecked() && !form.Act("mnAutoRefresh")->isChecked());
         form.Act("mnUsePlayer")->trigger();
         QVERIFY(!form.Act("mnUsePlayer")->isChecked() && !form.Act("mnAutoRefresh")->isChecked());
+    }
+
+    // "Run with checks" is off at the first start, and a later start finds it as it was left;
+    // it is no part of the group of Auto refresh and Use player.
+    void RunWithChecksIsRemembered() {
+        {
+            TestForm form(Settings());
+            QVERIFY(!form.Act("mnRunWithChecks")->isChecked());
+            QVERIFY(!form.Flash().Checks());
+            form.Act("mnAutoRefresh")->trigger();
+            form.Act("mnRunWithChecks")->trigger();
+            QVERIFY(form.Act("mnAutoRefresh")->isChecked() && form.Flash().Checks());
+        }
+        {
+            TestForm form(Settings());
+            QVERIFY(form.Act("mnRunWithChecks")->isChecked() && form.Flash().Checks());
+            form.Act("mnRunWithChecks")->trigger();
+        }
+        TestForm form(Settings());
+        QVERIFY(!form.Act("mnRunWithChecks")->isChecked() && !form.Flash().Checks());
     }
 
     void AboutBoxShowsTheProductLines() {
@@ -491,7 +511,8 @@ class MainFormTest : public velkaro::test::FolderTest {
             << QString("Unknown member\nnote: Valeu is not a member of TB or of its ancestors\n"
                        "note: did you mean Value?")
             << 4;
-        QTest::newRow("no note") << QByteArray("  exit;") << QString("Exit!") << 2;
+        QTest::newRow("no note") << QByteArray("  count := $100000000;") << QString("Ordinal overflow")
+                                 << 11;
     }
 
     // The preview's first place: beside the window when there is room, else in the top right

@@ -13,8 +13,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTextBlock>
 
 #include <signal.h>
 
@@ -200,6 +202,20 @@ class FlashMenuTest : public velkaro::test::FolderTest {
         QVERIFY(!form.Act("mnAutoRefresh")->isChecked() && !form.Act("mnUsePlayer")->isChecked());
     }
 
+    // Movies reach no network unless the settings file says "AllowNetwork=true" in [Flash]:
+    // then the preview and the stand-alone players let them.
+    void theNetworkIsAllowedByTheSettingsFileOnly() {
+        for (bool allow : {false, true}) {
+            {
+                QSettings settings(Settings(), QSettings::IniFormat);
+                settings.setValue("Flash/AllowNetwork", allow);
+            }
+            TestForm form(Settings());
+            QCOMPARE(form.Flash().AllowNetwork(), allow);
+            QCOMPARE(form.Preview()->FFlash()->AllowNetwork(), allow);
+        }
+    }
+
     // "Use player": every Run starts a new player; the earlier ones go on running.
     void usePlayerStartsANewPlayerEachRun() {
         TestForm form(Settings());
@@ -237,6 +253,38 @@ class FlashMenuTest : public velkaro::test::FolderTest {
         QCOMPARE(out, QByteArray("first line\nsecond line\n"));
         player.terminate();
         QVERIFY(player.waitForFinished(10000));
+    }
+
+    // "Run with checks": the movie traces where it reads an undefined value, once for the
+    // three turns of the loop; the line in the Output pane is a link to that place.
+    void runWithChecksTracesAWarningThatLeadsToItsPlace() {
+        const QString unset = Path("unset.pas");
+        WriteAll(unset, "program Unset;\nvar n, i: Integer;\nbegin\n  for i := 1 to 3 do\n"
+                        "    trace(IntToStr(n));\n  trace('done');\nend.\n");
+        TestForm form(Settings());
+        form.show();
+        QVERIFY(form.OpenFile(unset));
+        form.Act("mnRunWithChecks")->trigger();
+        form.Act("btnRun")->trigger();
+        const QString warning = unset + ":5:20: warning: n is undefined";
+        QTRY_COMPARE_WITH_TIMEOUT(
+            form.OutputText(),
+            QStringList({warning, "undefined", "undefined", "undefined", "done"}),
+            velkaro::test::PlayTimeout);
+        if (const QString folder = qEnvironmentVariable("VELKARO_SCREENSHOT_DIR");
+            !folder.isEmpty())
+            QVERIFY(form.grab().save(folder + "/run-with-checks.png"));
+        // A click on the place goes there; on the rest of the line, or on a line without a
+        // place, nothing happens.
+        form.Editor()->setCursorPosition(0, 0);
+        QPlainTextEdit* pane = form.OutputPane();
+        QTextCursor text(pane->document()->findBlockByNumber(1));
+        QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, pane->cursorRect(text).center());
+        QCOMPARE(Caret(form.Editor()), qMakePair(1, 1));
+        text = QTextCursor(pane->document()->findBlockByNumber(0));
+        text.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
+        QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, pane->cursorRect(text).center());
+        QCOMPARE(Caret(form.Editor()), qMakePair(5, 20));
     }
 
     // End to end: examples/hello opened and run from the editor, its trace read from the pane.

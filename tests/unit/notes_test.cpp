@@ -780,6 +780,159 @@ end.
                      ^
 main.pas:3:20: note: a constant with a type must be an array: write const Limit = value; (its type is the value's)
 )"},
+        {"EXIT in the main program",
+         R"(program P;
+begin
+  exit;
+end.
+)",
+         R"(main.pas:3:3: error: Exit!
+    exit;
+    ^
+main.pas:3:3: note: exit leaves a procedure, a function or a method; the main program and a constructor end at their end: put the rest under an IF
+)"},
+        {"a method without a body",
+         R"(program P;
+type
+  TShape = class
+    constructor Create;
+    function Area(scale: Integer): Integer;
+  end;
+constructor TShape.Create; begin end;
+begin
+end.
+)",
+         R"(main.pas:8:1: error: Declaration not solved TShape.Area
+  begin
+  ^
+main.pas:8:1: note: TShape.Area is declared in its class, and its body is missing: define it above the main program (function TShape.Area(scale: Integer): Integer; begin ... end;)
+)"},
+        {"a parameter's type written out in a method",
+         R"(program P;
+type
+  TRows = class
+    constructor Create;
+    procedure Fill(a: array[1..3] of Integer);
+  end;
+constructor TRows.Create; begin end;
+procedure TRows.Fill(a: array[1..3] of Integer);
+begin
+end;
+begin
+end.
+)",
+         R"(main.pas:8:25: error: Kind ?
+  procedure TRows.Fill(a: array[1..3] of Integer);
+                          ^
+main.pas:8:25: note: a parameter's type written out cannot be repeated in the definition: name it in a TYPE declaration (TRow = array[1..3] of Integer) and write the name in both places
+)"},
+        {"inherited of a field",
+         R"(program P;
+type
+  TShape = class
+    Size: Integer;
+    constructor Create;
+  end;
+  TSquare = class(TShape)
+    procedure Grow;
+  end;
+constructor TShape.Create; begin end;
+procedure TSquare.Grow;
+begin
+  inherited Size;
+end;
+begin
+end.
+)",
+         R"(main.pas:13:17: error: Unexpected Size
+    inherited Size;
+                  ^
+main.pas:13:17: note: inherited calls a method of the parent; Size is no method, and the object has it already: write Size alone
+)"},
+        {"a name a unit declares, declared again",
+         R"(program P;
+uses Geometry;
+type
+  TShape = class
+    constructor Create;
+  end;
+begin
+end.
+)",
+         R"(main.pas:4:3: error: Unexpected token
+    TShape = class
+    ^
+main.pas:4:3: note: TShape is declared already in Geometry.pas: a declaration here needs a name of its own
+)"},
+        {"a variable as an array's bound",
+         R"(program P;
+var
+  n: Integer;
+  a: array[1..n] of Integer;
+begin
+end.
+)",
+         R"(main.pas:4:15: error: Integer expected
+    a: array[1..n] of Integer;
+                ^
+main.pas:4:15: note: the bounds of an array type are numbers or Integer constants (const Size = 10;); for a size known only when the movie runs, declare an open array (array of Integer)
+)"},
+        {"a member of an Integer",
+         R"(program P;
+var n, m: Integer;
+begin
+  m := n.size;
+end.
+)",
+         R"(main.pas:4:10: error: Class expected
+    m := n.size;
+           ^
+main.pas:4:10: note: a value of type Integer has no members: a '.' follows an object of a class, or an array (a.length)
+)"},
+        {"a routine's missing end before the next routine",
+         R"(program P;
+var x: Integer;
+procedure First;
+begin
+  x := 1;
+procedure Second;
+begin
+end;
+begin
+end.
+)",
+         R"(main.pas:6:1: error: Unexpected token procedure
+  procedure Second;
+  ^
+main.pas:6:1: note: expected "end" to close the "begin" at line 4
+)"},
+        {"a var section inside the block",
+         R"(program P;
+begin
+  var x: Integer;
+end.
+)",
+         R"(main.pas:3:3: error: Unexpected token var
+    var x: Integer;
+    ^
+main.pas:3:3: note: declarations come before the begin of their block: move it above the begin (of the routine, or of the main program)
+)"},
+        {"a nested routine",
+         R"(program P;
+procedure Outer;
+  procedure Inner;
+  begin
+  end;
+begin
+end;
+begin
+end.
+)",
+         R"(main.pas:3:3: error: Unexpected token
+    procedure Inner;
+    ^
+main.pas:3:3: note: routines are not nested: declare this one above the routine that calls it
+)"},
     };
     CompileOptions options;
     options.UnitFolders = {folder_};
