@@ -109,8 +109,10 @@ class AssistTest : public velkaro::test::FolderTest {
         const QString folder = qEnvironmentVariable("VELKARO_SCREENSHOT_DIR");
         if (folder.isEmpty()) return;
         QApplication::processEvents();
-        // a list Scintilla closed is deleted later, as the event loop would by now
+        // a list Scintilla closed is deleted later, as the event loop would by now; the status
+        // bar's caret place, set as the editor painted, is laid out on the next turn of the loop
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QPixmap shot = form_->grab();
         QPainter painter(&shot);
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -218,12 +220,14 @@ class AssistTest : public velkaro::test::FolderTest {
         QCOMPARE(CaretLine(), from);
         QCOMPARE(assist_->HistoryDepth(), 0);
 
-        // Ctrl+click on ball where it is used: its declaration in this file.
+        // Ctrl+click on ball where it is used: its declaration in this file. (The caret is put
+        // elsewhere first, and the point taken where the word is then.)
         CaretAt("ball := TBall", 1);
         const long position = editor_->SendScintilla(Sci::SCI_GETCURRENTPOS);
+        CaretAt("end.");
         const QPoint at(static_cast<int>(editor_->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0, position)),
                         static_cast<int>(editor_->SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0, position)) + 3);
-        CaretAt("end.");
+        QVERIFY(editor_->viewport()->rect().contains(at));
         QTest::mouseClick(editor_->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
         QTRY_COMPARE(LineText(editor_, CaretLine()), QString("  ball: TBall;"));
         QCOMPARE(form_->FileName(), game_);
