@@ -186,6 +186,7 @@ bool QueryProbe::IsMark(const TParser& parser) const {
 
 void QueryProbe::MarkRead(const TParser& parser) {
     Reached = true;
+    CompleteDeclared(parser.C);
     context_ = parser.Context;
     afterDot_ = parser.PreviousToken == Token::Dot || parser.PreviousToken == Token::INHERITED;
     if (!calls_.empty()) callAtMark_ = calls_.back();
@@ -196,6 +197,7 @@ void QueryProbe::MarkRead(const TParser& parser) {
 
 void QueryProbe::Stopping(const TParser& parser) {
     if (&parser == Target && !Reached && ErrorLine == 0) ErrorLine = parser.TokenLine;
+    CompleteDeclared(parser.C);
     if (Answered) return;
     if (&parser == Target && !Reached && parser.LookAhead == EndMarker &&
         parser.Previous == QueryMarkCharacter) {
@@ -351,9 +353,17 @@ void QueryProbe::LeaveCall() {
 }
 
 void QueryProbe::Declared(const TParser& parser, const TSymbol* symbol) {
-    if (want_ != Want::Declared || &parser != Target || Found) return;
+    if (want_ != Want::Declared || &parser != Target || declaredSymbol_) return;
     if (symbol->DeclLine != declared_.Line || symbol->DeclColumn != declared_.Column) return;
+    declaredSymbol_ = symbol;
     Found = CandidateOf(parser.C, symbol, std::string());
+}
+
+// The symbol was taken as its name was read, before its type, its parameters or its owner:
+// where the compilation stops, with the scopes still open, it is whole.
+void QueryProbe::CompleteDeclared(const Compilation& c) {
+    if (declaredSymbol_) Found = CandidateOf(c, declaredSymbol_, std::string());
+    declaredSymbol_ = nullptr;
 }
 
 } // namespace velkaro

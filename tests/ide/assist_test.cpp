@@ -252,6 +252,22 @@ class AssistTest : public velkaro::test::FolderTest {
         QTRY_VERIFY(assist_->HoverText().contains("function Twice(n: Integer): Integer"));
         QVERIFY(assist_->HoverText().contains("Twice the value."));
         QVERIFY(assist_->HoverText().contains("Shapes"));
+
+        // On the name in its declaration the hover says what it says where the name is used;
+        // a field is its class's, with its type.
+        CaretAt("count := Twice", 3);
+        assist_->HoverAt(editor_->SendScintilla(Sci::SCI_GETCURRENTPOS), QPoint(40, 40));
+        assist_->Queries().WaitForAnswers();
+        const QString used = assist_->HoverText();
+        QVERIFY(used.startsWith("var count: Integer\nInteger"));
+        CaretAt("count: Integer", 2);
+        assist_->HoverAt(editor_->SendScintilla(Sci::SCI_GETCURRENTPOS), QPoint(40, 40));
+        assist_->Queries().WaitForAnswers();
+        QCOMPARE(assist_->HoverText(), used);
+        CaretAt("Speed: Integer", 2);
+        assist_->HoverAt(editor_->SendScintilla(Sci::SCI_GETCURRENTPOS), QPoint(40, 40));
+        assist_->Queries().WaitForAnswers();
+        QCOMPARE(assist_->HoverText(), QString("Speed: Integer\nInteger \u2014 TBall"));
     }
 
     void OutlineListsTheDeclarationsAndJumps() {
