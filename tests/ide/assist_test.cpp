@@ -205,6 +205,28 @@ class AssistTest : public velkaro::test::FolderTest {
         QTRY_VERIFY(!assist_->CallTipShown());
     }
 
+    // A parameter list wider than the editor from the caret on is shown a parameter a line, so
+    // that the parameter the caret is on, far down the list, is in view.
+    void ALongCallTipFitsTheEditor() {
+        TypeAfter("count := Twice", "  clip.lineGradientStyle('linear', [1], [1], [1], nil, ");
+        QTRY_COMPARE(assist_->CallTipHighlight(), QString("spreadMethod: String (optional)"));
+        const QStringList lines = assist_->CallTip().split('\n');
+        QVERIFY2(lines.size() > 2, qPrintable(assist_->CallTip()));
+        QVERIFY(lines[0].startsWith("lineGradientStyle(fillType: String;"));
+        QWidget* shown = nullptr; // the tip's window
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && QByteArray(w->metaObject()->className()) == "QsciSciCallTip")
+                shown = w;
+        QVERIFY(shown);
+        const QRect editor(editor_->viewport()->mapToGlobal(QPoint(0, 0)), editor_->viewport()->size());
+        QVERIFY2(shown->geometry().right() <= editor.right(),
+                 qPrintable(QString("%1 > %2").arg(shown->geometry().right()).arg(editor.right())));
+        // A short one stays on its line.
+        QTest::keyClicks(editor_, "'pad', 'rgb', Half(");
+        QTRY_VERIFY(assist_->CallTip().startsWith("Half(n: Double): Double\n"));
+        QCOMPARE(assist_->CallTip().count('\n'), 1); // and its comment
+    }
+
     void F12AndCtrlClickGoToTheDeclarationAndAltLeftComesBack() {
         CaretAt("count := Twice", 11);
         const int from = CaretLine();
