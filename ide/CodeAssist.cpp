@@ -115,8 +115,8 @@ TipLabel FitLabel(const CallSignature& call, const std::function<long(const std:
 }
 
 // A comment broken between words into lines narrower than `room` pixels, where it can be.
-std::string WrapWords(const std::string& text,
-                      const std::function<long(const std::string&)>& width, long room) {
+std::string WrapWords(const std::string& text, const std::function<long(const std::string&)>& width,
+                      long room) {
     std::string wrapped, line;
     size_t at = 0;
     while (at < text.size()) {
@@ -393,7 +393,8 @@ void TCodeAssist::ShowSignature() {
             };
             const TipLabel tip = FitLabel(*call, width, room - TipBorder);
             std::string text = tip.Text;
-            if (!call->Comment.empty()) text += "\n" + WrapWords(call->Comment, width, room - TipBorder);
+            if (!call->Comment.empty())
+                text += "\n" + WrapWords(call->Comment, width, room - TipBorder);
             callTip_ = QString::fromStdString(text);
             editor_->SendScintilla(Sci::SCI_CALLTIPSHOW, anchor, text.c_str());
             highlightStart_ = highlightEnd_ = 0;

@@ -218,7 +218,8 @@ class AssistTest : public velkaro::test::FolderTest {
             if (w->isVisible() && QByteArray(w->metaObject()->className()) == "QsciSciCallTip")
                 shown = w;
         QVERIFY(shown);
-        const QRect editor(editor_->viewport()->mapToGlobal(QPoint(0, 0)), editor_->viewport()->size());
+        const QRect editor(editor_->viewport()->mapToGlobal(QPoint(0, 0)),
+                           editor_->viewport()->size());
         QVERIFY2(shown->geometry().right() <= editor.right(),
                  qPrintable(QString("%1 > %2").arg(shown->geometry().right()).arg(editor.right())));
         // A short one stays on its line.
