@@ -2,6 +2,7 @@
 
 #include "cli/LspText.h"
 #include "cli/LspTransport.h"
+#include "compiler/Diagnostics.h"
 #include "compiler/Files.h"
 #include "compiler/Query.h"
 
@@ -163,7 +164,8 @@ void Server::Handle(const std::string& body) {
         if (hasId && (message.contains("result") || message.contains("error"))) return;
         return Fail(id, InvalidRequest, "Invalid request: no method");
     }
-    if (!methodIt->is_string()) return Fail(id, InvalidRequest, "Invalid request: method is no string");
+    if (!methodIt->is_string())
+        return Fail(id, InvalidRequest, "Invalid request: method is no string");
     const std::string method = methodIt->get<std::string>();
     if (message.value("jsonrpc", Json()) != "2.0") {
         if (hasId) Fail(id, InvalidRequest, "Invalid request: jsonrpc must be \"2.0\"");
@@ -219,7 +221,7 @@ Json Server::Dispatch(const std::string& method, const Json& params) {
     if (method == "textDocument/didOpen") return DidOpen(params), nullptr;
     if (method == "textDocument/didChange") return DidChange(params), nullptr;
     if (method == "textDocument/didClose") return DidClose(params), nullptr;
-    if (method == "textDocument/didSave") return nullptr;
+    if (method == "textDocument/didSave") return DidSave(params), nullptr;
     if (method == "workspace/didChangeWorkspaceFolders") return WorkspaceFolders(params), nullptr;
     if (method == "textDocument/completion") return Completion(params);
     if (method == "textDocument/signatureHelp") return SignatureHelp(params);
@@ -252,9 +254,11 @@ Json Server::Initialize(const Json& params) {
         capabilities.is_object() ? capabilities.value("textDocument", Json::object()) : Json();
     if (textDocument.is_object()) {
         const Json symbols = textDocument.value("documentSymbol", Json::object());
-        hierarchical_ = symbols.is_object() && symbols.value("hierarchicalDocumentSymbolSupport", false);
+        hierarchical_ =
+            symbols.is_object() && symbols.value("hierarchicalDocumentSymbolSupport", false);
         const Json hover = textDocument.value("hover", Json::object());
-        if (hover.is_object() && hover.contains("contentFormat") && hover["contentFormat"].is_array())
+        if (hover.is_object() && hover.contains("contentFormat") &&
+            hover["contentFormat"].is_array())
             for (const Json& f : hover["contentFormat"])
                 if (f == "markdown") markdown_ = true;
     }
@@ -262,14 +266,15 @@ Json Server::Initialize(const Json& params) {
     return {
         {"capabilities",
          {{"positionEncoding", "utf-16"},
-          {"textDocumentSync", {{"openClose", true}, {"change", 1}}},
+          {"textDocumentSync", {{"openClose", true}, {"change", 1}, {"save", true}}},
           {"completionProvider", {{"triggerCharacters", {"."}}, {"resolveProvider", false}}},
           {"signatureHelpProvider", {{"triggerCharacters", {"(", ","}}}},
           {"definitionProvider", true},
           {"declarationProvider", true},
           {"hoverProvider", true},
           {"documentSymbolProvider", true},
-          {"workspace", {{"workspaceFolders", {{"supported", true}, {"changeNotifications", true}}}}}}},
+          {"workspace",
+           {{"workspaceFolders", {{"supported", true}, {"changeNotifications", true}}}}}}},
         {"serverInfo", {{"name", "velkaro"}, {"version", VELKARO_VERSION}}},
     };
 }
@@ -291,16 +296,59 @@ void Server::WorkspaceFolders(const Json& params) {
     dirty_ = true;
 }
 
+namespace {
+
+// Whether a file on disk is in Windows-1252: its bytes are no UTF-8 (the compiler's rule).
+bool FileIsWindows1252(const std::string& path) {
+    std::string text, why;
+    return ReadWholeFile(path, text, why) && EncodingOf(text) == SourceEncoding::Windows1252;
+}
+
+// The text of a document in UTF-8, as the client has it.
+std::string Utf8Of(const Server::Text& text) {
+    std::string joined;
+    for (size_t i = 0; i < text.lines.size(); ++i) {
+        if (i > 0) joined += '\n';
+        joined += text.encoding == SourceEncoding::Utf8 ? text.lines[i]
+                                                        : Windows1252ToUtf8(text.lines[i]);
+    }
+    return joined;
+}
+
+} // namespace
+
+// The client sends UTF-8. A file that is in Windows-1252 on disk is compiled in its bytes, as
+// velkaro compile and the editor read it ('é' is one character there, so a Char), unless the
+// text now holds a character the code page lacks.
+void Server::SetText(Document& document, const std::string& text) {
+    std::optional<std::string> bytes;
+    if (document.windows1252) bytes = Utf8ToWindows1252(text);
+    document.text.lines = SplitLines(bytes ? *bytes : text);
+    document.text.encoding = bytes ? SourceEncoding::Windows1252 : SourceEncoding::Utf8;
+}
+
 void Server::DidOpen(const Json& params) {
     const Json& item = Member(params, "textDocument");
     Document document;
     document.uri = StringMember(item, "uri");
     document.path = UriToPath(document.uri);
-    if (document.path.empty()) document.path = document.uri;
-    document.lines = SplitLines(StringMember(item, "text"));
+    if (document.path.empty())
+        document.path = document.uri;
+    else
+        document.windows1252 = FileIsWindows1252(document.path);
+    SetText(document, StringMember(item, "text"));
     if (item.contains("version") && item["version"].is_number_integer())
         document.version = item["version"].get<long long>();
     documents_[document.uri] = std::move(document);
+    dirty_ = true;
+}
+
+// The file was written: its encoding on disk is looked at again.
+void Server::DidSave(const Json& params) {
+    Document& document = Open(params);
+    const std::string text = Utf8Of(document.text);
+    document.windows1252 = document.path != document.uri && FileIsWindows1252(document.path);
+    SetText(document, text);
     dirty_ = true;
 }
 
@@ -309,34 +357,43 @@ void Server::DidChange(const Json& params) {
     const Json& changes = Member(params, "contentChanges");
     if (!changes.is_array()) throw BadParams("contentChanges is not an array");
     for (const Json& change : changes) {
-        const std::string text = StringMember(change, "text");
+        std::string text = StringMember(change, "text");
         if (!change.contains("range")) {
-            document.lines = SplitLines(text);
+            SetText(document, text);
             continue;
         }
         // A change of a range (a client that sends them although the server asked for whole
         // texts): the text between the two positions is replaced.
+        std::vector<std::string>& lines = document.text.lines;
+        if (document.text.encoding == SourceEncoding::Windows1252) {
+            if (std::optional<std::string> bytes = Utf8ToWindows1252(text))
+                text = *bytes;
+            else
+                SetText(document, Utf8Of(document.text)); // now in UTF-8, as the editor saves it
+        }
+        const SourceEncoding encoding = document.text.encoding;
         const Json& range = Member(change, "range");
         auto offset = [&](const Json& position) {
             const long long line = IntegerMember(position, "line");
             const long long character = IntegerMember(position, "character");
-            if (line < 0 || character < 0 || line >= static_cast<long long>(document.lines.size()))
+            if (line < 0 || character < 0 || line >= static_cast<long long>(lines.size()))
                 throw BadParams("a change's range is outside the document");
-            const std::string& text = document.lines[static_cast<size_t>(line)];
-            const int column = ByteColumn(text, static_cast<int>(std::min(character, 1ll << 30)));
+            const std::string& text = lines[static_cast<size_t>(line)];
+            const int column =
+                ByteColumn(text, static_cast<int>(std::min(character, 1ll << 30)), encoding);
             return std::pair<size_t, size_t>(static_cast<size_t>(line), size_t(column - 1));
         };
         auto [startLine, startColumn] = offset(Member(range, "start"));
         auto [endLine, endColumn] = offset(Member(range, "end"));
         if (std::pair(endLine, endColumn) < std::pair(startLine, startColumn))
             throw BadParams("a change's range ends before it starts");
-        std::string joined = document.lines[startLine].substr(0, startColumn) + text +
-                             document.lines[endLine].substr(endColumn);
+        std::string joined =
+            lines[startLine].substr(0, startColumn) + text + lines[endLine].substr(endColumn);
         std::vector<std::string> replaced = SplitLines(joined);
-        document.lines.erase(document.lines.begin() + static_cast<std::ptrdiff_t>(startLine),
-                             document.lines.begin() + static_cast<std::ptrdiff_t>(endLine) + 1);
-        document.lines.insert(document.lines.begin() + static_cast<std::ptrdiff_t>(startLine),
-                              replaced.begin(), replaced.end());
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(startLine),
+                    lines.begin() + static_cast<std::ptrdiff_t>(endLine) + 1);
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(startLine), replaced.begin(),
+                     replaced.end());
     }
     const Json& item = Member(params, "textDocument");
     if (item.contains("version") && item["version"].is_number_integer())
@@ -362,13 +419,14 @@ Server::Place Server::PlaceOf(const Json& params) {
     const Json& position = Member(params, "position");
     const long long line = IntegerMember(position, "line");
     const long long character = IntegerMember(position, "character");
-    if (line < 0 || line >= static_cast<long long>(document.lines.size()))
+    if (line < 0 || line >= static_cast<long long>(document.text.lines.size()))
         throw BadParams("line " + std::to_string(line) + " is outside the document, which has " +
-                        std::to_string(document.lines.size()) + " lines");
+                        std::to_string(document.text.lines.size()) + " lines");
     if (character < 0) throw BadParams("character is negative");
     // a character past the line's end stands for the end of the line
-    const int column = ByteColumn(document.lines[static_cast<size_t>(line)],
-                                  static_cast<int>(std::min(character, 1ll << 30)));
+    const int column =
+        ByteColumn(document.text.lines[static_cast<size_t>(line)],
+                   static_cast<int>(std::min(character, 1ll << 30)), document.text.encoding);
     return {&document, static_cast<int>(line) + 1, column};
 }
 
@@ -385,7 +443,7 @@ CompileOptions Server::Options() const {
 QueryInput Server::InputAt(const Place& place) const {
     QueryInput input;
     input.FileName = place.document->path;
-    input.Lines = place.document->lines;
+    input.Lines = place.document->text.lines;
     input.Line = place.line;
     input.Column = place.column;
     input.Options = Options();
@@ -396,22 +454,25 @@ std::unique_ptr<TSourceProvider> Server::FindSource(const std::string& fileName)
     for (const auto& [uri, document] : documents_) {
         if (!SamePath(document.path, fileName)) continue;
         std::string text;
-        for (size_t i = 0; i < document.lines.size(); ++i) {
+        for (size_t i = 0; i < document.text.lines.size(); ++i) {
             if (i > 0) text += "\r\n";
-            text += document.lines[i];
+            text += document.text.lines[i];
         }
         return std::make_unique<TStringProvider>(fileName, std::move(text));
     }
     return nullptr;
 }
 
-const std::vector<std::string>& Server::LinesOf(const std::string& path) {
+const Server::Text& Server::TextOf(const std::string& path) {
     for (const auto& [uri, document] : documents_)
-        if (document.path == path) return document.lines;
+        if (document.path == path) return document.text;
     auto [it, added] = files_.try_emplace(path);
     if (added) {
         std::string text, why;
-        if (ReadWholeFile(path, text, why)) it->second = SplitLines(text);
+        if (ReadWholeFile(path, text, why)) {
+            it->second.lines = SplitLines(text);
+            it->second.encoding = EncodingOf(text);
+        }
     }
     return it->second;
 }
@@ -427,23 +488,25 @@ std::string Server::UriOf(const std::string& path) const {
 // A compiler place (line and byte column from 1) as the protocol's position; a place past the
 // text is its end.
 Json Server::Position(const std::string& path, int line, int column) {
-    const std::vector<std::string>& lines = LinesOf(path);
+    const Text& text = TextOf(path);
+    const std::vector<std::string>& lines = text.lines;
     if (lines.empty()) return {{"line", std::max(line - 1, 0)}, {"character", 0}};
     if (line < 1) line = 1, column = 1;
     if (line > static_cast<int>(lines.size())) {
         line = static_cast<int>(lines.size());
         column = static_cast<int>(lines.back().size()) + 1;
     }
-    return {{"line", line - 1}, {"character", Utf16Offset(lines[line - 1], column)}};
+    return {{"line", line - 1}, {"character", Utf16Offset(lines[line - 1], column, text.encoding)}};
 }
 
 Json Server::Range(const std::string& path, int line, int column, int length) {
-    return {{"start", Position(path, line, column)}, {"end", Position(path, line, column + length)}};
+    return {{"start", Position(path, line, column)},
+            {"end", Position(path, line, column + length)}};
 }
 
 // The word (or the one character) that starts at a place.
 Json Server::WordRange(const std::string& path, int line, int column) {
-    const std::vector<std::string>& lines = LinesOf(path);
+    const std::vector<std::string>& lines = TextOf(path).lines;
     int length = 0;
     if (line >= 1 && line <= static_cast<int>(lines.size())) {
         const std::string& text = lines[line - 1];
@@ -470,7 +533,7 @@ void Server::Diagnose() {
         Json diagnostic;
         std::string file = document.path;
         try {
-            CompileMovie(document.path, document.lines, false, Options());
+            CompileMovie(document.path, document.text.lines, false, Options());
             continue;
         } catch (const UnitChecked&) {
             continue;
@@ -479,20 +542,21 @@ void Server::Diagnose() {
             diagnostic = {{"range", WordRange(e.FileName, e.Line, e.Column)},
                           {"severity", 1},
                           {"source", "velkaro"},
-                          {"message", e.what()}};
+                          {"message", Utf8Text(ShortenedWords(e.what()))}};
             Json related = Json::array();
             for (const Note& note : e.Notes)
                 related.push_back({{"location",
                                     {{"uri", UriOf(note.FileName)},
                                      {"range", WordRange(note.FileName, note.Line, note.Column)}}},
-                                   {"message", note.Text}});
+                                   {"message", Utf8Text(ShortenedWords(note.Text))}});
             if (!related.empty()) diagnostic["relatedInformation"] = related;
         } catch (const GeneralError& e) {
             diagnostic = {{"range", Range(document.path, 1, 1, 0)},
                           {"severity", 1},
                           {"source", "velkaro"},
-                          {"message", e.what()}};
-            if (!e.Note.empty()) diagnostic["message"] = std::string(e.what()) + "\n" + e.Note;
+                          {"message", Utf8Text(e.what())}};
+            if (!e.Note.empty())
+                diagnostic["message"] = Utf8Text(std::string(e.what()) + "\n" + e.Note);
         } catch (const std::exception& e) {
             diagnostic = {{"range", Range(document.path, 1, 1, 0)},
                           {"severity", 1},
@@ -501,13 +565,14 @@ void Server::Diagnose() {
         }
         const std::string target = UriOf(file);
         Json& list = diagnostics.try_emplace(target, Json::array()).first->second;
-        if (std::find(list.begin(), list.end(), diagnostic) == list.end()) list.push_back(diagnostic);
+        if (std::find(list.begin(), list.end(), diagnostic) == list.end())
+            list.push_back(diagnostic);
         if (target == uri) continue;
         // The program learns of its unit's error where it names the unit.
         std::string stem = fs::path(file).stem().string();
         int line = 1, column = 1, length = 0;
-        for (size_t l = 0; l < document.lines.size() && length == 0; ++l) {
-            const std::string lower = Lowered(document.lines[l]);
+        for (size_t l = 0; l < document.text.lines.size() && length == 0; ++l) {
+            const std::string lower = Lowered(document.text.lines[l]);
             const size_t at = lower.find(Lowered(stem));
             if (at != std::string::npos && (at == 0 || !IsWordChar(lower[at - 1])) &&
                 (at + stem.size() >= lower.size() || !IsWordChar(lower[at + stem.size()]))) {
@@ -518,9 +583,9 @@ void Server::Diagnose() {
         }
         Json own = diagnostic;
         own["range"] = Range(document.path, line, column, length);
-        own["relatedInformation"] = Json::array(
-            {{{"location", {{"uri", target}, {"range", diagnostic["range"]}}},
-              {"message", "the error is in " + file}}});
+        own["relatedInformation"] =
+            Json::array({{{"location", {{"uri", target}, {"range", diagnostic["range"]}}},
+                          {"message", "the error is in " + file}}});
         diagnostics[uri].push_back(own);
     }
     for (auto& [uri, list] : published_)
@@ -546,7 +611,7 @@ Json Server::Completion(const Json& params) {
     Json items = Json::array();
     for (const Candidate& c : completion.Candidates) {
         Json item = {{"label", c.Name}, {"kind", CompletionKind(c.Kind)}, {"insertText", c.Name}};
-        std::string detail = c.Detail;
+        std::string detail = Utf8Text(c.Detail);
         if (!c.FlashName.empty()) detail += "  (Flash: " + c.FlashName + ")";
         if (!detail.empty()) item["detail"] = detail;
         if (!c.Owner.empty()) item["labelDetails"] = {{"description", c.Owner}};
@@ -560,13 +625,16 @@ Json Server::SignatureHelp(const Json& params) {
     const Place place = PlaceOf(params);
     const std::optional<CallSignature> call = SignatureAt(InputAt(place));
     if (!call) return nullptr;
+    // A label that is no UTF-8 holds a default value of a Windows-1252 file: a character a byte
+    const SourceEncoding encoding =
+        IsUtf8(call->Label) ? SourceEncoding::Utf8 : SourceEncoding::Windows1252;
     Json parameters = Json::array();
     for (auto [offset, length] : call->Parameters) {
-        const int start = Utf16Offset(call->Label, static_cast<int>(offset) + 1);
-        const int end = Utf16Offset(call->Label, static_cast<int>(offset + length) + 1);
+        const int start = Utf16Offset(call->Label, static_cast<int>(offset) + 1, encoding);
+        const int end = Utf16Offset(call->Label, static_cast<int>(offset + length) + 1, encoding);
         parameters.push_back({{"label", {start, end}}});
     }
-    Json signature = {{"label", call->Label}, {"parameters", parameters}};
+    Json signature = {{"label", Utf8Text(call->Label)}, {"parameters", parameters}};
     if (!call->Comment.empty()) signature["documentation"] = call->Comment;
     if (call->Active < static_cast<int>(call->Parameters.size()))
         signature["activeParameter"] = call->Active;
@@ -588,8 +656,9 @@ Json Server::Hover(const Json& params) {
     const std::optional<Declaration> declaration = DeclarationAt(InputAt(place));
     if (!declaration) return nullptr;
     const Candidate& s = declaration->Symbol;
-    const std::string code = declaration->Text.empty() ? s.Name + ": " + s.Detail : declaration->Text;
-    std::string about = s.Detail;
+    const std::string code =
+        declaration->Text.empty() ? s.Name + ": " + Utf8Text(s.Detail) : declaration->Text;
+    std::string about = Utf8Text(s.Detail);
     if (!s.FlashName.empty()) about += " (Flash: " + s.FlashName + ")";
     if (!s.Owner.empty()) about += markdown_ ? " — *" + s.Owner + "*" : " — " + s.Owner;
     std::string value = markdown_ ? "```pascal\n" + code + "\n```\n" + about : code + "\n" + about;
@@ -603,7 +672,7 @@ Json Server::DocumentSymbols(const Json& params) {
     const Document& document = Open(params);
     QueryInput input;
     input.FileName = document.path;
-    input.Lines = document.lines;
+    input.Lines = document.text.lines;
     input.Options = Options();
     const std::vector<OutlineEntry> outline = OutlineOf(input);
     Json symbols = Json::array();

@@ -30,6 +30,13 @@ int RunServer(int in, int out, const ServerOptions& options);
 
 class Server : public OpenSources {
   public:
+    // Lines as the compiler reads them, in their encoding: UTF-8, or the bytes of a
+    // Windows-1252 file, one character a byte.
+    struct Text {
+        std::vector<std::string> lines;
+        SourceEncoding encoding = SourceEncoding::Utf8;
+    };
+
     Server(int out, ServerOptions options);
 
     // One message's body, as it came.
@@ -50,7 +57,8 @@ class Server : public OpenSources {
     struct Document {
         std::string uri;
         std::string path; // the file, or the URI for a document that is no file
-        std::vector<std::string> lines;
+        Text text;
+        bool windows1252 = false; // the file on disk is in Windows-1252 (as opened or saved)
         long long version = 0;
     };
     // A place of a document the client asked about, in the compiler's terms.
@@ -79,13 +87,16 @@ class Server : public OpenSources {
     Json DocumentSymbols(const Json& params);
 
     Document& Open(const Json& params); // the document the params name; never opened: an error
+    // The client's text (UTF-8) as the compiler is to read it (see SetText in the .cpp).
+    static void SetText(Document& document, const std::string& text);
+    void DidSave(const Json& params);
     Place PlaceOf(const Json& params);
     QueryInput InputAt(const Place& place) const;
     CompileOptions Options() const;
     void Diagnose();
 
     // Lines of a file the answers point into: an open document's, or the file on disk.
-    const std::vector<std::string>& LinesOf(const std::string& path);
+    const Text& TextOf(const std::string& path);
     std::string UriOf(const std::string& path) const;
     Json Position(const std::string& path, int line, int column);
     Json Range(const std::string& path, int line, int column, int length);
@@ -97,13 +108,13 @@ class Server : public OpenSources {
     bool shutdown_ = false;
     bool ended_ = false;
     bool outputGone_ = false;
-    bool dirty_ = false;         // documents changed since the last diagnostics
-    bool hierarchical_ = false;  // the client takes DocumentSymbol trees
-    bool markdown_ = false;      // the client shows markdown hovers
+    bool dirty_ = false;        // documents changed since the last diagnostics
+    bool hierarchical_ = false; // the client takes DocumentSymbol trees
+    bool markdown_ = false;     // the client shows markdown hovers
     std::vector<std::string> workspaceFolders_;
-    std::map<std::string, Document> documents_;         // by URI
-    std::map<std::string, Json> published_;             // the diagnostics each URI was given
-    std::map<std::string, std::vector<std::string>> files_; // lines of files on disk, per request
+    std::map<std::string, Document> documents_; // by URI
+    std::map<std::string, Json> published_;     // the diagnostics each URI was given
+    std::map<std::string, Text> files_;         // files on disk, read once a request
 };
 
 } // namespace velkaro::lsp

@@ -1,5 +1,6 @@
 #include "cli/LspText.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace velkaro::lsp {
@@ -67,8 +68,8 @@ std::string PathToUri(const std::string& path) {
     for (char ch : absolute) {
         const auto c = static_cast<unsigned char>(ch);
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                           (c >= '0' && c <= '9') || c == '/' || c == '-' || c == '.' ||
-                           c == '_' || c == '~';
+                           (c >= '0' && c <= '9') || c == '/' || c == '-' || c == '.' || c == '_' ||
+                           c == '~';
         if (plain) {
             uri += ch;
         } else {
@@ -105,6 +106,20 @@ int ByteColumn(std::string_view line, int utf16Offset) {
 
 int Utf16Length(std::string_view text) {
     return Utf16Offset(text, static_cast<int>(text.size()) + 1);
+}
+
+int Utf16Offset(std::string_view line, int byteColumn, SourceEncoding encoding) {
+    if (encoding == SourceEncoding::Utf8) return Utf16Offset(line, byteColumn);
+    return std::clamp(byteColumn - 1, 0, static_cast<int>(line.size()));
+}
+
+int ByteColumn(std::string_view line, int utf16Offset, SourceEncoding encoding) {
+    if (encoding == SourceEncoding::Utf8) return ByteColumn(line, utf16Offset);
+    return std::clamp(utf16Offset, 0, static_cast<int>(line.size())) + 1;
+}
+
+std::string Utf8Text(std::string text) {
+    return IsUtf8(text) ? text : Windows1252ToUtf8(text);
 }
 
 } // namespace velkaro::lsp

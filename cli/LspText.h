@@ -3,6 +3,8 @@
 // from 1 and columns in bytes from 1; these functions turn one into the other.
 #pragma once
 
+#include "compiler/Compile.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,5 +25,13 @@ int Utf16Offset(std::string_view line, int byteColumn);
 int ByteColumn(std::string_view line, int utf16Offset);
 // The UTF-16 length of a text.
 int Utf16Length(std::string_view text);
+
+// The same for a line in an encoding the compiler reads: a Windows-1252 line has one character
+// a byte, each one UTF-16 unit (the code page has no character outside the first plane).
+int Utf16Offset(std::string_view line, int byteColumn, SourceEncoding encoding);
+int ByteColumn(std::string_view line, int utf16Offset, SourceEncoding encoding);
+// A text for the client, which reads UTF-8: bytes that are no UTF-8 are Windows-1252, the
+// other encoding a source may be in.
+std::string Utf8Text(std::string text);
 
 } // namespace velkaro::lsp

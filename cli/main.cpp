@@ -20,12 +20,13 @@ using namespace velkaro;
 namespace {
 
 constexpr const char* Usage =
-    "usage: velkaro compile FILE.pas [-o OUT.swf] [--checks] [--units DIR]...\n"
+    "usage: velkaro compile FILE.pas [-o OUT.swf] [--checks] [--threads N] [--units DIR]...\n"
     "       velkaro check FILE.pas [--units DIR]...\n"
     "       velkaro run FILE.pas|FILE.swf [--ms N] [--screenshot OUT.png] [-o OUT.swf]\n"
-    "                   [--allow-network] [--checks] [--units DIR]...\n"
+    "                   [--allow-network] [--checks] [--threads N] [--units DIR]...\n"
     "       velkaro dump FILE.swf\n"
-    "       velkaro html FILE.pas [-o DIR] [--force] [--grow] [--units DIR]...\n"
+    "       velkaro html FILE.pas [-o DIR] [--force] [--grow] [--threads N]\n"
+    "                    [--units DIR]...\n"
     "       velkaro lsp [--units DIR]...\n"
     "       velkaro --help | --version\n";
 
@@ -94,7 +95,9 @@ bool ParseOptions(int argc, char** argv, Arguments& args, std::string& why) {
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& into) {
-            if (i + 1 >= argc) {
+            // an empty value ("-o ''") names nothing: taken as no option, it would write
+            // beside the source without a word
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 why = a + " needs a value";
                 return false;
             }

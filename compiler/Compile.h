@@ -92,6 +92,10 @@ inline SourceEncoding EncodingOf(std::string_view text) {
 // character and every such text comes back byte for byte.
 char32_t Windows1252Character(unsigned char byte);
 std::string Windows1252ToUtf8(std::string_view text);
+// The Windows-1252 byte of a character, or none; and the bytes of a UTF-8 text, none when it is
+// no UTF-8 or holds a character the code page lacks.
+std::optional<unsigned char> Windows1252Byte(char32_t c);
+std::optional<std::string> Utf8ToWindows1252(std::string_view text);
 
 // Where a source's characters come from: one at a time, or in blocks (the reader's way).
 class TSourceProvider {

@@ -7,9 +7,10 @@
 #include "swf/Movie.h"
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
 #include <unordered_set>
 
 namespace velkaro {
@@ -272,6 +273,11 @@ void TCompiler::HandOverCode() {
     if (!C.Deflate) return;
     C.Deflate->Append(std::string_view(ProgramCode).substr(CodeHandedOver));
     CodeHandedOver = ProgramCode.size();
+    if (const std::size_t read = TextRead(); read != 0 && SourceSize != 0)
+        C.Deflate->Expect(C.UnitCode.size() +
+                          static_cast<std::size_t>(static_cast<double>(CodeHandedOver) *
+                                                   static_cast<double>(SourceSize) /
+                                                   static_cast<double>(read)));
 }
 
 // "Declaration not solved": a method of the class has no definition; the cause has the heading
@@ -287,17 +293,42 @@ void TCompiler::NoBody(TUserClass* cls, TMethod* method) {
     Fault("Declaration not solved " + cls->FlashName + "." + method->FlashName, cause);
 }
 
+namespace {
+
+// The check of the movie whose file starts with `header` (all that the check reads of the file
+// beside the body), on up to `threads` threads (0: as many as the machine runs at once) beside
+// this one, or, on one, on this thread once its result is asked for.
+std::future<std::vector<std::string>> CheckLater(std::string_view header, std::string_view body,
+                                                 unsigned threads) {
+    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    auto check = [header, body, threads] { return swf::VerifyMovie(header, body, threads); };
+    if (threads > 1) {
+        try {
+            return std::async(std::launch::async, check);
+        } catch (const std::system_error&) {
+            // no thread to be had: checked after the compression
+        }
+    }
+    return std::async(std::launch::deferred, check);
+}
+
+} // namespace
+
 // The movie of the settings, the embedded assets and the code of the units and the program.
 // The code is in the body after what the settings and assets put before it: the pipeline has
-// it from there.
+// it from there. The body is built in the program code's memory, and the file's header goes in
+// front of the stream as it is written.
 void TCompiler::AssembleMovie() {
     HandOverCode();
-    const std::array<std::string_view, 2> code{C.UnitCode, ProgramCode};
     std::size_t codeAt = 0;
     MovieBody = swf::MovieBody(C.Settings, C.DefinitionTags, C.ExportCount, C.ExportEntries, C.Pool,
-                               code, &codeAt);
-    std::string().swap(ProgramCode); // in the body now: its memory is given back before deflate
-    Movie = swf::MovieFile(C.Settings, MovieBody, C.Deflate->Finish(MovieBody, codeAt));
+                               C.UnitCode, std::move(ProgramCode), &codeAt);
+    ProgramCode = std::string(); // its memory is the body's
+    const std::string header = swf::MovieFile(C.Settings, MovieBody, {});
+    std::future<std::vector<std::string>> faults;
+    if (VerifyingMovie) faults = CheckLater(header, MovieBody, C.DeflateThreads);
+    Movie = C.Deflate->Finish(MovieBody, codeAt, header);
+    if (faults.valid()) MovieFaults = faults.get();
 }
 
 // What assembling the movie would refuse, found without building it: a check needs no movie.
@@ -334,6 +365,8 @@ CompileResult Run(const std::string& fileName, bool write, const CompileOptions&
     compilation.SourcePath = FolderOf(fileName);
     auto main = std::make_unique<TIDECompiler>(compilation, makeProvider());
     main->ProgramCode.reserve(std::min(sourceSize, swf::MaxBodyBytes));
+    main->VerifyingMovie = write;
+    main->SourceSize = sourceSize;
     try {
         main->Compile();
     } catch (CompilerException& error) {
@@ -346,7 +379,9 @@ CompileResult Run(const std::string& fileName, bool write, const CompileOptions&
         // A movie the verifier rejects is never written: it would fail in the player. The
         // body is checked as built: the encoder's stream is zlib's own for it, so decoding it
         // again would only repeat what the deflate tests show.
-        const std::vector<std::string> faults = swf::VerifyMovie(main->Movie, main->MovieBody);
+        const std::vector<std::string> faults = main->MovieFaults
+                                                    ? std::move(*main->MovieFaults)
+                                                    : swf::VerifyMovie(main->Movie, main->MovieBody);
         std::string().swap(main->MovieBody); // (assigning an empty string would keep its memory)
         if (!faults.empty())
             throw GeneralError("Internal error: the movie of " + fileName +

@@ -5,8 +5,8 @@
 // that spans the compilation is in the Compilation; state of the body being compiled (EXIT's
 // code, the class of a method, the CASE depth, the body's code) is the compiler's Body, which a
 // BodyGuard opens and restores. Branches go to labels (swf/Labels.h): no rule counts bytes. An
-// error is thrown where it is found; the notes about its word are added after it is caught
-// (Notes.h), at the compile entry (Compile.h).
+// error is thrown where it is found, with what its place knows of the cause; the notes about its
+// word and its cause are chosen after it is caught (Notes.h), at the compile entry (Compile.h).
 #pragma once
 
 #include "compiler/Compilation.h"
@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -86,10 +87,17 @@ class TCompiler : public TParser {
     std::string GlobalSetupCode;
     std::string ProgramCode;
     std::size_t CodeHandedOver = 0; // the first bytes of ProgramCode given to the pipeline
-    // Gives the pipeline the code written since (no later step changes it).
+    std::size_t SourceSize = 0;     // the length of the text, when known
+    // Gives the pipeline the code written since (no later step changes it), and how long the
+    // code is likely to get, by how much of the text has given how much code.
     void HandOverCode();
     std::string Movie;     // the finished movie file after assembly
     std::string MovieBody; // its body before compression, kept for the check before writing
+    // Set before Compile when the movie is to be checked (swf::VerifyMovie) before it is
+    // written: assembling it then checks it while its body is compressed, and leaves here what
+    // the check found.
+    bool VerifyingMovie = false;
+    std::optional<std::vector<std::string>> MovieFaults;
     TBody Body;            // the body being compiled (the main block's between routines)
     // Which of the compilation's sources this compiler reads, as symbols record it (DeclFile).
     uint8_t FileIndex = 0;
@@ -151,6 +159,7 @@ class TCompiler : public TParser {
                              bool fixOpenBounds);
     void PushKind(std::string& code, TSymbol* type);
     [[noreturn]] void NoOperand();
+    [[noreturn]] void NoMembers(TSymbol* type);
     [[noreturn]] void NoArrayVariable();
     void NoMemberAfterCall(const TMethod* routine);
 

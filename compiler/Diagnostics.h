@@ -12,4 +12,8 @@ namespace velkaro {
 // the error's file; it is left out when the file cannot be read again (a pipe).
 std::string CompileErrorReport(const CompilerException& error);
 
+// A message with each word longer than a hundred bytes cut to its start and "...": what a
+// report shows of a message that names a runaway word (an identifier of a megabyte).
+std::string ShortenedWords(const std::string& text);
+
 } // namespace velkaro

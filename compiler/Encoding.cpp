@@ -71,6 +71,31 @@ char32_t Windows1252Character(unsigned char byte) {
     return byte;
 }
 
+std::optional<unsigned char> Windows1252Byte(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<unsigned char>(c);
+    for (int byte = 0x80; byte < 0xA0; ++byte)
+        if (Windows1252Character(static_cast<unsigned char>(byte)) == c)
+            return static_cast<unsigned char>(byte);
+    return std::nullopt;
+}
+
+std::optional<std::string> Utf8ToWindows1252(std::string_view text) {
+    if (!IsUtf8(text)) return std::nullopt;
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i++]);
+        const int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+        char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+        for (int k = 0; k < extra; ++k)
+            c = c << 6 | (static_cast<unsigned char>(text[i++]) & 0x3F);
+        const std::optional<unsigned char> byte = Windows1252Byte(c);
+        if (!byte) return std::nullopt;
+        bytes += static_cast<char>(*byte);
+    }
+    return bytes;
+}
+
 std::string Windows1252ToUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -54,8 +54,9 @@ class SourceTexts {
         if (!added) return it->second;
         std::string text;
         try {
-            if (auto provider = input_.Options.Sources ? input_.Options.Sources->FindSource(fileName)
-                                                       : nullptr) {
+            if (auto provider = input_.Options.Sources
+                                    ? input_.Options.Sources->FindSource(fileName)
+                                    : nullptr) {
                 for (std::string_view block = provider->ReadBlock(); !block.empty();
                      block = provider->ReadBlock())
                     text += block;
@@ -70,9 +71,29 @@ class SourceTexts {
         return it->second;
     }
 
+    // A text taken from a file's lines (a comment, a declaration) as UTF-8, the encoding the
+    // answers are in: a Windows-1252 file's characters are converted, or an editor would show
+    // bytes that are no characters.
+    std::string InUtf8(const std::string& fileName, std::string text) {
+        if (std::all_of(text.begin(), text.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            return text;
+        auto [it, added] = encodings_.try_emplace(fileName, SourceEncoding::Utf8);
+        if (added) {
+            Utf8Check check;
+            for (const std::string& line : Lines(fileName)) {
+                check.Feed(line);
+                check.Feed("\n");
+            }
+            if (!check.Valid()) it->second = SourceEncoding::Windows1252;
+        }
+        return it->second == SourceEncoding::Windows1252 ? Windows1252ToUtf8(text) : text;
+    }
+
   private:
     const QueryInput& input_;
     std::map<std::string, std::vector<std::string>> texts_;
+    std::map<std::string, SourceEncoding> encodings_;
 };
 
 // The comment that ends on the line just above a declaration ({ }, (* *) or // lines), as one
@@ -93,8 +114,10 @@ std::string CommentAbove(const std::vector<std::string>& lines, int line) {
             joined += part + " ";
         return OneLine(joined);
     }
-    for (const auto& [open, close] : {std::pair<std::string, std::string>{"{", "}"}, {"(*", "*)"}}) {
-        if (last.size() < close.size() || last.compare(last.size() - close.size(), close.size(), close))
+    for (const auto& [open, close] :
+         {std::pair<std::string, std::string>{"{", "}"}, {"(*", "*)"}}) {
+        if (last.size() < close.size() ||
+            last.compare(last.size() - close.size(), close.size(), close))
             continue;
         std::string text;
         for (int i = above; i >= 0 && above - i < 40; --i) {
@@ -120,7 +143,8 @@ std::string DeclarationWord(const Candidate& c) {
     case CandidateKind::Property: return "property ";
     case CandidateKind::Constructor: return "constructor ";
     case CandidateKind::Routine:
-    case CandidateKind::Method: return c.Detail.rfind("function", 0) == 0 ? "function " : "procedure ";
+    case CandidateKind::Method:
+        return c.Detail.rfind("function", 0) == 0 ? "function " : "procedure ";
     case CandidateKind::Class:
     case CandidateKind::Type: return "type ";
     default: return std::string();
@@ -246,7 +270,8 @@ bool PlaceInside(const QueryInput& input) {
 
 void AddComments(SourceTexts& texts, Candidate& c) {
     if (c.Place.FileName.empty() || !c.Comment.empty()) return;
-    c.Comment = CommentAbove(texts.Lines(c.Place.FileName), c.Place.Line);
+    c.Comment =
+        texts.InUtf8(c.Place.FileName, CommentAbove(texts.Lines(c.Place.FileName), c.Place.Line));
 }
 
 } // namespace
@@ -286,8 +311,9 @@ std::optional<CallSignature> SignatureAt(const QueryInput& input) {
     CallSignature call = std::move(*probe->Call);
     if (probe->Found && !probe->Found->Place.FileName.empty()) {
         SourceTexts texts(input);
+        const std::string& file = probe->Found->Place.FileName;
         call.Comment =
-            CommentAbove(texts.Lines(probe->Found->Place.FileName), probe->Found->Place.Line);
+            texts.InUtf8(file, CommentAbove(texts.Lines(file), probe->Found->Place.Line));
     }
     return call;
 }
@@ -323,9 +349,9 @@ std::optional<Declaration> DeclarationAt(const QueryInput& input) {
     declaration.WordLength = static_cast<int>(length);
     SourceTexts texts(input);
     AddComments(texts, declaration.Symbol);
-    if (!declaration.Symbol.Place.FileName.empty())
+    if (const std::string& file = declaration.Symbol.Place.FileName; !file.empty())
         declaration.Text =
-            DeclarationText(texts.Lines(declaration.Symbol.Place.FileName), declaration.Symbol);
+            texts.InUtf8(file, DeclarationText(texts.Lines(file), declaration.Symbol));
     return declaration;
 }
 

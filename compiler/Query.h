@@ -14,6 +14,9 @@
 
 namespace velkaro {
 
+// Texts in the answers (comments, declarations as written) are UTF-8, whatever the encoding of
+// the file they come from; places count bytes of the file as the compiler reads it.
+
 // A place in a source: the file as the compiler names it, line from 1, column from 1 in bytes.
 struct SourcePlace {
     std::string FileName;

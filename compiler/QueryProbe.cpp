@@ -97,8 +97,9 @@ std::string DetailOf(const TSymbol* s) {
     if (auto p = As<TParameter>(s)) return TypeName(p->Type);
     if (auto p = As<TProperty>(s)) return TypeName(p->Type);
     if (auto m = As<TMethod>(s)) {
-        const char* word = IsConstructor(m) ? "constructor " : m->ResultType ? "function "
-                                                                             : "procedure ";
+        const char* word = IsConstructor(m) ? "constructor "
+                           : m->ResultType  ? "function "
+                                            : "procedure ";
         return word + SignatureOf(m).Label;
     }
     if (auto cls = As<TClass>(s)) {
@@ -124,11 +125,49 @@ std::string FlashNameOf(const TSymbol* s) {
     return s->FlashName;
 }
 
+// The keywords that are built-in routines, as the language reference writes them, with their
+// parameters and what they answer: a candidate inserts the name as it is documented.
+struct BuiltIn {
+    Token token;
+    const char* name;
+    const char* detail;
+    const char* comment;
+};
+constexpr BuiltIn BuiltIns[] = {
+    {Token::INTTOSTR, "IntToStr", "function IntToStr(i: Integer): String", "the Integer as text"},
+    {Token::FLOATTOSTR, "FloatToStr", "function FloatToStr(d: Double): String",
+     "the Double as text, up to 15 digits"},
+    {Token::BOOLTOSTR, "BoolToStr", "function BoolToStr(b: Boolean): String", "true or false"},
+    {Token::TRUNC, "Trunc", "function Trunc(d: Double): Integer", "the whole part, toward zero"},
+    {Token::ABS, "Abs", "function Abs(x: Integer or Double): the same type",
+     "the value without its sign"},
+    {Token::ORD, "Ord", "function Ord(c: Char): Integer", "the character's code"},
+    {Token::CHR, "Chr", "function Chr(i: Integer): Char", "the character of a code"},
+    {Token::LENGTH, "Length", "function Length(x: String or array): Integer",
+     "the characters of a String, the elements of an array"},
+    {Token::COPY, "Copy", "function Copy(s: String; start, count: Integer): String",
+     "count characters from start (from 1)"},
+    {Token::HIGH, "High", "function High(a: array): Integer",
+     "the last index of an array variable"},
+    {Token::LOW, "Low", "function Low(a: array): Integer", "the first index of an array variable"},
+    {Token::TRACE, "trace", "procedure trace(s: String)", "prints one line"},
+    {Token::INC, "inc", "procedure inc(x: Integer; n: Integer = 1)", "adds n to the variable x"},
+    {Token::DEC, "dec", "procedure dec(x: Integer; n: Integer = 1)", "takes n from the variable x"},
+    {Token::SORT, "sort", "procedure sort(a: array; Field)",
+     "sorts an array variable, its objects by a field when one is named"},
+};
+
 Candidate Keyword(Token k) {
     Candidate c;
     c.Name = Lowered(KeywordText(k));
     c.Kind = CandidateKind::Keyword;
     c.Detail = "keyword";
+    for (const BuiltIn& b : BuiltIns)
+        if (b.token == k) {
+            c.Name = b.name;
+            c.Detail = b.detail;
+            c.Comment = b.comment;
+        }
     return c;
 }
 
@@ -155,8 +194,10 @@ static Candidate CandidateOf(const Compilation& c, const TSymbol* s, const std::
     }
     candidate.Owner = owner;
     if (candidate.Owner.empty()) {
-        if (auto m = As<TMethod>(s); m && m->OwnerClass) candidate.Owner = DisplayName(m->OwnerClass);
-        if (auto p = As<TProperty>(s); p && p->OwnerClass) candidate.Owner = DisplayName(p->OwnerClass);
+        if (auto m = As<TMethod>(s); m && m->OwnerClass)
+            candidate.Owner = DisplayName(m->OwnerClass);
+        if (auto p = As<TProperty>(s); p && p->OwnerClass)
+            candidate.Owner = DisplayName(p->OwnerClass);
         if (auto v = As<TVariable>(s); v && v->Owner) candidate.Owner = DisplayName(v->Owner);
     }
     if (candidate.Owner.empty() && !candidate.Place.FileName.empty())
@@ -306,8 +347,20 @@ void QueryProbe::VisibleNames(const TParser& parser) {
     }
     add(c.Symbols, std::string());
     const int context = Reached ? context_ : Target ? Target->Context : parser.Context;
-    for (Token k : KeywordSet(context))
+    bool expressions = false; // the built-in functions may be written here
+    for (Token k : KeywordSet(context)) {
         Names.Candidates.push_back(Keyword(k));
+        expressions = expressions || k == Token::INTTOSTR;
+    }
+    // GetTimer is a built-in function but no keyword: a declaration of that name hides it.
+    if (expressions && !seen.count("GETTIMER")) {
+        Candidate timer;
+        timer.Name = "GetTimer";
+        timer.Kind = CandidateKind::Routine;
+        timer.Detail = "function GetTimer: Integer";
+        timer.Comment = "the milliseconds since the movie started";
+        Names.Candidates.push_back(std::move(timer));
+    }
     if (context == Context::Header)
         for (Token k : KeywordSet(1))
             Names.Candidates.push_back(Keyword(k));

@@ -179,6 +179,7 @@ char TSource::NextBlock() {
     }
     next_ = block.data() + 1;
     end_ = block.data() + block.size();
+    blocksRead_ += block.size();
     return block[0];
 }
 

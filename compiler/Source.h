@@ -53,6 +53,8 @@ class TSource {
     int BitsCount(std::string_view digits) const;
 
     const std::string& FileName() const { return provider_->FileName; }
+    // How many characters of the text have been read (the look-ahead among them).
+    std::size_t TextRead() const { return blocksRead_ - static_cast<std::size_t>(end_ - next_); }
     TSourceProvider& Provider() { return *provider_; }
 
     int Line = 1;         // line of the look-ahead, from 1
@@ -126,6 +128,7 @@ class TSource {
     std::unique_ptr<TSourceProvider> provider_;
     const char* next_ = nullptr; // the rest of the provider's current block
     const char* end_ = nullptr;
+    std::size_t blocksRead_ = 0; // the characters of the blocks so far
 };
 
 } // namespace velkaro

@@ -39,15 +39,6 @@ char32_t NextCharacter(std::string_view text, size_t& i) {
     return c;
 }
 
-// The Windows-1252 byte of a character, or none.
-std::optional<unsigned char> Windows1252Byte(char32_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<unsigned char>(c);
-    for (int byte = 0x80; byte < 0xA0; ++byte)
-        if (Windows1252Character(static_cast<unsigned char>(byte)) == c)
-            return static_cast<unsigned char>(byte);
-    return std::nullopt;
-}
-
 } // namespace
 
 DiskStamp StatFile(const QString& path) {

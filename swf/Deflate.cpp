@@ -214,19 +214,24 @@ bool MostlyRepeats(std::string_view data, std::size_t chunks) {
 }
 
 std::string CompressString(std::string_view data, unsigned threads) {
+    return CompressAfter({}, data, threads);
+}
+
+std::string CompressAfter(std::string_view before, std::string_view data, unsigned threads) {
     if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t chunks = std::min<std::size_t>(threads, data.size() / kMinChunk);
     if (chunks >= 2 && !MostlyRepeats(data, chunks))
-        return CompressInParallel(data, threads, chunks);
+        return CompressInParallel(data, threads, chunks, before);
     TDeflateString stream;
-    return stream.Compress(data);
+    return stream.Compress(data, before);
 }
 
-std::string TDeflateString::Compress(std::string_view input) {
+std::string TDeflateString::Compress(std::string_view input, std::string_view before) {
     input_ = input;
     readPosition_ = 0;
-    output_.assign(input.size() + input.size() / 10 + 12, '\0');
-    writePosition_ = 0;
+    output_.assign(before.size() + input.size() + input.size() / 10 + 12, '\0');
+    if (!before.empty()) std::memcpy(output_.data(), before.data(), before.size());
+    writePosition_ = before.size();
     auto state = std::make_unique<TDeflateState>();
     state->Run(*this);
     state.reset();

@@ -92,7 +92,8 @@ class TCustomDeflateStream {
 // Compresses one byte string into another.
 class TDeflateString final : public TCustomDeflateStream {
   public:
-    std::string Compress(std::string_view input);
+    // `before`, then the stream of `input`.
+    std::string Compress(std::string_view input, std::string_view before = {});
 
     std::size_t Read(std::uint8_t* buffer, std::size_t count) override;
     void Write(const std::uint8_t* buffer, std::size_t count) override;
@@ -410,9 +411,13 @@ std::size_t SlideThreshold(std::size_t number, std::size_t size);
 // Adler-32 of `count` more bytes, going on from `adler` (1 for none yet).
 std::uint32_t UpdateAdler32(std::uint32_t adler, const std::uint8_t* bytes, std::size_t count);
 
-// The threaded encoder: CompressString's stream of `input`, parsed in `chunks` parts on up to
-// `threads` threads (swf/ParallelDeflate.cpp).
-std::string CompressInParallel(std::string_view input, unsigned threads, std::size_t chunks);
+// `before`, then CompressString's stream of `data` (it spares copying the stream behind a
+// header).
+std::string CompressAfter(std::string_view before, std::string_view data, unsigned threads);
+// The threaded encoder: `before`, then CompressString's stream of `input`, parsed in `chunks`
+// parts on up to `threads` threads (swf/ParallelDeflate.cpp).
+std::string CompressInParallel(std::string_view input, unsigned threads, std::size_t chunks,
+                               std::string_view before = {});
 // Each part is at least this long; a shorter input is compressed on one thread, where starting
 // threads would cost more than they save.
 inline constexpr std::size_t kMinChunk = std::size_t{1} << 20;

@@ -19,11 +19,15 @@ class TDeflatePipeline {
     TDeflatePipeline(const TDeflatePipeline&) = delete;
     TDeflatePipeline& operator=(const TDeflatePipeline&) = delete;
 
+    // About how long the middle part will be (0, as at first: not known), told again as the
+    // guess gets better. Towards there the chunks get shorter, so that little is left to parse
+    // once the input is whole.
+    void Expect(std::size_t size);
     // The next bytes of the middle part of the input; they are not changed after.
     void Append(std::string_view bytes);
-    // The zlib stream of `input`, which holds every byte appended from `middleAt` on (when it
-    // does not, the chunks parsed are not used).
-    std::string Finish(std::string_view input, std::size_t middleAt);
+    // `before`, then the zlib stream of `input`, which holds every byte appended from `middleAt`
+    // on (when it does not, the chunks parsed are not used).
+    std::string Finish(std::string_view input, std::size_t middleAt, std::string_view before = {});
 
   private:
     struct TImpl;

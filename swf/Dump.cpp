@@ -7,11 +7,16 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace velkaro::swf {
@@ -72,7 +77,7 @@ class FieldReader {
     }
     // A zero-terminated string.
     std::string_view String() {
-        const std::size_t zero = overrun_ ? std::string_view::npos : data_.find('\0', pos_);
+        const std::size_t zero = overrun_ ? std::string_view::npos : ZeroFrom(pos_);
         if (zero == std::string_view::npos) {
             overrun_ = true;
             return {};
@@ -94,6 +99,14 @@ class FieldReader {
     std::size_t Left() const { return data_.size() - pos_; }
 
   private:
+    // The first zero byte at or after `from`. Most strings are short names, which a loop over
+    // their bytes finds sooner than a call to find does.
+    std::size_t ZeroFrom(std::size_t from) const {
+        const std::size_t near = std::min(data_.size(), from + 16);
+        for (std::size_t i = from; i < near; ++i)
+            if (data_[i] == '\0') return i;
+        return data_.find('\0', near);
+    }
     bool Take(std::size_t n) {
         if (overrun_ || data_.size() - pos_ < n) {
             overrun_ = true;
@@ -174,7 +187,15 @@ int PreloadedRegisters(std::uint32_t flags) {
 
 class MovieDumper {
   public:
-    explicit MovieDumper(bool listing) : listing_(listing) {}
+    // `threads`: how many threads may check the bodies of a DoAction's top-level functions
+    // (only when nothing is listed).
+    explicit MovieDumper(bool listing, unsigned threads = 1)
+        : listing_(listing), threads_(listing ? 1 : std::max(1u, threads)) {}
+
+    // Whether a check on threads met what it cannot check that way (a constant pool that changes
+    // the one in force after a body put aside): its faults are not the movie's, and a check on
+    // one thread gives them.
+    bool Unsettled() const { return unsettled_; }
 
     MovieReport Run(std::string_view file) {
         const std::string body = Header(file);
@@ -642,9 +663,12 @@ class MovieDumper {
         poolSeen_ = false;
         endOfActions_ = std::string_view::npos;
         // One byte per code byte: depth + 1 of the block that has an action starting there.
-        boundaryDepth_.assign(data.size(), 0);
+        boundaryStore_.assign(data.size(), 0);
+        boundaryDepth_ = boundaryStore_.data();
+        deferring_ = threads_ > 1;
         const bool whole = ListBlock({0, data.size(), GlobalRegisters, 0});
-        boundaryDepth_ = {};
+        std::vector<std::uint8_t>().swap(boundaryStore_);
+        boundaryDepth_ = nullptr;
         if (!whole) return;
         if (endOfActions_ == std::string_view::npos) {
             Fault(where + ": the actions do not end with the end-of-actions byte 00");
@@ -656,8 +680,23 @@ class MovieDumper {
 
     // Lists the actions of a block and checks them; false when an action overran the block.
     // The main code (depth 0) ends at its end-of-actions byte, whose end goes to endOfActions_.
+    // The bodies of its functions that were put aside are checked before its boundaries, as
+    // they would be at their places.
     bool ListBlock(const Block& block) {
-        std::vector<Boundary> boundaries; // offsets that must be boundaries of this block
+        const bool whole = ListActions(block);
+        if (block.depth == 0) CheckPutAside();
+        if (whole) CheckBoundaries(block, boundaryLists_[static_cast<std::size_t>(block.depth)]);
+        return whole;
+    }
+
+    bool ListActions(const Block& block) {
+        // Offsets that must be boundaries of this block, in a list kept for each depth (a block
+        // is the only one of its depth being listed; growing the deque leaves the lists where
+        // they are).
+        if (boundaryLists_.size() <= static_cast<std::size_t>(block.depth))
+            boundaryLists_.resize(static_cast<std::size_t>(block.depth) + 1);
+        std::vector<Boundary>& boundaries = boundaryLists_[static_cast<std::size_t>(block.depth)];
+        boundaries.clear();
         std::size_t p = block.start;
         const auto mark = static_cast<std::uint8_t>(block.depth + 1);
         while (p < block.end) {
@@ -666,7 +705,7 @@ class MovieDumper {
             const auto c = static_cast<std::uint8_t>(code_[p]);
             if (c < 0x80) {
                 if (Listing()) ActionLine(block, at, NameOf(c));
-                if (ActionName(c).empty() && Faulting())
+                if (!KnownAction(c) && Faulting())
                     faults_.push_back(ActionFaultText(at, NameOf(c), "unknown action code"));
                 ++p;
                 if (c == 0 && block.depth == 0) {
@@ -739,8 +778,103 @@ class MovieDumper {
                                 " payload bytes are left after the operands");
             }
         }
-        CheckBoundaries(block, boundaries);
         return true;
+    }
+
+    // A top-level function's body put aside, to be checked on a thread, and what was found.
+    struct PutAside {
+        Block block;
+        std::size_t faultsBefore; // how many of the top level's faults come before its own
+        std::vector<std::string> faults;
+        std::size_t faultsLeftOut = 0;
+        bool poolChanged = false;
+    };
+
+    // Checks the bodies put aside on up to threads_ threads, each with a dumper of its own that
+    // shares the code, the pool and the boundary marks (each body marks only its own bytes), and
+    // puts their faults among the top level's where they belong.
+    void CheckPutAside() {
+        deferring_ = false;
+        if (putAside_.empty()) return;
+        std::atomic<std::size_t> next{0};
+        std::exception_ptr failure;
+        std::mutex failureLock;
+        auto work = [&] {
+            try {
+                MovieDumper child(false);
+                child.code_ = code_;
+                child.where_ = where_;
+                child.pool_ = pool_;
+                child.poolSeen_ = poolSeen_;
+                child.boundaryDepth_ = boundaryDepth_;
+                for (std::size_t i; (i = next.fetch_add(1)) < putAside_.size();) {
+                    PutAside& body = putAside_[i];
+                    child.faults_.clear();
+                    child.faultsLeftOut_ = 0;
+                    child.poolChanged_ = false;
+                    child.ListBlock(body.block);
+                    body.faults = std::move(child.faults_);
+                    body.faultsLeftOut = child.faultsLeftOut_;
+                    body.poolChanged = child.poolChanged_;
+                }
+            } catch (...) {
+                const std::lock_guard<std::mutex> hold(failureLock);
+                if (!failure) failure = std::current_exception();
+                next = putAside_.size();
+            }
+        };
+        std::vector<std::thread> pool;
+        const std::size_t extra = std::min<std::size_t>(threads_, putAside_.size()) - 1;
+        for (std::size_t t = 0; t < extra; ++t) {
+            try {
+                pool.emplace_back(work);
+            } catch (const std::system_error&) {
+                break; // the threads started, and this one, check the bodies
+            }
+        }
+        work();
+        for (std::thread& thread : pool)
+            thread.join();
+        if (failure) std::rethrow_exception(failure);
+        MergePutAside();
+    }
+
+    // The faults in the order a check on one thread finds them: the first MaxFaults kept, the
+    // others counted.
+    void MergePutAside() {
+        std::vector<std::string> top = std::move(faults_);
+        const std::size_t topLeftOut = faultsLeftOut_;
+        faults_.clear();
+        faultsLeftOut_ = 0;
+        std::size_t taken = 0; // of the top level's faults, kept or counted
+        auto takeTop = [&](std::size_t upTo) {
+            for (; taken < upTo; ++taken) {
+                if (taken < top.size())
+                    Fault(std::move(top[taken]));
+                else
+                    Faulting();
+            }
+        };
+        for (PutAside& body : putAside_) {
+            takeTop(body.faultsBefore);
+            for (std::string& fault : body.faults)
+                Fault(std::move(fault));
+            for (std::size_t i = 0; i < body.faultsLeftOut; ++i)
+                Faulting();
+            unsettled_ = unsettled_ || body.poolChanged;
+        }
+        takeTop(top.size() + topLeftOut);
+        putAside_.clear();
+    }
+
+    static bool KnownAction(std::uint8_t c) {
+        static const std::array<bool, 256> known = [] {
+            std::array<bool, 256> table{};
+            for (unsigned code = 0; code < 256; ++code)
+                table[code] = !ActionName(static_cast<std::uint8_t>(code)).empty();
+            return table;
+        }();
+        return known[c];
     }
 
     static std::string TargetText(std::int64_t target) {
@@ -806,8 +940,9 @@ class MovieDumper {
     }
 
     void PushValues(FieldReader& fields, const Block& block, std::size_t at) {
-        std::string text = "Push";
         bool listing = Listing();
+        std::string text;
+        if (listing) text = "Push";
         while (!fields.AtEnd() && !fields.Overrun()) {
             // A line never grows past what the listing may still take.
             if (listing && text.size() > MaxListingBytes - out_.size()) listing = false;
@@ -888,6 +1023,9 @@ class MovieDumper {
 
     void PoolStrings(FieldReader& fields, const Block& block, std::size_t at) {
         const std::uint32_t count = fields.U16();
+        // The bodies put aside are checked with the pool in force at the end of the top level.
+        poolChanged_ = true;
+        unsettled_ = unsettled_ || !putAside_.empty();
         pool_.clear();
         poolSeen_ = true;
         std::string text = "ConstantPool " + std::to_string(count) + ":";
@@ -971,6 +1109,12 @@ class MovieDumper {
             ActionFault(at, name,
                         "functions are nested more than " + std::to_string(MaxFunctionDepth) +
                             " deep; this body is not examined");
+            return bodyEnd;
+        }
+        if (deferring_ && block.depth == 0) {
+            PutAside& body = putAside_.emplace_back();
+            body.block = {bodyStart, bodyEnd, registers, 1};
+            body.faultsBefore = faults_.size() + faultsLeftOut_;
             return bodyEnd;
         }
         ListBlock({bodyStart, bodyEnd, registers, block.depth + 1});
@@ -1101,7 +1245,14 @@ class MovieDumper {
     std::vector<bool> defined_; // character ids defined so far
     std::string_view code_;     // data of the DoAction being listed
     std::string where_;         // that tag, for fault messages
-    std::vector<std::uint8_t> boundaryDepth_;
+    std::vector<std::uint8_t> boundaryStore_;
+    std::uint8_t* boundaryDepth_ = nullptr; // boundaryStore_'s, or a parent's (CheckPutAside)
+    unsigned threads_;
+    bool deferring_ = false; // top-level bodies are put aside (putAside_)
+    std::vector<PutAside> putAside_;
+    bool poolChanged_ = false; // a ConstantPool was met
+    bool unsettled_ = false;
+    std::deque<std::vector<Boundary>> boundaryLists_; // by depth, see ListBlock
     std::vector<std::string_view> pool_;
     bool poolSeen_ = false;
     std::size_t endOfActions_ = std::string_view::npos;
@@ -1117,8 +1268,12 @@ std::vector<std::string> VerifyMovie(std::string_view file) {
     return MovieDumper(false).Run(file).faults;
 }
 
-std::vector<std::string> VerifyMovie(std::string_view file, std::string_view body) {
-    return MovieDumper(false).Run(file, body).faults;
+std::vector<std::string> VerifyMovie(std::string_view file, std::string_view body,
+                                     unsigned threads) {
+    MovieDumper dumper(false, threads);
+    MovieReport report = dumper.Run(file, body);
+    if (dumper.Unsettled()) return MovieDumper(false).Run(file, body).faults;
+    return std::move(report.faults);
 }
 
 } // namespace velkaro::swf

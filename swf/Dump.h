@@ -56,6 +56,10 @@ std::vector<std::string> VerifyMovie(std::string_view file);
 // The check of a compressed ("CWS") file made from `body`: the header against the body, then the
 // body, as above; the zlib stream is not decoded. For a movie just written by the deflate encoder,
 // whose stream is zlib's own for its input, this is the whole check at a fraction of its cost.
-std::vector<std::string> VerifyMovie(std::string_view file, std::string_view body);
+// Nothing of `file` after its 8 header bytes is read: they are enough, before the stream is made.
+// The bodies of the top-level functions of a DoAction are checked on up to `threads` threads;
+// the faults are the same, in the same order, on any number.
+std::vector<std::string> VerifyMovie(std::string_view file, std::string_view body,
+                                     unsigned threads = 1);
 
 } // namespace velkaro::swf

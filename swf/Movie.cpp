@@ -191,18 +191,17 @@ void CheckMovie(const MovieSettings& settings) {
     EncodeRect(0, settings.FrameWidth * TwipsPerPixel, 0, settings.FrameHeight * TwipsPerPixel);
 }
 
-// Every piece is appended once to the one body string, the program code straight into the
-// DoAction tag, whose length is known before its data is written.
-std::string MovieBody(const MovieSettings& settings, std::string_view definitionTags,
-                      int exportCount, std::string_view exportEntries, ConstantPool& pool,
-                      std::span<const std::string_view> programCode, std::size_t* codeAt) {
-    const std::string poolAction = pool.ConstantPoolAction();
-    std::size_t codeSize = poolAction.size() + 1; // and the end-of-actions byte
-    for (std::string_view piece : programCode)
-        codeSize += piece.size();
+namespace {
+
+// What comes before a body's code: the headers and tags, the DoAction tag's header (for
+// `codeSize` bytes of actions) and the pool.
+std::string BodyBefore(const MovieSettings& settings, std::string_view definitionTags,
+                       int exportCount, std::string_view exportEntries,
+                       std::string_view poolAction, std::size_t codeSize, std::size_t reserve) {
     const std::uint32_t color = settings.BackgroundColor;
     std::string body = FrameHeader(settings);
-    body.reserve(body.size() + 64 + definitionTags.size() + exportEntries.size() + codeSize);
+    body.reserve(body.size() + 64 + definitionTags.size() + exportEntries.size() +
+                 poolAction.size() + reserve);
     body += FileAttributesTag(0);
     body += SetBackgroundColorTag(static_cast<std::uint8_t>(color >> 16),
                                   static_cast<std::uint8_t>(color >> 8),
@@ -212,13 +211,51 @@ std::string MovieBody(const MovieSettings& settings, std::string_view definition
     body += EncodeU16(static_cast<std::int64_t>(tag::DoAction) * 64 + 63);
     body += EncodeU32(static_cast<std::int64_t>(codeSize));
     body += poolAction;
-    if (codeAt) *codeAt = body.size();
-    for (std::string_view piece : programCode)
-        body += piece;
+    return body;
+}
+
+// What comes after it: the end of the actions, ShowFrame and End.
+void AppendBodyEnd(std::string& body) {
     body += static_cast<char>(Action::End);
     body += ShowFrameTag();
     body += EndTag();
+}
+
+} // namespace
+
+// Every piece is appended once to the one body string, the program code straight into the
+// DoAction tag, whose length is known before its data is written.
+std::string MovieBody(const MovieSettings& settings, std::string_view definitionTags,
+                      int exportCount, std::string_view exportEntries, ConstantPool& pool,
+                      std::span<const std::string_view> programCode, std::size_t* codeAt) {
+    const std::string poolAction = pool.ConstantPoolAction();
+    std::size_t codeSize = poolAction.size() + 1; // and the end-of-actions byte
+    for (std::string_view piece : programCode)
+        codeSize += piece.size();
+    std::string body = BodyBefore(settings, definitionTags, exportCount, exportEntries, poolAction,
+                                  codeSize, codeSize - poolAction.size());
+    if (codeAt) *codeAt = body.size();
+    for (std::string_view piece : programCode)
+        body += piece;
+    AppendBodyEnd(body);
     return body;
+}
+
+// The program code is moved up in its own memory and the rest written around it: no copy of it
+// is made where its memory has room for the rest.
+std::string MovieBody(const MovieSettings& settings, std::string_view definitionTags,
+                      int exportCount, std::string_view exportEntries, ConstantPool& pool,
+                      std::string_view unitCode, std::string programCode, std::size_t* codeAt) {
+    const std::string poolAction = pool.ConstantPoolAction();
+    const std::size_t codeSize = poolAction.size() + unitCode.size() + programCode.size() + 1;
+    std::string before = BodyBefore(settings, definitionTags, exportCount, exportEntries,
+                                    poolAction, codeSize, unitCode.size());
+    if (codeAt) *codeAt = before.size();
+    before += unitCode;
+    programCode.reserve(before.size() + programCode.size() + 8);
+    programCode.insert(0, before);
+    AppendBodyEnd(programCode);
+    return programCode;
 }
 
 std::string CompressMovieBody(const MovieSettings& settings, std::string_view body,

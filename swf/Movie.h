@@ -75,6 +75,12 @@ std::string FrameHeader(const MovieSettings& settings, std::uint16_t frameCount 
 std::string MovieBody(const MovieSettings& settings, std::string_view definitionTags,
                       int exportCount, std::string_view exportEntries, ConstantPool& pool,
                       std::span<const std::string_view> programCode, std::size_t* codeAt = nullptr);
+// The same body of the units' code and then the program's, built in the memory of the program's
+// code (`codeAt`: where the units' code starts).
+std::string MovieBody(const MovieSettings& settings, std::string_view definitionTags,
+                      int exportCount, std::string_view exportEntries, ConstantPool& pool,
+                      std::string_view unitCode, std::string programCode,
+                      std::size_t* codeAt = nullptr);
 // The file: the "CWS" header and the compressed body, compressed on up to `threads` threads (0:
 // as many as the machine runs at once).
 std::string CompressMovieBody(const MovieSettings& settings, std::string_view body,

@@ -17,6 +17,10 @@
 // joined symbols and their trees built and chosen on the threads too. The bit offset of each
 // block follows from the sizes before it; each block is then written on a thread into its own
 // bytes, starting at that offset within its first byte, and the bytes are joined.
+//
+// All of it runs on one set of workers (TWorkers), each with a parse state of its own; the thread
+// that waits for them works too. The pipeline hands them chunks while the compiler still writes
+// the code, and the same workers then do what is left once the movie is whole.
 #include "swf/DeflateEncoder.h"
 
 #include "swf/DeflatePipeline.h"
@@ -27,6 +31,7 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -48,38 +53,177 @@ constexpr std::size_t kOverlap = 16384;
 // copy's end.
 constexpr std::size_t kLeadIn = 40960;
 constexpr std::size_t kLeadOut = 65536;
+// The Adler-32 of a long input is summed in pieces of this many bytes on the workers.
+constexpr std::size_t kAdlerPiece = std::size_t{1} << 20;
+// The pipeline's chunks are at least this long.
+constexpr std::size_t kShortChunk = 32768;
+// Where a stretch is cut into chunks at the end (the head before the pipeline's first chunk, the
+// rest after its last), they are at least this long: that much is parsed on each of the threads
+// then, beside the overlap and the chains' lead-in.
+constexpr std::size_t kLastChunk = 24576;
 
-// Runs fn(i, thread) for i in [0, count) on up to `threads` threads (this one among them), and
-// passes on the first exception one of them threw.
-template <class Fn> void ParallelFor(std::size_t count, unsigned threads, Fn&& fn) {
-    std::atomic<std::size_t> next{0};
-    std::exception_ptr failure;
-    std::mutex failureLock;
-    auto work = [&](unsigned thread) {
-        try {
-            for (std::size_t i; (i = next.fetch_add(1)) < count;)
-                fn(i, thread);
-        } catch (...) {
-            const std::lock_guard<std::mutex> lock(failureLock);
-            if (!failure) failure = std::current_exception();
-            next = count;
+// The Adler-32 of two pieces one after the other, from the Adler-32 of each and the length of
+// the second: the second's byte sum goes on from the first's, and each of its bytes adds the
+// first's sum once more to the second sum.
+std::uint32_t CombineAdler32(std::uint32_t first, std::uint32_t second, std::size_t secondLength) {
+    constexpr std::uint64_t kBase = 65521;
+    const std::uint64_t a1 = first & 0xFFFF;
+    const std::uint64_t b1 = first >> 16;
+    const std::uint64_t a2 = second & 0xFFFF;
+    const std::uint64_t b2 = second >> 16;
+    const std::uint64_t length = secondLength % kBase;
+    const std::uint64_t a = (a1 + a2 + kBase - 1) % kBase;
+    const std::uint64_t b = (b1 + b2 + length * ((a1 + kBase - 1) % kBase)) % kBase;
+    return static_cast<std::uint32_t>(b << 16 | a);
+}
+
+} // namespace
+
+// Threads that each keep a parse state of their own, started as jobs come (up to `threads`, this
+// one among them). A job is run by a worker, or by the thread that waits for the jobs.
+class TWorkers {
+  public:
+    using TJob = std::function<void(TDeflateState&)>;
+
+    // `yielding`: the workers run at a lower priority than the thread that made them, which
+    // goes on with work of its own meanwhile (the compiler's front end).
+    TWorkers(unsigned threads, bool yielding)
+        : threads_(std::max(1u, threads)), yielding_(yielding) {}
+    ~TWorkers() {
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            stopping_ = true;
         }
-    };
-    std::vector<std::thread> pool;
-    const std::size_t extra = std::min<std::size_t>(threads, count) - (count == 0 ? 0 : 1);
-    pool.reserve(extra);
-    for (unsigned t = 1; t <= extra; ++t) {
-        try {
-            pool.emplace_back(work, t);
-        } catch (const std::system_error&) {
-            break; // the threads started do the work
+        changed_.notify_all();
+        for (std::thread& worker : workers_)
+            worker.join();
+    }
+    TWorkers(const TWorkers&) = delete;
+    TWorkers& operator=(const TWorkers&) = delete;
+
+    unsigned Threads() const { return threads_; }
+
+    // Queues a job; on one thread it waits for WaitAll.
+    void Post(TJob job) {
+        bool start = false;
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            queue_.push_back(std::move(job));
+            ++pending_;
+            start = idle_ == 0 && workers_.size() + 1 < threads_;
+        }
+        if (start) {
+            try {
+                workers_.emplace_back([this] { Work(); });
+            } catch (const std::system_error&) {
+                // the threads started, and this one, do the jobs
+            }
+        }
+        changed_.notify_one();
+    }
+
+    // Runs fn(i, state) for i in [0, count) on the workers and this thread, then waits for
+    // every job posted (see WaitAll).
+    template <class Fn> void ForEach(std::size_t count, Fn&& fn) {
+        auto next = std::make_shared<std::atomic<std::size_t>>(0);
+        const std::size_t claimers = std::min<std::size_t>(count, threads_);
+        for (std::size_t c = 0; c < claimers; ++c)
+            Post([next, count, &fn](TDeflateState& state) {
+                for (std::size_t i; (i = next->fetch_add(1)) < count;)
+                    fn(i, state);
+            });
+        WaitAll();
+    }
+
+    // Returns once every job posted is done, running queued jobs on this thread meanwhile;
+    // passes on the first exception a job threw.
+    void WaitAll() {
+        std::unique_lock<std::mutex> hold(lock_);
+        for (;;) {
+            if (!queue_.empty()) {
+                TJob job = std::move(queue_.front());
+                queue_.pop_front();
+                hold.unlock();
+                Run(job, Own());
+                hold.lock();
+                --pending_;
+                continue;
+            }
+            if (pending_ == 0) break;
+            changed_.wait(hold);
+        }
+        if (failure_) {
+            std::exception_ptr failure = std::exchange(failure_, nullptr);
+            std::rethrow_exception(failure);
         }
     }
-    work(0);
-    for (std::thread& thread : pool)
-        thread.join();
-    if (failure) std::rethrow_exception(failure);
-}
+
+    // The parse state of the thread that waits.
+    TDeflateState& Own() {
+        if (!own_) own_ = std::make_unique<TDeflateState>();
+        return *own_;
+    }
+
+  private:
+    void Work() {
+#if defined(__linux__)
+        if (yielding_) setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);
+#endif
+        std::unique_ptr<TDeflateState> state;
+        std::unique_lock<std::mutex> hold(lock_);
+        for (;;) {
+            ++idle_;
+            changed_.wait(hold, [&] { return stopping_ || !queue_.empty(); });
+            --idle_;
+            if (stopping_) return;
+            TJob job = std::move(queue_.front());
+            queue_.pop_front();
+            hold.unlock();
+            if (!state) state = MadeState();
+            if (state) Run(job, *state);
+            hold.lock();
+            --pending_;
+            changed_.notify_all();
+        }
+    }
+
+    std::unique_ptr<TDeflateState> MadeState() {
+        try {
+            return std::make_unique<TDeflateState>();
+        } catch (...) {
+            Failed();
+            return nullptr;
+        }
+    }
+
+    void Run(TJob& job, TDeflateState& state) {
+        try {
+            job(state);
+        } catch (...) {
+            Failed();
+        }
+    }
+
+    void Failed() {
+        const std::lock_guard<std::mutex> hold(failureLock_);
+        if (!failure_) failure_ = std::current_exception();
+    }
+
+    const unsigned threads_;
+    const bool yielding_;
+    std::unique_ptr<TDeflateState> own_;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::deque<TJob> queue_;
+    std::size_t pending_ = 0; // queued or running
+    unsigned idle_ = 0;       // workers waiting for a job
+    bool stopping_ = false;
+    std::mutex failureLock_;
+    std::exception_ptr failure_;
+    std::vector<std::thread> workers_;
+};
+
+namespace {
 
 // The first position listed by both.
 std::optional<std::size_t> FirstCommon(const std::vector<std::size_t>& a,
@@ -140,15 +284,45 @@ std::vector<TChunkParse> PlanChunks(const std::vector<std::size_t>& starts, std:
     return parses;
 }
 
-// Starts of up to `chunks` chunks of about equal size over [from, to): the first at `from`.
+// Starts of up to `chunks` chunks of about equal size over [from, to), none shorter than
+// `shortest` (nor than kOverlap): the first at `from`.
 void AddStarts(std::vector<std::size_t>& starts, std::size_t from, std::size_t to,
-               std::size_t chunks) {
+               std::size_t chunks, std::size_t shortest = 0) {
     starts.push_back(from);
+    if (shortest != 0) chunks = std::min(chunks, std::max<std::size_t>(1, (to - from) / shortest));
     for (std::size_t k = 1; k < chunks; ++k) {
         const std::size_t start = from + (to - from) / chunks * k;
         if (start > starts.back() + kOverlap && start + kOverlap < to) starts.push_back(start);
     }
 }
+
+// The Adler-32 of an input, summed in pieces on the workers.
+class TAdlerPieces {
+  public:
+    void Post(TWorkers& workers, std::string_view input) {
+        input_ = input;
+        adlers_.assign((input.size() + kAdlerPiece - 1) / kAdlerPiece, 1);
+        for (std::size_t i = 0; i < adlers_.size(); ++i)
+            workers.Post([this, i](TDeflateState&) {
+                const std::string_view piece = input_.substr(i * kAdlerPiece, kAdlerPiece);
+                adlers_[i] =
+                    UpdateAdler32(1, reinterpret_cast<const std::uint8_t*>(piece.data()),
+                                  piece.size());
+            });
+    }
+    // Once the jobs are done.
+    std::uint32_t Whole() const {
+        std::uint32_t adler = 1;
+        for (std::size_t i = 0; i < adlers_.size(); ++i)
+            adler = CombineAdler32(adler, adlers_[i],
+                                   std::min(kAdlerPiece, input_.size() - i * kAdlerPiece));
+        return adler;
+    }
+
+  private:
+    std::string_view input_;
+    std::vector<std::uint32_t> adlers_;
+};
 
 // A run of symbols of one parse that the stream takes.
 struct TSegment {
@@ -170,37 +344,33 @@ struct TBlock {
     std::string Bytes;
 };
 
+// The stream from parses of the chunks of an input (see PlanChunks).
 class TParallelDeflate {
   public:
-    // `parses` cut the input into chunks (see PlanChunks); those marked Parsed are done.
-    TParallelDeflate(std::string_view input, unsigned threads, std::vector<TChunkParse> parses)
-        : input_(input), threads_(threads), parses_(std::move(parses)) {}
+    TParallelDeflate(std::string_view input, TWorkers& workers, std::vector<TChunkParse>& parses)
+        : input_(input), workers_(workers), parses_(parses) {}
 
-    std::string Compress() {
-        std::uint32_t adler = 1;
-        states_.resize(threads_);
-        std::vector<std::size_t> left;
-        for (std::size_t k = 0; k < parses_.size(); ++k)
-            if (!parses_[k].Parsed) left.push_back(k);
-        ParallelFor(left.size() + 1, threads_, [&](std::size_t i, unsigned thread) {
-            if (i == left.size()) {
-                adler = UpdateAdler32(1, reinterpret_cast<const std::uint8_t*>(input_.data()),
-                                      input_.size());
-            } else {
-                State(thread).ParseChunk(input_, parses_[left[i]]);
-            }
-        });
+    // Posts the parses not done yet to the workers.
+    void PostParses() {
+        for (TChunkParse& parse : parses_)
+            if (!parse.Parsed)
+                workers_.Post([this, &parse](TDeflateState& state) {
+                    state.ParseChunk(input_, parse);
+                });
+    }
+
+    // Once every parse is done: `before`, then the stream, whose input has Adler-32 `adler`.
+    std::string Encode(std::string_view before, std::uint32_t adler) {
         Join();
         CutBlocks();
-        std::vector<std::unique_ptr<THuffmanTrees>> coders(threads_);
-        ParallelFor(blocks_.size(), threads_, [&](std::size_t i, unsigned thread) {
-            ChooseBlock(Coder(coders, thread), blocks_[i]);
+        workers_.ForEach(blocks_.size(), [this](std::size_t i, TDeflateState& coder) {
+            ChooseBlock(coder, blocks_[i]);
         });
         PlaceBlocks();
-        ParallelFor(blocks_.size(), threads_, [&](std::size_t i, unsigned thread) {
-            WriteBlock(Coder(coders, thread), blocks_[i]);
+        workers_.ForEach(blocks_.size(), [this](std::size_t i, TDeflateState& coder) {
+            WriteBlock(coder, blocks_[i]);
         });
-        return Stream(adler);
+        return Stream(before, adler);
     }
 
   private:
@@ -240,14 +410,8 @@ class TParallelDeflate {
         parse.HeadEnd = parse.Start;
         parse.TailStart = instead.TailStart;
         parse.Stop = instead.Stop;
-        State(0).ParseChunk(input_, parse);
+        workers_.Own().ParseChunk(input_, parse);
         return parse;
-    }
-
-    // The thread's parse state, made once and used for chunk after chunk.
-    TDeflateState& State(unsigned thread) {
-        if (!states_[thread]) states_[thread] = std::make_unique<TDeflateState>();
-        return *states_[thread];
     }
 
     // Blocks of kBlockLimit symbols, as the single-threaded loop flushes them; the input's last
@@ -282,12 +446,6 @@ class TParallelDeflate {
             left -= n;
             skip = 0;
         }
-    }
-
-    static THuffmanTrees& Coder(std::vector<std::unique_ptr<THuffmanTrees>>& coders,
-                                unsigned thread) {
-        if (!coders[thread]) coders[thread] = std::make_unique<THuffmanTrees>();
-        return *coders[thread];
     }
 
     // The block's trees and how it would go out, were its bytes at hand.
@@ -338,12 +496,13 @@ class TParallelDeflate {
         block.Bytes = coder.TakeOutput();
     }
 
-    std::string Stream(std::uint32_t adler) {
-        std::size_t size = 2 + 4;
+    std::string Stream(std::string_view before, std::uint32_t adler) {
+        std::size_t size = before.size() + 2 + 4;
         for (const TBlock& block : blocks_)
             size += block.Bytes.size();
         std::string out;
         out.reserve(size);
+        out += before;
         out += '\x78';
         out += '\xDA';
         for (TBlock& block : blocks_) {
@@ -362,9 +521,8 @@ class TParallelDeflate {
     }
 
     std::string_view input_;
-    unsigned threads_;
-    std::vector<std::unique_ptr<TDeflateState>> states_;
-    std::vector<TChunkParse> parses_;
+    TWorkers& workers_;
+    std::vector<TChunkParse>& parses_;
     std::vector<std::unique_ptr<TChunkParse>> reparses_;
     std::vector<TSegment> segments_;
     bool finalLiteral_ = false;
@@ -373,173 +531,162 @@ class TParallelDeflate {
 
 } // namespace
 
-std::string CompressInParallel(std::string_view input, unsigned threads, std::size_t chunks) {
+std::string CompressInParallel(std::string_view input, unsigned threads, std::size_t chunks,
+                               std::string_view before) {
     std::vector<std::size_t> starts;
     AddStarts(starts, 0, input.size(), chunks);
-    TParallelDeflate deflate(input, threads, PlanChunks(starts, input.size()));
-    return deflate.Compress();
+    std::vector<TChunkParse> parses = PlanChunks(starts, input.size());
+    TWorkers workers(threads, false);
+    TParallelDeflate deflate(input, workers, parses);
+    deflate.PostParses();
+    TAdlerPieces adler;
+    adler.Post(workers, input);
+    workers.WaitAll();
+    return deflate.Encode(before, adler.Whole());
 }
 
 // ---- The pipeline ----------------------------------------------------------------------------
 
-// The middle's chunks are kPipelineChunk long, from kPipelineStart on; what comes before goes
-// with the head, which is parsed once the stream is whole, as is what is left after the last
-// chunk taken.
+// The middle's chunks are up to kPipelineChunk long, from kPipelineStart on; what comes before
+// goes with the head, which is parsed once the stream is whole, as is what is left after the
+// last chunk taken. Towards the length the middle is expected to reach, the chunks get shorter
+// (down to kShortChunk), so that little is being parsed still when it is whole.
 constexpr std::size_t kPipelineStart = 65536;
 constexpr std::size_t kPipelineChunk = 512 * 1024;
 
 struct TDeflatePipeline::TImpl {
+    explicit TImpl(unsigned threadCount) : threads(threadCount), workers(threadCount, true) {}
+
     unsigned threads;
-    // The middle's bytes from `kept` on (those a chunk not taken yet needs), how many have
-    // come, and their Adler-32, by which Finish knows the input holds them.
+    std::size_t expected = 0; // how long the middle is expected to be (0: unknown)
+    // The middle's bytes from `kept` on (those a chunk not taken yet needs), and how many have
+    // come.
     std::string middle;
     std::size_t kept = 0;
     std::size_t size = 0;
-    std::uint32_t adler = 1;
     std::size_t next = kPipelineStart; // where the next chunk starts in the middle
-    // Each chunk taken: its start in the middle, and its parse on its copy (positions from the
-    // copy's start, kLeadIn before the chunk's).
+    // Each chunk taken: its start in the middle, its bytes (from kLeadIn before its start) and
+    // their Adler-32, by which Finish knows the input holds them, and its parse on them.
     struct TTaken {
         std::size_t At;
+        std::size_t CopyAt;
+        std::size_t CopyLength;
+        std::uint32_t CopyAdler = 1;
         TChunkParse Parse;
     };
     std::deque<TTaken> taken;
-    std::deque<std::string> copies; // the bytes of the chunks not parsed yet
-    std::mutex lock;
-    std::condition_variable changed;
-    std::size_t waiting = 0; // chunks given to the threads and not parsed yet
-    std::vector<std::thread> workers;
-    std::vector<std::size_t> queue; // indexes into taken of the chunks to parse
-    bool stopping = false;
-    std::exception_ptr failure;
+    std::mutex spareLock;
+    std::vector<std::string> spare; // the memory of copies parsed, for the next ones
+    TWorkers workers;               // last: the first to go, before what its jobs use
 
-    void Work() {
-        // The thread that hands the code over (the compiler) comes first where cores are short.
-#if defined(__linux__)
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);
-#endif
-        TDeflateState state;
-        std::unique_lock<std::mutex> hold(lock);
-        for (;;) {
-            changed.wait(hold, [&] { return stopping || !queue.empty(); });
-            if (stopping) return;
-            const std::size_t k = queue.back();
-            queue.pop_back();
-            TTaken& chunk = taken[k];
-            const std::string& bytes = copies[k];
-            hold.unlock();
-            try {
-                state.ParseChunk(bytes, chunk.Parse);
-            } catch (...) {
-                const std::lock_guard<std::mutex> again(lock);
-                if (!failure) failure = std::current_exception();
-            }
-            hold.lock();
-            std::string().swap(copies[k]);
-            --waiting;
-            changed.notify_all();
-        }
+    // How long the chunk at `at` is.
+    std::size_t ChunkAt(std::size_t at) const {
+        if (expected == 0) return kPipelineChunk;
+        // What is left to come, guessed at an eighth more once past what was expected; the
+        // chunk is short enough to be parsed by the time the rest has come (the compiler
+        // writes the code several times faster than a thread parses it).
+        const std::size_t left = expected > at ? expected - at : at / 8;
+        const std::size_t chunk = left / 6 / kShortChunk * kShortChunk;
+        return std::clamp(chunk, kShortChunk, kPipelineChunk);
     }
 
-    // Gives a thread the chunks whose bytes, lead-out included, have all come.
+    // Gives the workers the chunks whose bytes, lead-out included, have all come.
     void Take() {
-        while (size >= next + kPipelineChunk + kOverlap + kLeadOut) {
-            const std::size_t from = next - kLeadIn;
-            std::string bytes =
-                middle.substr(from - kept, kLeadIn + kPipelineChunk + kOverlap + kLeadOut);
-            TTaken chunk{next, {}};
-            chunk.Parse.Start = kLeadIn;
-            chunk.Parse.Base = 0;
-            chunk.Parse.HeadEnd = kLeadIn + kOverlap;
-            chunk.Parse.TailStart = kLeadIn + kPipelineChunk;
-            chunk.Parse.Stop = kLeadIn + kPipelineChunk + kOverlap;
+        for (;;) {
+            const std::size_t chunk = ChunkAt(next);
+            if (size < next + chunk + kOverlap + kLeadOut) break;
+            std::string bytes;
             {
-                const std::lock_guard<std::mutex> hold(lock);
-                taken.push_back(std::move(chunk));
-                copies.push_back(std::move(bytes));
-                queue.push_back(taken.size() - 1);
-                ++waiting;
-            }
-            changed.notify_one();
-            if (workers.size() + 1 < threads) {
-                try {
-                    workers.emplace_back([this] { Work(); });
-                } catch (const std::system_error&) {
-                    // the threads started parse the chunks
+                const std::lock_guard<std::mutex> hold(spareLock);
+                if (!spare.empty()) {
+                    bytes = std::move(spare.back());
+                    spare.pop_back();
                 }
             }
-            next += kPipelineChunk;
+            const std::size_t from = next - kLeadIn;
+            bytes.assign(middle, from - kept, kLeadIn + chunk + kOverlap + kLeadOut);
+            TTaken& t = taken.emplace_back(TTaken{next, from, bytes.size(), 1, {}});
+            t.Parse.Start = kLeadIn;
+            t.Parse.Base = 0;
+            t.Parse.HeadEnd = kLeadIn + kOverlap;
+            t.Parse.TailStart = kLeadIn + chunk;
+            t.Parse.Stop = kLeadIn + chunk + kOverlap;
+            workers.Post([this, &t, copy = std::move(bytes)](TDeflateState& state) mutable {
+                state.ParseChunk(copy, t.Parse);
+                t.CopyAdler = UpdateAdler32(1, reinterpret_cast<const std::uint8_t*>(copy.data()),
+                                            copy.size());
+                const std::lock_guard<std::mutex> hold(spareLock);
+                spare.push_back(std::move(copy));
+            });
+            next += chunk;
         }
         // What no chunk needs any more goes, a few chunks at a time.
         if (next - kLeadIn - kept >= 4 * kPipelineChunk) {
             middle.erase(0, next - kLeadIn - kept);
             kept = next - kLeadIn;
         }
-        if (workers.empty() && !queue.empty()) {
-            // No thread could be started: this one parses them.
-            TDeflateState state;
-            for (const std::size_t k : queue)
-                state.ParseChunk(copies[k], taken[k].Parse);
-            queue.clear();
-            waiting = 0;
-        }
-    }
-
-    void Stop() {
-        {
-            const std::lock_guard<std::mutex> hold(lock);
-            stopping = true;
-        }
-        changed.notify_all();
-        for (std::thread& worker : workers)
-            worker.join();
-        workers.clear();
     }
 };
 
-TDeflatePipeline::TDeflatePipeline(unsigned threads) : impl_(std::make_unique<TImpl>()) {
-    impl_->threads = threads != 0 ? threads : std::max(1u, std::thread::hardware_concurrency());
-}
+TDeflatePipeline::TDeflatePipeline(unsigned threads)
+    : impl_(std::make_unique<TImpl>(
+          threads != 0 ? threads : std::max(1u, std::thread::hardware_concurrency()))) {}
 
-TDeflatePipeline::~TDeflatePipeline() {
-    impl_->Stop();
+TDeflatePipeline::~TDeflatePipeline() = default;
+
+void TDeflatePipeline::Expect(std::size_t size) {
+    impl_->expected = size;
 }
 
 void TDeflatePipeline::Append(std::string_view bytes) {
     if (impl_->threads <= 1) return; // nothing is done before Finish
     impl_->middle += bytes;
     impl_->size += bytes.size();
-    impl_->adler = UpdateAdler32(impl_->adler, reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                 bytes.size());
     impl_->Take();
 }
 
-std::string TDeflatePipeline::Finish(std::string_view stream, std::size_t middleAt) {
+std::string TDeflatePipeline::Finish(std::string_view stream, std::size_t middleAt,
+                                     std::string_view before) {
     TImpl& p = *impl_;
-    {
-        std::unique_lock<std::mutex> hold(p.lock);
-        p.changed.wait(hold, [&] { return p.waiting == 0; });
-    }
-    p.Stop();
-    if (p.failure) std::rethrow_exception(p.failure);
+    TWorkers& workers = p.workers;
     const std::size_t size = stream.size();
-    // The chunks stand for bytes of the input only if it holds the middle where it was said to
-    // (by their Adler-32: a check that the code handed over was not changed after).
-    if (p.taken.empty() || middleAt + p.size > size ||
-        UpdateAdler32(1, reinterpret_cast<const std::uint8_t*>(stream.data()) + middleAt, p.size) !=
-            p.adler)
-        return CompressString(stream, p.threads);
-    // The head up to the first chunk taken, the chunks, then what is left, in chunks again.
-    std::vector<std::size_t> starts{0};
+    if (p.taken.empty() || middleAt + p.size > size) {
+        workers.WaitAll();
+        return CompressAfter(before, stream, p.threads);
+    }
+    // The head up to the first chunk taken, the chunks, then what is left; the chunks taken
+    // are parsed still, or waiting to be. The head and the rest are cut again where they are
+    // long.
+    std::vector<std::size_t> starts;
+    AddStarts(starts, 0, middleAt + p.taken.front().At, p.threads, kLastChunk);
+    const std::size_t firstTaken = starts.size();
     for (const TImpl::TTaken& chunk : p.taken)
         starts.push_back(middleAt + chunk.At);
-    const std::size_t rest = middleAt + p.next;
-    AddStarts(starts, rest, size, p.threads);
+    AddStarts(starts, middleAt + p.next, size, p.threads, kLastChunk);
     std::vector<TChunkParse> parses = PlanChunks(starts, size);
+    for (std::size_t k = 0; k < p.taken.size(); ++k)
+        parses[firstTaken + k].Parsed = true;
+    TParallelDeflate deflate(stream, workers, parses);
+    deflate.PostParses();
+    TAdlerPieces adler;
+    adler.Post(workers, stream);
+    // Whether the input holds each chunk's bytes where it was taken from (a check that the code
+    // handed over was not changed after).
+    std::vector<std::uint32_t> found(p.taken.size(), 1);
+    for (std::size_t k = 0; k < p.taken.size(); ++k)
+        workers.Post([&, k](TDeflateState&) {
+            const TImpl::TTaken& t = p.taken[k];
+            found[k] = UpdateAdler32(
+                1, reinterpret_cast<const std::uint8_t*>(stream.data()) + middleAt + t.CopyAt,
+                t.CopyLength);
+        });
+    workers.WaitAll();
+    for (std::size_t k = 0; k < p.taken.size(); ++k)
+        if (found[k] != p.taken[k].CopyAdler) return CompressAfter(before, stream, p.threads);
     for (std::size_t k = 0; k < p.taken.size(); ++k) {
         // From the copy's positions to the stream's: the stops and stretches are those the
         // plan gives, as the copy's were.
-        TChunkParse& parse = parses[k + 1];
+        TChunkParse& parse = parses[firstTaken + k];
         TChunkParse& done = p.taken[k].Parse;
         const std::size_t shift = parse.Start - done.Start;
         parse.Symbols = std::move(done.Symbols);
@@ -550,10 +697,8 @@ std::string TDeflatePipeline::Finish(std::string_view stream, std::size_t middle
         for (std::size_t& at : parse.Tail)
             at += shift;
         parse.End = done.End + shift;
-        parse.Parsed = true;
     }
-    TParallelDeflate deflate(stream, p.threads, std::move(parses));
-    return deflate.Compress();
+    return deflate.Encode(before, adler.Whole());
 }
 
 } // namespace velkaro::swf

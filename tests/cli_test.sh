@@ -99,8 +99,14 @@ expect 2 "usage:" "$VELKARO"
 expect 2 "usage:" "$VELKARO" frobnicate x.pas
 expect 2 "usage:" "$VELKARO" check
 expect 2 "unknown option" "$VELKARO" check game.pas --fast
+# An empty value names nothing: refused, not taken as no option (which wrote beside the source).
+rm -f "$work/project/game.swf"
+expect 2 "-o needs a value" "$VELKARO" compile "$work/project/game.pas" -o '' --units "$work/project/lib"
+expect 2 "--units needs a value" "$VELKARO" check "$work/project/game.pas" --units ''
+[ ! -e "$work/project/game.swf" ] || fail "compile -o '' wrote a movie"
 expect 0 "usage:" "$VELKARO" --help
 expect 0 "stops early once it has" "$VELKARO" --help
+expect 0 "velkaro compile FILE.pas .*\[--threads N\]" "$VELKARO" --help
 expect 0 "^velkaro [0-9]" "$VELKARO" --version
 
 if [ $failures = 0 ]; then echo "cli: all passed"; else exit 1; fi

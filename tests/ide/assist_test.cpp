@@ -243,11 +243,12 @@ class AssistTest : public velkaro::test::FolderTest {
         QCOMPARE(CaretLine(), from);
         QCOMPARE(assist_->HistoryDepth(), 0);
 
-        // Ctrl+click on ball where it is used: its declaration in this file. (The caret is put
-        // elsewhere first, and the point taken where the word is then.)
+        // Ctrl+click on ball where it is used: its declaration in this file. The caret is
+        // elsewhere; the point is taken once the line is in view, as a user would see it.
         CaretAt("ball := TBall", 1);
         const long position = editor_->SendScintilla(Sci::SCI_GETCURRENTPOS);
         CaretAt("end.");
+        editor_->SendScintilla(Sci::SCI_SCROLLRANGE, position, position);
         const QPoint at(static_cast<int>(editor_->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0, position)),
                         static_cast<int>(editor_->SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0, position)) + 3);
         QVERIFY(editor_->viewport()->rect().contains(at));

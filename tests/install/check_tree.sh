@@ -134,7 +134,7 @@ for page in velkaro velkaro-ide velkaro-player; do
     [ -s "$share/man/man1/$page.1.gz" ] || fail "no manual page $page.1.gz"
 done
 out=$(MANWIDTH=80 man -l "$share/man/man1/velkaro.1.gz" 2>&1)
-grep -q "velkaro html FILE.pas" <<<"$out" || fail "the manual page lacks the usage: $out"
+grep -qE "velkaro +html +FILE.pas" <<<"$out" || fail "the manual page lacks the usage: $out"
 
 # Without the data folders, each program says where it looked.
 mv "$share/velkaro/player" "$work/player"

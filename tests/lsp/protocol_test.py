@@ -124,7 +124,14 @@ try:
         related = d.get("relatedInformation", [])
         check(len(related) == 1 and "FlashMath" in related[0]["message"] and
               related[0]["location"]["uri"] == GAME_URI, "the note: %r" % related)
+    # A missing ';': the notes that the compile entry adds by the error's kind come too.
     client.notify("textDocument/didChange", {"textDocument": {"uri": GAME_URI, "version": 3},
+                  "contentChanges": [{"text": with_line(TYPED, "  count := 1 count := 2;")}]})
+    diagnostics = client.diagnostics(GAME_URI)
+    check(len(diagnostics) == 1 and diagnostics[0]["message"] == "Unexpected token" and
+          [r["message"] for r in diagnostics[0].get("relatedInformation", [])] ==
+          ['expected ";" before "count"'], "a missing ';': %r" % diagnostics)
+    client.notify("textDocument/didChange", {"textDocument": {"uri": GAME_URI, "version": 4},
                   "contentChanges": [{"text": PROGRAM}]})
     check(client.diagnostics(GAME_URI) == [], "the error is gone once mended")
 
@@ -250,6 +257,52 @@ try:
           "closing the unit clears its diagnostics")
     check(client.until(GAME_URI, lambda d: d == []) == [],
           "the program compiles with the unit on disk")
+
+    # A program and a unit in Windows-1252, as sources of this language were written. The
+    # client decodes the program and sends UTF-8; the server compiles the bytes as the file has
+    # them (so 'é' is a Char, as velkaro compile reads it), counts a character a byte in
+    # UTF-16 units, and gives the unit's comment in UTF-8. Ã© of the unit is two characters of
+    # the code page, though its bytes would be one in UTF-8.
+    OLD = os.path.join(root, "src", "old.pas")
+    LEGACY = os.path.join(root, "src", "Legacy.pas")
+    OLD_URI, LEGACY_URI = "file://" + OLD, "file://" + LEGACY
+    legacy = "unit Legacy;\ninterface\n{ Résumé du café. }\nfunction Shout(s: String): String;\n" \
+             "begin\n  Result := s;\nend;\nimplementation\nend.\n"
+    old = "program Old;\nuses Legacy;\nvar\n  c: Char;\nbegin\n  c := 'é';\n" \
+          "  trace(Shout(c + ''));\nend.\n"
+    with open(LEGACY, "wb") as f:
+        f.write(legacy.encode("cp1252"))
+    with open(OLD, "wb") as f:
+        f.write(old.encode("cp1252"))
+    old_lines = old.split("\n")
+    client.notify("textDocument/didOpen", {"textDocument": {
+        "uri": OLD_URI, "languageId": "pascal", "version": 1, "text": old}})
+    check(client.diagnostics(OLD_URI) == [], "the Windows-1252 program compiles as on disk")
+    shout = line_of("Shout(c", old_lines)
+    answer = client.request("textDocument/hover", {"textDocument": {"uri": OLD_URI}, "position": {
+        "line": shout, "character": old_lines[shout].index("Shout") + 1}})
+    value = answer["result"]["contents"]["value"] if answer.get("result") else ""
+    check("Résumé du café." in value, "the Windows-1252 unit's comment in UTF-8: %r" % value)
+    broken = old.replace("c := 'é';", "c := 'é'; Frob;")
+    client.notify("textDocument/didChange", {"textDocument": {"uri": OLD_URI, "version": 2},
+                  "contentChanges": [{"text": broken}]})
+    d = client.until(OLD_URI, lambda d: d != [])
+    frob = broken.split("\n")[line_of("Frob", broken.split("\n"))].index("Frob")
+    check(d and d[0]["range"]["start"] == {"line": line_of("c := ", old_lines), "character": frob},
+          "an error after é in the Windows-1252 program: %r" % d)
+    bad = legacy.replace("Result := s;", "Result := 'Ã©' + ;")
+    with open(LEGACY, "wb") as f:
+        f.write(bad.encode("cp1252"))
+    client.notify("textDocument/didChange", {"textDocument": {"uri": OLD_URI, "version": 3},
+                  "contentChanges": [{"text": old}]})
+    d = client.until(LEGACY_URI, lambda d: d != [])
+    bad_line = line_of("Result :=", bad.split("\n"))
+    check(d and d[0]["range"]["start"] == {
+        "line": bad_line, "character": bad.split("\n")[bad_line].index("+ ;") + 2},
+        "an error after Ã© in the Windows-1252 unit on disk: %r" % d)
+    client.notify("textDocument/didClose", {"textDocument": {"uri": OLD_URI}})
+    client.until(OLD_URI, lambda d: d == [])
+    client.until(LEGACY_URI, lambda d: d == [])
 
     # ---- malformed input: each gets its error, and the next request is still answered ----
     def still_answers(what):

@@ -307,6 +307,45 @@ TEST_P(DumpFault, IsReportedAlikeFromTheBody) {
         movie.substr(4, 4) != EncodeU32(static_cast<int>(body.data.size()) + 8))
         GTEST_SKIP() << "a fault of the stream or the header";
     EXPECT_EQ(Joined(VerifyMovie(movie, body.data)), Joined(VerifyMovie(movie)));
+    EXPECT_EQ(Joined(VerifyMovie(movie, body.data, 4)), Joined(VerifyMovie(movie)))
+        << "the top-level bodies checked on threads";
+}
+
+// The bodies of the top-level functions checked on threads: the same faults in the same order as
+// on one thread, those of the bodies among those of the code around them, the first MaxFaults
+// kept and the rest counted; a constant pool met after a body was put aside (in a body, or
+// further on in the code) is not that body's, and the check on one thread answers.
+TEST(DumpMovie, ChecksFunctionBodiesOnThreadsAlike) {
+    auto same = [](const std::string& code, const char* name) {
+        const std::string movie = ActionMovie(code + Bytes("00"));
+        const std::string body = ZlibInflate(std::string_view(movie).substr(8)).data;
+        const std::string one = Joined(VerifyMovie(movie, body));
+        for (const unsigned threads : {2u, 5u})
+            EXPECT_EQ(Joined(VerifyMovie(movie, body, threads)), one) << name << ", " << threads;
+        return one;
+    };
+    std::string mixed;
+    for (int i = 0; i < 700; ++i) {
+        mixed += StoreRegister(4); // register 4 outside any function
+        mixed += Function2("f", {}, 2, PushRegister(2 + i % 3) + JumpIf(i % 5 == 0 ? 40 : 0));
+    }
+    const std::string faults = same(mixed, "many faults");
+    EXPECT_NE(faults.find("Push: register 3 is not below the register count 2"), std::string::npos);
+    EXPECT_NE(faults.find("more faults are not shown"), std::string::npos);
+    std::string few;
+    for (int i = 0; i < 50; ++i)
+        few += Function2("g", {}, 2, i == 37 ? PushRegister(9) : PushRegister(1));
+    EXPECT_NE(same(StoreRegister(7) + few + StoreRegister(8), "few faults").find("register 9"),
+              std::string::npos);
+    const std::string pool = Bytes("88 04 00 01 00 61 00");
+    const std::string poolAfter =
+        Function2("h", {}, 2, Bytes("96 02 00 08 00")) + pool + Bytes("96 02 00 08 00");
+    EXPECT_NE(same(poolAfter, "pool after a body").find("with no constant pool defined"),
+              std::string::npos);
+    const std::string poolInside = Function2("h", {}, 2, pool) + Bytes("96 02 00 08 00") +
+                                   Function2("k", {}, 2, Bytes("96 02 00 08 01"));
+    EXPECT_NE(same(poolInside, "pool inside a body").find("pool index 1 is not below the pool size 1"),
+              std::string::npos);
 }
 
 TEST(DumpMovie, ChecksTheHeaderAgainstAGivenBody) {

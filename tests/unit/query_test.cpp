@@ -140,7 +140,8 @@ std::string Typed(std::string file, const char* slot = nullptr, const std::strin
 std::pair<int, int> Where(const std::string& text, const std::string& what) {
     const size_t at = text.find(what);
     EXPECT_NE(at, std::string::npos) << what;
-    const size_t lineStart = text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
+    const size_t lineStart =
+        text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
     return {static_cast<int>(std::count(text.begin(), text.begin() + at, '\n')) + 1,
             static_cast<int>(at - lineStart) + 1};
 }
@@ -201,55 +202,155 @@ TEST_F(QueryTest, CompletionCandidates) {
     const std::vector<CompletionCase> cases = {
         {"inside a method: parameters, locals, own and inherited members, globals so far, "
          "statement keywords",
-         Game, "@METHOD", "  |", false,
-         {"dx", "dy", "step", "Speed", "Hits", "X", "gotoAndPlay", "Half", "ball", "TBall",
-          "Twice", "TShape", "Integer", "if", "while", "inherited"},
+         Game,
+         "@METHOD",
+         "  |",
+         false,
+         {"dx", "dy", "step", "Speed", "Hits", "X", "gotoAndPlay", "Half", "ball", "TBall", "Twice",
+          "TShape", "Integer", "if", "while", "inherited"},
          {"Radius", "later", "program", "uses", "Result"}},
-        {"inside a method, a word begun", Game, "@METHOD", "  gotoAnd|", false,
-         {"gotoAndPlay", "step"}, {}, "gotoAnd"},
-        {"after a dot on a Flash class", Game, "@MAIN", "  clip.|", true,
+        {"inside a method, a word begun",
+         Game,
+         "@METHOD",
+         "  gotoAnd|",
+         false,
+         {"gotoAndPlay", "step"},
+         {},
+         "gotoAnd"},
+        {"after a dot on a Flash class",
+         Game,
+         "@MAIN",
+         "  clip.|",
+         true,
          {"gotoAndPlay", "X", "onEnterFrame", "beginFill", "gotoLabelAndPlay"},
          {"Create", "count", "if", "Speed", "clip"}},
-        {"after a dot on a user class with a parent", Game, "@MAIN", "  ball.|", true,
+        {"after a dot on a user class with a parent",
+         Game,
+         "@MAIN",
+         "  ball.|",
+         true,
          {"Radius", "Speed", "Move", "Hits", "gotoAndPlay", "X"},
          {"Create", "ball", "Half", "while"}},
-        {"after a dot, the member begun, the rest of the line after the place", Game, "@MAIN",
-         "  ball.Mo|ve(1, 2);", true, {"Move", "Radius"}, {"ball"}, "Mo"},
-        {"after a dot on a class name: its constructor", Game, "@MAIN",
-         "  clip := TMovieClip.|", true, {"Create"}, {"gotoAndPlay", "X"}},
-        {"after a dot in a method heading: the class's own methods", Game, nullptr,
-         "procedure TBall.|Move", true, {"Move", "Hits"}, {"Speed", "gotoAndPlay", "Create"}},
-        {"after INHERITED: the ancestors' members", Game, "@METHOD", "  inherited |", true,
-         {"gotoAndPlay", "Create", "X"}, {"Speed", "Move", "step"}},
-        {"inside a class declaration: the class keywords", Game, "@CLASS", "    |", false,
+        {"after a dot, the member begun, the rest of the line after the place",
+         Game,
+         "@MAIN",
+         "  ball.Mo|ve(1, 2);",
+         true,
+         {"Move", "Radius"},
+         {"ball"},
+         "Mo"},
+        {"after a dot on a class name: its constructor",
+         Game,
+         "@MAIN",
+         "  clip := TMovieClip.|",
+         true,
+         {"Create"},
+         {"gotoAndPlay", "X"}},
+        {"after a dot in a method heading: the class's own methods",
+         Game,
+         nullptr,
+         "procedure TBall.|Move",
+         true,
+         {"Move", "Hits"},
+         {"Speed", "gotoAndPlay", "Create"}},
+        {"after INHERITED: the ancestors' members",
+         Game,
+         "@METHOD",
+         "  inherited |",
+         true,
+         {"gotoAndPlay", "Create", "X"},
+         {"Speed", "Move", "step"}},
+        {"inside a class declaration: the class keywords",
+         Game,
+         "@CLASS",
+         "    |",
+         false,
          {"procedure", "function", "constructor", "property", "end", "Integer", "TMovieClip"},
          {"begin", "while", "if"}},
-        {"in the declaration part: the declaration keywords", Game, "@VAR", "|",
-         false, {"procedure", "function", "var", "type", "const", "begin", "count"},
+        {"in the declaration part: the declaration keywords",
+         Game,
+         "@VAR",
+         "|",
+         false,
+         {"procedure", "function", "var", "type", "const", "begin", "count"},
          {"while", "step", "dx"}},
-        {"after a syntax error later in the file", Game, "@MAIN",
-         "  clip.|\n  count := ;\n  what is this", true, {"gotoAndPlay"}, {"count"}},
-        {"after an error on a line before the place: the line is taken out", Game, "@MAIN",
-         "  count := ;\n  |", false, {"count", "ball", "Half", "later", "while"},
+        {"after a syntax error later in the file",
+         Game,
+         "@MAIN",
+         "  clip.|\n  count := ;\n  what is this",
+         true,
+         {"gotoAndPlay"},
+         {"count"}},
+        {"after an error on a line before the place: the line is taken out",
+         Game,
+         "@MAIN",
+         "  count := ;\n  |",
+         false,
+         {"count", "ball", "Half", "later", "while"},
          {"step", "dx"}},
-        {"after an error earlier in the same routine: the members after a dot", Game, "@METHOD",
-         "  step := (;\n  Speed := Trunc(;\n  clip.|", true, {"gotoAndPlay"}, {"step", "while"}},
-        {"after an error that taking lines out does not mend: what was known there", Game,
-         "@VAR", "  k1: ;\n  k2: ;\n  k3: ;\n  k4: ;\nbegin\n  |", false, {"count", "ball"},
+        {"after an error earlier in the same routine: the members after a dot",
+         Game,
+         "@METHOD",
+         "  step := (;\n  Speed := Trunc(;\n  clip.|",
+         true,
+         {"gotoAndPlay"},
+         {"step", "while"}},
+        {"after an error that taking lines out does not mend: what was known there",
+         Game,
+         "@VAR",
+         "  k1: ;\n  k2: ;\n  k3: ;\n  k4: ;\nbegin\n  |",
+         false,
+         {"count", "ball"},
          {"Half", "while"}},
-        {"after a dot on a value that is no object: nothing", Game, "@MAIN", "  count.|", false,
-         {}, {"count", "ball", "if"}},
-        {"inside a comment: nothing", Game, "@MAIN", "  { clip.| }", false, {},
+        {"after a dot on a value that is no object: nothing",
+         Game,
+         "@MAIN",
+         "  count.|",
+         false,
+         {},
+         {"count", "ball", "if"}},
+        {"inside a comment: nothing",
+         Game,
+         "@MAIN",
+         "  { clip.| }",
+         false,
+         {},
          {"gotoAndPlay", "count", "if"}},
-        {"inside a string: nothing", Game, "@MAIN", "  trace('ball.|');", false, {},
+        {"inside a string: nothing",
+         Game,
+         "@MAIN",
+         "  trace('ball.|');",
+         false,
+         {},
          {"Move", "count"}},
-        {"inside a unit: its routine's scope and the units it uses", Shapes, "@UNIT", "  |",
-         false, {"n", "k", "Result", "TShape", "Twice", "TMovieClip", "while"},
+        {"inside a unit: its routine's scope and the units it uses",
+         Shapes,
+         "@UNIT",
+         "  |",
+         false,
+         {"n", "k", "Result", "TShape", "Twice", "TMovieClip", "while"},
          {"ball", "Game", "Title"}},
-        {"in a unit's implementation, which is never compiled: its interface", Shapes, nullptr,
-         "implementation\n|end.", false, {"TShape", "Twice", "TMovieClip"}, {"n", "k"}},
-        {"inside a unit, after a dot on its own class", Shapes, "@UNIT", "  s.|", true,
-         {"Title", "Area", "gotoAndPlay"}, {"n", "k"}},
+        {"in a unit's implementation, which is never compiled: its interface",
+         Shapes,
+         nullptr,
+         "implementation\n|end.",
+         false,
+         {"TShape", "Twice", "TMovieClip"},
+         {"n", "k"}},
+        {"in an expression: the built-in functions as the reference writes them, and GetTimer",
+         Game,
+         "@MAIN",
+         "  count := |",
+         false,
+         {"IntToStr", "FloatToStr", "Copy", "Length", "GetTimer", "trace", "while"},
+         {"inttostr", "floattostr", "copy", "gettimer"}},
+        {"inside a unit, after a dot on its own class",
+         Shapes,
+         "@UNIT",
+         "  s.|",
+         true,
+         {"Title", "Area", "gotoAndPlay"},
+         {"n", "k"}},
     };
     for (const CompletionCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -289,7 +390,9 @@ TEST_F(QueryTest, CandidatesTellKindTypeOwnerFlashNameAndComment) {
     ASSERT_NE(attach, nullptr);
     EXPECT_EQ(attach->Comment, "a new instance of the library symbol exported as id");
     // Members come in lookup order: the class's own before its ancestors'.
-    auto index = [&](const std::string& n) { return Named(members, n) - members.Candidates.data(); };
+    auto index = [&](const std::string& n) {
+        return Named(members, n) - members.Candidates.data();
+    };
     EXPECT_LT(index("Radius"), index("Speed"));
     EXPECT_LT(index("Speed"), index("gotoAndPlay"));
 
@@ -320,7 +423,10 @@ struct SignatureCase {
 
 TEST_F(QueryTest, SignatureAndActiveParameter) {
     const std::vector<SignatureCase> cases = {
-        {"the second argument", "  ball.Move(1, |", "Move(dx: Double; dy: Double)", 1,
+        {"the second argument",
+         "  ball.Move(1, |",
+         "Move(dx: Double; dy: Double)",
+         1,
          {"dx: Double", "dy: Double"}},
         {"the first argument, begun", "  ball.Move(1|", "Move(dx: Double; dy: Double)", 0},
         {"a call inside an argument", "  ball.Move(Half(|", "Half(n: Double): Double", 0},
@@ -328,7 +434,8 @@ TEST_F(QueryTest, SignatureAndActiveParameter) {
          "Move(dx: Double; dy: Double)", 1},
         {"a parenthesis inside an argument", "  ball.Move((1 + 2) * 3, |",
          "Move(dx: Double; dy: Double)", 1},
-        {"a constructor whose first parameter is the parent", "  clip := TMovieClip.Create(nil, 'x', |",
+        {"a constructor whose first parameter is the parent",
+         "  clip := TMovieClip.Create(nil, 'x', |",
          "Create(parent: TMovieClip; name: String; depth: Integer)", 2},
         {"an optional parameter", "  clip.beginFill($FF, |",
          "beginFill(color: Integer; alpha: Double (optional))", 1},
@@ -359,9 +466,9 @@ TEST_F(QueryTest, SignatureAndActiveParameter) {
 
 struct DeclarationCase {
     const char* name;
-    const char* slot;  // nullptr: the place is in the program as it is
+    const char* slot; // nullptr: the place is in the program as it is
     const char* typed;
-    const char* where; // "" the program, "Shapes", "Flash", nullptr: no declaration
+    const char* where;       // "" the program, "Shapes", "Flash", nullptr: no declaration
     const char* declaration; // the declaration's first occurrence in that file
     int offset = 0;          // of the name in it
     const char* text = "";   // the declaration as a hover shows it ("" not checked)
@@ -385,8 +492,8 @@ TEST_F(QueryTest, DeclarationOfTheWord) {
         {"a local variable", "@METHOD", "  st|ep := 1;", "", "step: Integer", 0},
         {"a parameter, declared in the class", "@METHOD", "  step := Trunc(d|x);", "",
          "dx, dy: Double);\n    function", 0, "dx, dy: Double"},
-        {"a class with its comment", "@MAIN", "  TBa|ll(ball).Speed := 1;", "",
-         "TBall = class", 0, "type TBall = class(TMovieClip)", "A ball that bounces."},
+        {"a class with its comment", "@MAIN", "  TBa|ll(ball).Speed := 1;", "", "TBall = class", 0,
+         "type TBall = class(TMovieClip)", "A ball that bounces."},
         {"a routine with its comment", "@MAIN", "  count := Trunc(Ha|lf(2));", "",
          "Half(n: Double)", 0, "function Half(n: Double): Double", "Half of a length."},
         {"a routine of the program's own unit", "@MAIN", "  count := Twi|ce(2);", "Shapes",
@@ -397,10 +504,9 @@ TEST_F(QueryTest, DeclarationOfTheWord) {
          "Flash", "Create(parent: TMovieClip", 0},
         {"the method in its implementation heading", nullptr, "procedure TBall.Mo|ve", "",
          "Move(dx, dy", 0},
-        {"the class in a method heading", nullptr, "procedure TBa|ll.Move", "", "TBall = class",
-         0},
-        {"a declaration itself: a variable", "@VAR", "  to|tal: Integer;", "", "total: Integer",
-         0, "var total: Integer"},
+        {"the class in a method heading", nullptr, "procedure TBa|ll.Move", "", "TBall = class", 0},
+        {"a declaration itself: a variable", "@VAR", "  to|tal: Integer;", "", "total: Integer", 0,
+         "var total: Integer"},
         {"a declaration itself: a class", nullptr, "TBig|Ball = class", "", "TBigBall = class", 0,
          "type TBigBall = class(TBall)"},
         {"a declaration itself: a local that hides nothing", nullptr, "  st|ep: Integer", "",
@@ -479,6 +585,60 @@ TEST_F(QueryTest, Outline) {
     EXPECT_EQ(unit[0].Symbol.Kind, CandidateKind::Class);
     EXPECT_EQ(unit[0].Members[0].Symbol.Comment, "the shape's name, as shown");
     EXPECT_EQ(unit[1].Symbol.Place.Column, 10);
+}
+
+// The built-ins tell their parameters; a declaration named GetTimer hides the built-in one.
+TEST_F(QueryTest, BuiltInsAndAGetTimerOfOnesOwn) {
+    const Completion builtIns = CompleteAt(Input(Typed(Game, "@MAIN", "  count := |")));
+    const Candidate* toStr = Named(builtIns, "IntToStr");
+    ASSERT_TRUE(toStr);
+    EXPECT_EQ(toStr->Detail, "function IntToStr(i: Integer): String");
+    const Candidate* timer = Named(builtIns, "GetTimer");
+    ASSERT_TRUE(timer);
+    EXPECT_EQ(timer->Detail, "function GetTimer: Integer");
+
+    std::string text = Typed(Game, "@VAR", "  GetTimer: String;");
+    const std::string main = "  ball := TBigBall.Create(nil, 'b', 2);\n";
+    text.insert(text.find(main) + main.size(), "  count := |\n");
+    const Completion own = CompleteAt(Input(text));
+    const auto timers = std::count_if(own.Candidates.begin(), own.Candidates.end(),
+                                      [](const Candidate& c) { return c.Name == "GetTimer"; });
+    EXPECT_EQ(timers, 1);
+    timer = Named(own, "GetTimer");
+    ASSERT_TRUE(timer);
+    EXPECT_EQ(timer->Kind, CandidateKind::Variable);
+    EXPECT_EQ(timer->Detail, "String");
+}
+
+// A file in Windows-1252 (E9 is é there, and no UTF-8): the comments and the declarations the
+// answers take from it come as UTF-8, from a unit on disk and from the queried text alike.
+TEST_F(QueryTest, TextsOfAWindows1252FileComeAsUtf8) {
+    std::ofstream(folder_ + "/Legacy.pas", std::ios::binary)
+        << "unit Legacy;\ninterface\n{ R\xE9sum\xE9 du caf\xE9. }\n"
+           "function Greet(s: String = 'caf\xE9'): String;\nbegin\n  Result := s;\nend;\n"
+           "implementation\nend.\n";
+    const std::string program = "program Old;\nuses Legacy;\nvar\n  { le th\xE9 }\n  tea: String;\n"
+                                "begin\n  tea := Greet(@);\nend.\n";
+    auto at = [&](const std::string& typed) {
+        std::string text = program;
+        text.replace(text.find('@'), 1, typed);
+        return Input(text, "old.pas");
+    };
+    const auto greet = DeclarationAt(at("Gre|et"));
+    ASSERT_TRUE(greet);
+    EXPECT_EQ(greet->Symbol.Comment, "R\xC3\xA9sum\xC3\xA9 du caf\xC3\xA9.");
+    EXPECT_EQ(greet->Text, "function Greet(s: String = 'caf\xC3\xA9'): String");
+    const auto tea = DeclarationAt(at("te|a"));
+    ASSERT_TRUE(tea);
+    EXPECT_EQ(tea->Symbol.Comment, "le th\xC3\xA9");
+    const auto call = SignatureAt(at("|"));
+    ASSERT_TRUE(call);
+    EXPECT_EQ(call->Comment, "R\xC3\xA9sum\xC3\xA9 du caf\xC3\xA9.");
+    const Completion names = CompleteAt(at("Gre|"));
+    const Candidate* candidate = Named(names, "Greet");
+    ASSERT_TRUE(candidate);
+    EXPECT_EQ(candidate->Comment, "R\xC3\xA9sum\xC3\xA9 du caf\xC3\xA9.");
+    fs::remove(folder_ + "/Legacy.pas");
 }
 
 } // namespace
