@@ -104,6 +104,10 @@ rm -f "$work/project/game.swf"
 expect 2 "-o needs a value" "$VELKARO" compile "$work/project/game.pas" -o '' --units "$work/project/lib"
 expect 2 "--units needs a value" "$VELKARO" check "$work/project/game.pas" --units ''
 [ ! -e "$work/project/game.swf" ] || fail "compile -o '' wrote a movie"
+# The screenshot's folder must exist, as the movie's must: nothing is made, nothing compiled.
+expect 1 "note: $work/no/shot.png: the folder $work/no does not exist" \
+    "$VELKARO" run "$work/project/game.pas" --units "$work/project/lib" --screenshot "$work/no/shot.png"
+[ ! -e "$work/no" ] && [ ! -e "$work/project/game.swf" ] || fail "run made the screenshot's folder or compiled"
 expect 0 "usage:" "$VELKARO" --help
 expect 0 "stops early once it has" "$VELKARO" --help
 expect 0 "velkaro compile FILE.pas .*\[--threads N\]" "$VELKARO" --help
