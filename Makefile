@@ -138,6 +138,7 @@ bench: bench-deps build
 	python3 tests/bench/run.py $(BUILD) $(BENCH_ARGS)
 	xvfb-run -a -s '-screen 0 1680x1024x24' $(BUILD)/velkaro_preview_bench \
 	  $(BUILD)/bench/routines-100000.pas
+	node tests/bench/player_bench.js $(BUILD)/velkaro
 
 bench-deps: deps
 	$(call install_missing,$(BENCH_PACKAGES))

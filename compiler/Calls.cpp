@@ -324,7 +324,7 @@ void TCompiler::PushInstance(std::string& code) {
     GetInstance(instance);
     while (SkipToken(Token::Dot)) {
         auto* cls = As<TClass>(instance.type);
-        if (!cls) WordError("Class expected");
+        if (!cls) NoMembers(instance.type);
         CheckInstance(instance);
         TSymbol* member = SkipMember(cls);
         auto* field = As<TVariable>(member);

@@ -158,6 +158,10 @@ class CauseNoter {
         case CauseKind::ParameterType: Add(NoteKind::ParameterType); break;
         case CauseKind::InheritedMember: Add(NoteKind::InheritedField, {cause_.Name}); break;
         case CauseKind::ExitOutside: Add(NoteKind::ExitOutside); break;
+        case CauseKind::NoMembers: Add(NoteKind::NoMembers, {cause_.Found.Name}); break;
+        case CauseKind::Bound:
+            Add(site_.Found == Token::Minus ? NoteKind::NegativeBound : NoteKind::BoundValue);
+            break;
         case CauseKind::Word:
         case CauseKind::ExpectedWord: break;
         }
@@ -181,6 +185,9 @@ class CauseNoter {
 
     void ExpectedToken() {
         if (cause_.Expected == Token::VariableName) return Add(NoteKind::ForVariable);
+        const bool routine = site_.Found == Token::PROCEDURE || site_.Found == Token::FUNCTION ||
+                             IsWord({"PROCEDURE", "FUNCTION"});
+        if (cause_.Expected == Token::BEGIN && routine) return Add(NoteKind::NoNestedRoutines);
         Expected(cause_.Expected);
         if (cause_.Expected == Token::Assign && site_.Found == Token::Equal)
             Add(NoteKind::AssignNotEqual);
@@ -329,9 +336,13 @@ class CauseNoter {
     }
 
     void StatementStart() {
-        // a closing keyword that is not the open block's (END in a REPEAT, UNTIL in a BEGIN)
-        if ((site_.Found == Token::END || site_.Found == Token::UNTIL) &&
-            site_.Block.Opener != Token::Identifier && Closer(site_.Block.Opener) != site_.Found)
+        // a closing keyword that is not the open block's (END in a REPEAT, UNTIL in a BEGIN),
+        // or a declaration, which no statement starts: the block has not been closed
+        const bool closing = (site_.Found == Token::END || site_.Found == Token::UNTIL) &&
+                             Closer(site_.Block.Opener) != site_.Found;
+        if (IsWord({"VAR", "CONST", "TYPE"})) return Add(NoteKind::DeclarationsFirst);
+        if ((closing || IsWord({"PROCEDURE", "FUNCTION", "CONSTRUCTOR"})) &&
+            site_.Block.Opener != Token::Identifier)
             return CloseBlock();
         switch (site_.Found) {
         case Token::INHERITED: return Add(NoteKind::StatementInherited);
@@ -342,6 +353,13 @@ class CauseNoter {
             return;
         default: return;
         }
+    }
+
+    // The token is one of these words, read where it is no keyword (a declaration's among
+    // statements).
+    bool IsWord(std::initializer_list<std::string_view> words) const {
+        return site_.NamesNothing &&
+               std::find(words.begin(), words.end(), site_.Word) != words.end();
     }
 
     void OperandStart() {

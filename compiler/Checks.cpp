@@ -53,32 +53,32 @@ void TCompiler::CheckRead(std::string& code, std::string_view name, TokenPlace a
     done.Place(code);
 }
 
+// Takes the value on top of the stack: warns unless it is a function.
+static void WarnUnlessFunction(TCompiler& compiler, std::string& code, std::string_view name,
+                               TokenPlace at) {
+    swf::Label done;
+    code += Action::TypeOf;
+    compiler.PushName(code, "function");
+    code += Action::StrictEquals;
+    done.JumpIf(code);
+    Warning(compiler, code, done, std::string(name) + " is not a method of this object", at);
+    done.Place(code);
+}
+
 // With the object on the stack: is its member `flashName` a function?
 void TCompiler::CheckMethod(std::string& code, std::string_view flashName, std::string_view name,
                             TokenPlace at) {
-    swf::Label done;
     code += Action::PushDuplicate;
     PushName(code, flashName);
     code += Action::GetMember;
-    code += Action::TypeOf;
-    PushName(code, "function");
-    code += Action::StrictEquals;
-    done.JumpIf(code);
-    Warning(*this, code, done, std::string(name) + " is not a method of this object", at);
-    done.Place(code);
+    WarnUnlessFunction(*this, code, name, at);
 }
 
 void TCompiler::CheckFunction(std::string& code, std::string_view flashName, std::string_view name,
                               TokenPlace at) {
-    swf::Label done;
     PushName(code, flashName);
     code += Action::GetVariable;
-    code += Action::TypeOf;
-    PushName(code, "function");
-    code += Action::StrictEquals;
-    done.JumpIf(code);
-    Warning(*this, code, done, std::string(name) + " is not a method of this object", at);
-    done.Place(code);
+    WarnUnlessFunction(*this, code, name, at);
 }
 
 // An instance read as the object of a member: the read, checked, joins the object code.

@@ -287,6 +287,7 @@ void TCompiler::DefineConstructor(std::string& code) {
         flashAncestor = flashAncestor || !Is<TUserClass>(c);
     {
         ContextGuard context(*this, Context::Statements);
+        BlockGuard block(*this);
         DropToken(Token::BEGIN);
         std::string firstCall;
         if (flashAncestor) {

@@ -5,8 +5,8 @@
 // that spans the compilation is in the Compilation; state of the body being compiled (EXIT's
 // code, the class of a method, the CASE depth, the body's code) is the compiler's Body, which a
 // BodyGuard opens and restores. Branches go to labels (swf/Labels.h): no rule counts bytes. An
-// error is thrown where it is found; the notes about its word are added after it is caught
-// (Notes.h), at the compile entry (Compile.h).
+// error is thrown where it is found, with what its place knows of the cause; the notes about its
+// word and its cause are chosen after it is caught (Notes.h), at the compile entry (Compile.h).
 #pragma once
 
 #include "compiler/Compilation.h"
@@ -159,6 +159,7 @@ class TCompiler : public TParser {
                              bool fixOpenBounds);
     void PushKind(std::string& code, TSymbol* type);
     [[noreturn]] void NoOperand();
+    [[noreturn]] void NoMembers(TSymbol* type);
     [[noreturn]] void NoArrayVariable();
     void NoMemberAfterCall(const TMethod* routine);
 

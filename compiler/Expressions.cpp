@@ -40,17 +40,14 @@ bool IsMultiplicative(Token t) {
 // expression = simple { (= | > | < | >= | <= | <>) simple }
 TSymbol* TCompiler::Expression(std::string& code) {
     NestingGuard guard(*this);
-    OperandPlaces places;
-    places.Left = Here();
+    const TokenPlace start = Here();
     TSymbol* left = SimpleExpression(code);
-    while (IsComparison(Current)) {
-        places.Operator = Current;
-        places.OperatorAt = Here();
+    for (bool chained = false; IsComparison(Current); chained = true) {
+        OperandPlaces places{Current, start, Here(), {}, chained};
         NextToken();
         places.Right = Here();
         TSymbol* right = SimpleExpression(code);
         left = BinaryOperator(code, places, left, right);
-        places.Chained = true;
     }
     return left;
 }
@@ -63,12 +60,10 @@ TExpression TCompiler::Expression() {
 
 // simple = term { (OR | XOR | + | -) term }
 TSymbol* TCompiler::SimpleExpression(std::string& code) {
-    OperandPlaces places;
-    places.Left = Here();
+    const TokenPlace start = Here();
     TSymbol* left = Term(code);
     while (IsAdditive(Current)) {
-        places.Operator = Current;
-        places.OperatorAt = Here();
+        OperandPlaces places{Current, start, Here(), {}, false};
         NextToken();
         places.Right = Here();
         TSymbol* right = Term(code);
@@ -79,12 +74,10 @@ TSymbol* TCompiler::SimpleExpression(std::string& code) {
 
 // term = factor { (DIV | MOD | AND | SHL | SHRI | SHR | * | / | << | >> | >>>) factor }
 TSymbol* TCompiler::Term(std::string& code) {
-    OperandPlaces places;
-    places.Left = Here();
+    const TokenPlace start = Here();
     TSymbol* left = Expression1(code);
     while (IsMultiplicative(Current)) {
-        places.Operator = Current;
-        places.OperatorAt = Here();
+        OperandPlaces places{Current, start, Here(), {}, false};
         NextToken();
         places.Right = Here();
         TSymbol* right = Expression1(code);

@@ -216,7 +216,7 @@ void TCompiler::ResolveInstance(std::string& code, TInstance& instance) {
     }
     if (SkipToken(Token::Dot)) {
         auto* cls = As<TClass>(instance.type);
-        if (!cls) WordError("Class expected");
+        if (!cls) NoMembers(instance.type);
         CheckInstance(instance);
         TSymbol* member = SkipMember(cls);
         if (C.Checks) {

@@ -329,11 +329,11 @@ int32_t TParser::GetInteger() {
     if (Current == Token::ConstantName) {
         auto* constant = As<TConstant>(C.LastSymbol);
         if (!constant || !swf::IsPushInteger(constant->ValueCode, &value))
-            WordError("Integer expected");
+            Fault("Integer expected", CauseOf(CauseKind::Bound));
     } else if (Current == Token::Number) {
         value = StrToInt(Value);
     } else {
-        WordError("Integer expected");
+        Fault("Integer expected", CauseOf(CauseKind::Bound));
     }
     NextToken();
     return value;

@@ -173,6 +173,18 @@ constexpr NoteEntry NoteTable[] = {
     {NoteKind::ExitOutside,
      "exit leaves a procedure, a function or a method; the main program and a constructor end "
      "at their end: put the rest under an IF"},
+    {NoteKind::BoundValue,
+     "the bounds of an array type are numbers or Integer constants (const Size = 10;); for a "
+     "size known only when the movie runs, declare an open array (array of Integer)"},
+    {NoteKind::NegativeBound, "a negative bound is an Integer constant: const Low = -3;"},
+    {NoteKind::NoMembers,
+     "a value of type %1 has no members: a '.' follows an object of a class, or an array "
+     "(a.length)"},
+    {NoteKind::DeclarationsFirst,
+     "declarations come before the begin of their block: move it above the begin (of the "
+     "routine, or of the main program)"},
+    {NoteKind::NoNestedRoutines,
+     "routines are not nested: declare this one above the routine that calls it"},
     {NoteKind::AlreadyDeclared,
      "%1 is declared already%2: a declaration here needs a name of its own"},
 };
@@ -636,6 +648,13 @@ std::string SourceTexts::Between(const std::string& fileName, TokenPlace from, T
     return text.size() > Longest ? std::string() : text;
 }
 
+// A keyword of some context (PROCEDURE among statements is read as a name).
+bool IsKeyword(const std::string& upperWord) {
+    for (int context = 0; context < KeywordContexts; ++context)
+        if (MatchKeyword(upperWord, context) != Token::Identifier) return true;
+    return false;
+}
+
 // The kinds of the token checks: what they found may be a name that is not declared.
 bool IsTokenCheck(CauseKind kind) {
     return kind == CauseKind::ExpectedToken || kind == CauseKind::Separator ||
@@ -658,7 +677,7 @@ void AddNotes(CompilerException& error, Compilation& compilation) {
     } else if (!error.Notes.empty()) {
         notes.insert(notes.end(), error.Notes.begin(), error.Notes.end());
     } else if (site->NamesNothing && site->Cause.Kind != CauseKind::ExpectedWord &&
-               (notes.empty() || IsTokenCheck(site->Cause.Kind))) {
+               (notes.empty() || IsTokenCheck(site->Cause.Kind)) && !IsKeyword(site->Word)) {
         notes.push_back(NoteAtWord(*site, NoteKind::NotDeclared, {site->Spelling}));
     }
     error.Notes = std::move(notes);

@@ -2,11 +2,14 @@
 // write instead. Every text is in the one table of Notes.cpp; the functions here choose the
 // notes for a situation and fill in its names.
 //
-// Two ways in. A site that knows the cause (a type mismatch, a missing argument) gives its notes
-// with the error. A word error (TParser::WordError: the current token may be a word the writer
-// meant otherwise) carries what was written there (CaptureWord), and the compile entry adds the
-// notes about it once the error is caught (AddWordNotes): only then are the units of the unit
-// folders looked through, each compiled at most once per compilation.
+// Two ways in. A site that knows the whole story (a missing argument) gives its notes with the
+// error. A word error (TParser::WordError, TParser::Fault) carries what was written at its token
+// (CaptureWord) and what its place knew of the cause (ErrorCause: the token a check required, the
+// types of a mismatch and where the value starts, the block a missing END would close), all as
+// values; the compile entry chooses the notes from the cause's kind and the word once the error
+// is caught (AddNotes). Only then are the sources read again to quote a value or to look for a
+// declaration further down, and the units of the unit folders looked through, each compiled at
+// most once per compilation.
 #pragma once
 
 #include "compiler/Lexer.h"
@@ -111,6 +114,11 @@ enum class NoteKind : uint8_t {
     ParameterType,
     InheritedField,
     ExitOutside,
+    BoundValue,
+    NegativeBound,
+    NoMembers,
+    DeclarationsFirst,
+    NoNestedRoutines,
 };
 
 // The text of a note, its %1, %2 ... replaced by the arguments.
@@ -173,7 +181,7 @@ enum class CauseKind : uint8_t {
     TypeStatement,   // a statement that starts with the type Name
     HighLow,         // HIGH or LOW of no array variable (a constant Name with Bounds)
     TypedConstant,   // the constant Name declared with a type that is no array
-    StringElement,   // s[i] := c on the String variable Name
+    StringElement,   // s[i] := c on a String variable
     ClipConstructor, // the constructor of Name, derived from a player class, that does not
                      // make the object first (with Detail, the constructor Owner, the player's)
     UnknownSymbol,   // a character (Name) that starts no token
@@ -182,6 +190,8 @@ enum class CauseKind : uint8_t {
     ParameterType,   // a parameter's type written out, repeated in a definition
     InheritedMember, // INHERITED of Name, which is no method
     ExitOutside,     // EXIT where no routine's body is
+    Bound,           // an array type's bound that is no number or Integer constant
+    NoMembers,       // a '.' after a value of type Found, which is of no class
 };
 struct ErrorCause {
     CauseKind Kind = CauseKind::Word;

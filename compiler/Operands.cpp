@@ -286,7 +286,7 @@ void TCompiler::VarSuffix(std::string& code, std::size_t start, TSymbol*& type, 
                 continue;
             }
             auto* cls = As<TClass>(type);
-            if (!cls) WordError("Class expected");
+            if (!cls) NoMembers(type);
             TSymbol* member = SkipMember(cls);
             if (auto field = As<TVariable>(member)) {
                 PushName(code, field->FlashName);
@@ -452,6 +452,13 @@ void TCompiler::PushKind(std::string& code, TSymbol* type) {
         accepted = a && b && (a == b || (C.IsNumeric(a) && C.IsNumeric(b)));
     }
     if (!accepted) Fault(type->Name + " expected", TypeCause(type, given, start));
+}
+
+// "Class expected" after a '.' on a value of a type that has no members.
+void TCompiler::NoMembers(TSymbol* type) {
+    ErrorCause cause = CauseOf(CauseKind::NoMembers);
+    cause.Found = FactsOf(type);
+    Fault("Class expected", cause);
 }
 
 // No operand starts with the current token.

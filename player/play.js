@@ -140,7 +140,7 @@ async function playOne(movie, options) {
     for (const error of record.errors) process.stderr.write(`play.js: error: ${error}\n`);
     return record.errors.length ? 1 : 0;
   } finally {
-    await player.close();
+    await player.close({ exiting: true });
   }
 }
 
@@ -154,7 +154,7 @@ async function playBatch(entries, options) {
     });
     return records.some((r) => r.errors.length) ? 1 : 0;
   } finally {
-    await player.close();
+    await player.close({ exiting: true });
   }
 }
 
@@ -177,6 +177,8 @@ async function main(argv) {
 }
 
 process.stdout.on('error', () => {}); // a reader that went away is no fault of the movie
+// The process ends as soon as the answer is out (what is written to stdout and stderr before is
+// written through: they are files or pipes here); the browser goes with it.
 main(process.argv.slice(2)).then((status) => {
-  process.exitCode = status;
+  process.exit(status);
 });

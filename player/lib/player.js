@@ -235,10 +235,15 @@ class Player {
     return records;
   }
 
-  async close() {
-    for (const page of this.idle) await page.close();
-    this.idle = [];
-    await this.browser.close().catch(() => {});
+  // Ends the browser and the server. With `exiting`, the process ends next, and Playwright's
+  // exit handler kills the browser and removes its profile at once; closing it page by page
+  // first would only make the process wait.
+  async close({ exiting = false } = {}) {
+    if (!exiting) {
+      for (const page of this.idle) await page.close();
+      this.idle = [];
+      await this.browser.close().catch(() => {});
+    }
     await this.server.close();
   }
 }

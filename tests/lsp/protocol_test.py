@@ -124,7 +124,14 @@ try:
         related = d.get("relatedInformation", [])
         check(len(related) == 1 and "FlashMath" in related[0]["message"] and
               related[0]["location"]["uri"] == GAME_URI, "the note: %r" % related)
+    # A missing ';': the notes that the compile entry adds by the error's kind come too.
     client.notify("textDocument/didChange", {"textDocument": {"uri": GAME_URI, "version": 3},
+                  "contentChanges": [{"text": with_line(TYPED, "  count := 1 count := 2;")}]})
+    diagnostics = client.diagnostics(GAME_URI)
+    check(len(diagnostics) == 1 and diagnostics[0]["message"] == "Unexpected token" and
+          [r["message"] for r in diagnostics[0].get("relatedInformation", [])] ==
+          ['expected ";" before "count"'], "a missing ';': %r" % diagnostics)
+    client.notify("textDocument/didChange", {"textDocument": {"uri": GAME_URI, "version": 4},
                   "contentChanges": [{"text": PROGRAM}]})
     check(client.diagnostics(GAME_URI) == [], "the error is gone once mended")
 

@@ -1,9 +1,11 @@
 // Benchmarks of the preview, under Xvfb:
 //   - a new view with Ruffle: from making the view to the movie's first trace;
 //   - a new Ruffle player in the loaded page, from the request to the first trace, with the
-//     page's audio free to start and with it waiting for a user gesture;
+//     page's audio free to start and with it waiting for a user gesture, and with each of
+//     Ruffle's renderers asked for;
 //   - keystroke to preview: with Auto refresh on, from a key typed in the editor to the first
-//     trace of the new movie, for the examples;
+//     trace of the new movie, for the examples, with the preview's choice of renderer and with
+//     wgpu-webgl;
 //   - keystroke to echo: with Auto refresh on and the program of 100 000 lines open, from a key's
 //     arrival to its character painted, beside the same with the compiles on the editor's thread.
 #include "ide/FlashController.h"
@@ -73,9 +75,17 @@ void NewView(const QByteArray& movie) {
     Report("new view with Ruffle, to the first trace", times);
 }
 
-// A new player in a loaded page, from the request to its first trace.
-void NewPlayer(const QByteArray& movie, bool requireGesture) {
+// Rounds with a WebGL renderer: Qt WebEngine's Chromium keeps every WebGL context of a page
+// (16 at most, after which taking one away breaks the players that share the software GL).
+int RoundsFor(const QString& renderer) {
+    return renderer.isEmpty() || renderer == "canvas" ? Rounds : std::min(Rounds, 12);
+}
+
+// A new player in a loaded page, from the request to its first trace; with `renderer` asked
+// for instead of the page's choice.
+void NewPlayer(const QByteArray& movie, bool requireGesture, const QString& renderer = {}) {
     RuffleView view(nullptr, requireGesture);
+    view.SetRenderer(renderer);
     view.resize(800, 600);
     view.show();
     int traces = 0;
@@ -85,7 +95,7 @@ void NewPlayer(const QByteArray& movie, bool requireGesture) {
     view.Play(movie, QSize(800, 600));
     WaitFor(warm, [&] { return traces > 0; });
     std::vector<double> times;
-    for (int i = 0; i < Rounds; ++i) {
+    for (int i = 0; i < RoundsFor(renderer); ++i) {
         const int before = traces;
         QElapsedTimer clock;
         clock.start();
@@ -93,21 +103,31 @@ void NewPlayer(const QByteArray& movie, bool requireGesture) {
         const double ms = WaitFor(clock, [&] { return traces > before; });
         if (ms >= 0) times.push_back(ms);
     }
-    Report(requireGesture ? "new player in the page, audio waiting for a gesture"
-                          : "new player in the page, audio free (the setting used)",
-           times);
+    const std::string what =
+        renderer.isEmpty()
+            ? (requireGesture ? "new player in the page, audio waiting for a gesture"
+                              : "new player in the page, audio free (the setting used)")
+            : "new player in the page, " + renderer.toStdString() + " asked for";
+    Report(what.c_str(), times);
     std::printf("  (drawn with Ruffle's %s renderer)\n", qPrintable(view.Renderer()));
 }
 
-// With Auto refresh on: a key typed in a comment, to the new movie's first trace.
-void Keystroke(const QString& source) {
+// With Auto refresh on: a key typed in a comment, to the new movie's first trace; with
+// `renderer` asked for instead of the preview's choice.
+void Keystroke(const QString& source, const QString& renderer = {}) {
     QTemporaryDir dir;
     QFile::copy(source, dir.filePath("example.pas"));
+    // with what the example embeds beside it
+    const QFileInfo example(source);
+    for (const QFileInfo& file : QDir(example.absolutePath()).entryInfoList(QDir::Files))
+        if (file.suffix() != "pas" && file.suffix() != "swf")
+            QFile::copy(file.filePath(), dir.filePath(file.fileName()));
     TMainForm form(dir.filePath("ide.ini"));
     form.show();
     form.OpenFile(dir.filePath("example.pas"));
     int traces = 0;
     QObject::connect(form.Preview(), &velkaro::ide::TSWFForm::Trace, [&] { ++traces; });
+    form.Preview()->FFlash()->SetRenderer(renderer);
     // Run once, so that the page and its first player are warm.
     form.findChild<QAction*>("btnRun")->trigger();
     form.findChild<QAction*>("mnAutoRefresh")->setChecked(true);
@@ -121,17 +141,19 @@ void Keystroke(const QString& source) {
     WaitFor(
         warm, [&] { return false; }, warm.elapsed() + 500);
     std::vector<double> times;
-    for (int i = 0; i < Rounds; ++i) {
+    for (int i = 0; i < RoundsFor(renderer); ++i) {
         const int before = traces;
         QElapsedTimer clock;
         clock.start();
         QTest::keyClick(form.Editor(), 'x');
-        const double ms = WaitFor(clock, [&] { return traces > before; });
+        const double ms = WaitFor(
+            clock, [&] { return traces > before; }, 10000);
         if (ms >= 0) times.push_back(ms);
         WaitFor(
             clock, [&] { return false; }, clock.elapsed() + 100);
     }
-    const std::string what = "keystroke to preview, " + QFileInfo(source).fileName().toStdString();
+    const std::string what = "keystroke to preview, " + QFileInfo(source).fileName().toStdString() +
+                             (renderer.isEmpty() ? "" : ", " + renderer.toStdString());
     Report(what.c_str(), times);
     form.Editor()->SetModified(false);
 }
@@ -287,12 +309,20 @@ int main(int argc, char** argv) {
         Echo(args[2], true);
         return 0;
     }
+    // "keystroke" measures only the keystrokes to preview.
+    const bool onlyKeystrokes = args.size() == 2 && args[1] == "keystroke";
     std::printf("== preview (Qt WebEngine under Xvfb)\n");
-    NewView(movie);
-    NewPlayer(movie, false);
-    NewPlayer(movie, true);
-    Keystroke(VELKARO_SOURCE_DIR "/examples/hello/hello.pas");
-    Keystroke(VELKARO_SOURCE_DIR "/examples/shapes/shapes.pas");
+    if (!onlyKeystrokes) {
+        NewView(movie);
+        NewPlayer(movie, false);
+        NewPlayer(movie, true);
+        for (const char* renderer : {"canvas", "webgl", "wgpu-webgl"})
+            NewPlayer(movie, false, renderer);
+    }
+    for (const char* example : {"hello", "shapes", "bitmaps"})
+        Keystroke(QString(VELKARO_SOURCE_DIR "/examples/%1/%1.pas").arg(example));
+    for (const char* example : {"shapes", "bitmaps"})
+        Keystroke(QString(VELKARO_SOURCE_DIR "/examples/%1/%1.pas").arg(example), "wgpu-webgl");
     // The program of 100 000 lines that `make bench` generates, when it is there.
     if (args.size() == 2 && QFileInfo::exists(args[1])) {
         Echo(args[1], false);

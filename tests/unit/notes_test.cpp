@@ -864,6 +864,75 @@ end.
     ^
 main.pas:4:3: note: TShape is declared already in Geometry.pas: a declaration here needs a name of its own
 )"},
+        {"a variable as an array's bound",
+         R"(program P;
+var
+  n: Integer;
+  a: array[1..n] of Integer;
+begin
+end.
+)",
+         R"(main.pas:4:15: error: Integer expected
+    a: array[1..n] of Integer;
+                ^
+main.pas:4:15: note: the bounds of an array type are numbers or Integer constants (const Size = 10;); for a size known only when the movie runs, declare an open array (array of Integer)
+)"},
+        {"a member of an Integer",
+         R"(program P;
+var n, m: Integer;
+begin
+  m := n.size;
+end.
+)",
+         R"(main.pas:4:10: error: Class expected
+    m := n.size;
+           ^
+main.pas:4:10: note: a value of type Integer has no members: a '.' follows an object of a class, or an array (a.length)
+)"},
+        {"a routine's missing end before the next routine",
+         R"(program P;
+var x: Integer;
+procedure First;
+begin
+  x := 1;
+procedure Second;
+begin
+end;
+begin
+end.
+)",
+         R"(main.pas:6:1: error: Unexpected token procedure
+  procedure Second;
+  ^
+main.pas:6:1: note: expected "end" to close the "begin" at line 4
+)"},
+        {"a var section inside the block",
+         R"(program P;
+begin
+  var x: Integer;
+end.
+)",
+         R"(main.pas:3:3: error: Unexpected token var
+    var x: Integer;
+    ^
+main.pas:3:3: note: declarations come before the begin of their block: move it above the begin (of the routine, or of the main program)
+)"},
+        {"a nested routine",
+         R"(program P;
+procedure Outer;
+  procedure Inner;
+  begin
+  end;
+begin
+end;
+begin
+end.
+)",
+         R"(main.pas:3:3: error: Unexpected token
+    procedure Inner;
+    ^
+main.pas:3:3: note: routines are not nested: declare this one above the routine that calls it
+)"},
     };
     CompileOptions options;
     options.UnitFolders = {folder_};
