@@ -8,6 +8,7 @@
 #include "compiler/Symbols.h"
 #include "compiler/Tokens.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace velkaro {
@@ -156,6 +157,21 @@ constexpr BuiltIn BuiltIns[] = {
     {Token::SORT, "sort", "procedure sort(a: array; Field)",
      "sorts an array variable, its objects by a field when one is named"},
 };
+
+bool IsBuiltIn(Token k) {
+    return std::any_of(std::begin(BuiltIns), std::end(BuiltIns),
+                       [k](const BuiltIn& b) { return b.token == k; });
+}
+
+// The built-in function that is no keyword.
+Candidate GetTimer() {
+    Candidate timer;
+    timer.Name = "GetTimer";
+    timer.Kind = CandidateKind::Routine;
+    timer.Detail = "function GetTimer: Integer";
+    timer.Comment = "the milliseconds since the movie started";
+    return timer;
+}
 
 Candidate Keyword(Token k) {
     Candidate c;
@@ -353,14 +369,7 @@ void QueryProbe::VisibleNames(const TParser& parser) {
         expressions = expressions || k == Token::INTTOSTR;
     }
     // GetTimer is a built-in function but no keyword: a declaration of that name hides it.
-    if (expressions && !seen.count("GETTIMER")) {
-        Candidate timer;
-        timer.Name = "GetTimer";
-        timer.Kind = CandidateKind::Routine;
-        timer.Detail = "function GetTimer: Integer";
-        timer.Comment = "the milliseconds since the movie started";
-        Names.Candidates.push_back(std::move(timer));
-    }
+    if (expressions && !seen.count("GETTIMER")) Names.Candidates.push_back(GetTimer());
     if (context == Context::Header)
         for (Token k : KeywordSet(1))
             Names.Candidates.push_back(Keyword(k));
@@ -370,7 +379,10 @@ void QueryProbe::VisibleNames(const TParser& parser) {
 // scopes from the innermost, then the globals.
 void QueryProbe::ResolveWord(const TParser& parser) {
     const int context = Reached ? context_ : Target ? Target->Context : parser.Context;
-    if (MatchKeyword(word_, context) != Token::Identifier) return;
+    if (const Token keyword = MatchKeyword(word_, context); keyword != Token::Identifier) {
+        if (IsBuiltIn(keyword)) Found = Keyword(keyword); // what a built-in routine takes
+        return;
+    }
     if (context == Context::Header && MatchKeyword(word_, 1) != Token::Identifier) return;
     Compilation& c = parser.C;
     const uint64_t key = NameKey(word_);
@@ -390,7 +402,10 @@ void QueryProbe::ResolveWord(const TParser& parser) {
             }
         }
     }
-    if (const TSymbol* s = c.FindGlobal(word_, key)) Found = CandidateOf(c, Placed(s), "");
+    if (const TSymbol* s = c.FindGlobal(word_, key))
+        Found = CandidateOf(c, Placed(s), "");
+    else if (word_ == "GETTIMER")
+        Found = GetTimer();
 }
 
 void QueryProbe::EnterCall(const TFunction* routine) {
