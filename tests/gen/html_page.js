@@ -21,7 +21,7 @@ const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
 
-const { decodePng, pixel } = require('./png');
+const { readPng, pixel } = require('./png');
 
 const PLAYER = path.join(__dirname, '..', '..', 'player', 'lib', 'player.js');
 
@@ -93,7 +93,7 @@ async function openWindow(player, origin, spec, errors) {
     Object.assign(window, state);
     const png = await page.screenshot({ type: 'png' });
     if (spec.file) fs.writeFileSync(spec.file, png);
-    const image = decodePng(png);
+    const image = readPng(png);
     window.pixels = (spec.points || []).map(([x, y]) => pixel(image, x, y));
   } finally {
     await context.close();

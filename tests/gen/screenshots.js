@@ -20,7 +20,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 
-const { decodePng, pixel } = require('./png');
+const { readPng, pixel } = require('./png');
 
 const PLAYER = path.join(__dirname, '..', '..', 'player', 'lib', 'player.js');
 const { LOAD_MS } = require(path.join(__dirname, '..', '..', 'player', 'lib', 'defaults.js'));
@@ -28,19 +28,28 @@ const { LOAD_MS } = require(path.join(__dirname, '..', '..', 'player', 'lib', 'd
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 function measure(image, before, points) {
+  const colours = (picture) => {
+    const all = new Uint32Array(picture.width * picture.height);
+    for (let y = 0, i = 0; y < picture.height; y++) {
+      for (let x = 0; x < picture.width; x++, i++) {
+        const [r, g, b] = picture.pixel(x, y);
+        all[i] = (r << 16) | (g << 8) | b;
+      }
+    }
+    return all;
+  };
+  const these = colours(image);
   const counts = new Map();
   let top = 0;
-  for (let i = 0; i < image.rgb.length; i += 3) {
-    const key = image.rgb.readUIntBE(i, 3);
+  for (const key of these) {
     const n = (counts.get(key) || 0) + 1;
     counts.set(key, n);
     if (n > top) top = n;
   }
   let changed = 0;
-  if (before && before.rgb.length === image.rgb.length) {
-    for (let i = 0; i < image.rgb.length; i += 3) {
-      if (image.rgb.readUIntBE(i, 3) !== before.rgb.readUIntBE(i, 3)) changed++;
-    }
+  if (before && before.width === image.width && before.height === image.height) {
+    const those = colours(before);
+    for (let i = 0; i < these.length; i++) if (these[i] !== those[i]) changed++;
   }
   const total = image.width * image.height;
   const pixels = points.map(([x, y]) => pixel(image, x, y));
@@ -106,7 +115,7 @@ async function screenshot(page, step, points) {
     const box = await page.page.evaluate(() => window.velkaro.playerBox());
     if (!box) return null;
     const png = await page.page.screenshot({ type: 'png', clip: box });
-    const image = decodePng(png);
+    const image = readPng(png);
     if (!step.expect || Date.now() >= deadline || matches(image, points, step.expect, step.tolerance || 0)) return { png, image };
     await sleep(40);
   }
