@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <tuple>
 
 namespace velkaro::lsp {
 
@@ -97,6 +98,64 @@ std::string Lowered(std::string text) {
 
 bool IsWordChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Where a uses clause of a text names a unit (its file's stem): line and column from 1 and the
+// name's length; the text's start, without a length, when no uses clause names it (the error
+// is in a unit that a unit uses). Comments and strings are passed over: a comment that speaks
+// of the unit is not where the program names it.
+std::tuple<int, int, int> UnitNamePlace(const std::vector<std::string>& lines,
+                                        const std::string& stem) {
+    const std::string unit = Lowered(stem);
+    enum class In { Code, Brace, Paren } in = In::Code;
+    bool inUses = false;
+    std::tuple<int, int, int> named{1, 1, 0}; // the last unit name of the uses clause
+    for (size_t l = 0; l < lines.size(); ++l) {
+        const std::string& text = lines[l];
+        for (size_t i = 0; i < text.size();) {
+            const char c = text[i];
+            if (in == In::Brace) {
+                in = c == '}' ? In::Code : in;
+                ++i;
+            } else if (in == In::Paren) {
+                if (c == '*' && i + 1 < text.size() && text[i + 1] == ')') in = In::Code, ++i;
+                ++i;
+            } else if (c == '{') {
+                in = In::Brace, ++i;
+            } else if (c == '(' && i + 1 < text.size() && text[i + 1] == '*') {
+                in = In::Paren, i += 2;
+            } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+                break;
+            } else if (c == '\'' || c == '"') {
+                // uses Name in 'folder/file.pas': the unit is named before its file
+                const size_t end = text.find(c, i + 1);
+                const std::string file =
+                    text.substr(i + 1, end == std::string::npos ? 0 : end - i - 1);
+                if (inUses && std::get<2>(named) > 0 &&
+                    Lowered(fs::path(file).stem().string()) == unit)
+                    return named;
+                i = end == std::string::npos ? text.size() : end + 1;
+            } else if (IsWordChar(c)) {
+                size_t end = i;
+                while (end < text.size() && IsWordChar(text[end]))
+                    ++end;
+                const std::string word = Lowered(text.substr(i, end - i));
+                const std::tuple<int, int, int> here{
+                    static_cast<int>(l) + 1, static_cast<int>(i) + 1, static_cast<int>(end - i)};
+                if (word == "uses")
+                    inUses = true;
+                else if (inUses && word == unit)
+                    return here;
+                else if (inUses && word != "in")
+                    named = here;
+                i = end;
+            } else {
+                if (c == ';') inUses = false;
+                ++i;
+            }
+        }
+    }
+    return {1, 1, 0};
 }
 
 // The same file, however the two names spell it.
@@ -568,19 +627,9 @@ void Server::Diagnose() {
         if (std::find(list.begin(), list.end(), diagnostic) == list.end())
             list.push_back(diagnostic);
         if (target == uri) continue;
-        // The program learns of its unit's error where it names the unit.
-        std::string stem = fs::path(file).stem().string();
-        int line = 1, column = 1, length = 0;
-        for (size_t l = 0; l < document.text.lines.size() && length == 0; ++l) {
-            const std::string lower = Lowered(document.text.lines[l]);
-            const size_t at = lower.find(Lowered(stem));
-            if (at != std::string::npos && (at == 0 || !IsWordChar(lower[at - 1])) &&
-                (at + stem.size() >= lower.size() || !IsWordChar(lower[at + stem.size()]))) {
-                line = static_cast<int>(l) + 1;
-                column = static_cast<int>(at) + 1;
-                length = static_cast<int>(stem.size());
-            }
-        }
+        // The program learns of its unit's error where its uses clause names the unit.
+        auto [line, column, length] =
+            UnitNamePlace(document.text.lines, fs::path(file).stem().string());
         Json own = diagnostic;
         own["range"] = Range(document.path, line, column, length);
         own["relatedInformation"] =

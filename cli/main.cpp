@@ -279,6 +279,18 @@ int Main(int argc, char** argv) {
     if (args.command == "html") return HtmlCommand(args);
     if (args.command == "run" && !args.output.empty() && EndsWith(args.file, ".swf"))
         return BadUsage("-o writes a compiled movie; " + args.file + " is played as it is");
+    if (!args.screenshot.empty()) {
+        // The picture's folder must exist, as the movie's must: a mistyped folder is not made.
+        namespace fs = std::filesystem;
+        const std::string folder = FolderOf(args.screenshot);
+        std::error_code ec;
+        if (!folder.empty() && !fs::is_directory(folder, ec)) {
+            std::cerr << "velkaro: error: Cannot write file " << args.screenshot << "\n"
+                      << "velkaro: note: " << args.screenshot << ": the folder "
+                      << folder.substr(0, folder.size() - 1) << " does not exist\n";
+            return 1;
+        }
+    }
     cli::PlayOptions play;
     play.milliseconds = args.milliseconds;
     play.exact = args.millisecondsGiven;

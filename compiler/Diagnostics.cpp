@@ -4,20 +4,21 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 namespace velkaro {
 
 namespace {
 
 // The source line of an error, for the caret display, as UTF-8 (a Windows-1252 file's line is
-// converted, so that the terminal shows its characters); empty when the file is no regular file
+// converted, so that the terminal shows its characters); none when the file is no regular file
 // (a pipe read once cannot be read again) or cannot be read. caret, the error's byte offset in
 // the file's line, becomes its offset in the line answered.
-std::string SourceLine(const std::string& fileName, int line, size_t& caret) {
+std::optional<std::string> SourceLine(const std::string& fileName, int line, size_t& caret) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(fileName, ec)) return std::string();
+    if (!std::filesystem::is_regular_file(fileName, ec)) return std::nullopt;
     std::string text, why;
-    if (!ReadWholeFile(fileName, text, why)) return std::string();
+    if (!ReadWholeFile(fileName, text, why)) return std::nullopt;
     int current = 1;
     size_t start = 0;
     for (size_t i = 0; i < text.size() && current < line; ++i) {
@@ -27,7 +28,7 @@ std::string SourceLine(const std::string& fileName, int line, size_t& caret) {
             start = i + 1;
         }
     }
-    if (current != line || start > text.size()) return std::string();
+    if (current != line || start > text.size()) return std::nullopt;
     size_t end = text.find_first_of("\r\n", start);
     std::string shown =
         text.substr(start, end == std::string::npos ? std::string::npos : end - start);
@@ -147,9 +148,11 @@ std::string CompileErrorReport(const CompilerException& e) {
     std::string report = e.FileName + ":" + std::to_string(e.Line) + ":" +
                          std::to_string(e.Column) + ": error: " + ShortenedWords(e.what()) + "\n";
     size_t caret = e.Column > 1 ? static_cast<size_t>(e.Column - 1) : 0;
-    const std::string line = AroundCaret(SourceLine(e.FileName, e.Line, caret), caret);
-    if (!line.empty() || e.Column > 1)
+    if (const std::optional<std::string> source = SourceLine(e.FileName, e.Line, caret);
+        source && (!source->empty() || caret > 0)) {
+        const std::string line = AroundCaret(*source, caret);
         report += "  " + line + "\n  " + CaretIndent(line, caret) + "^\n";
+    }
     for (const Note& note : e.Notes)
         report += note.FileName + ":" + std::to_string(note.Line) + ":" +
                   std::to_string(note.Column) + ": note: " + ShortenedWords(note.Text) + "\n";

@@ -352,6 +352,9 @@ std::optional<Declaration> DeclarationAt(const QueryInput& input) {
     if (const std::string& file = declaration.Symbol.Place.FileName; !file.empty())
         declaration.Text =
             texts.InUtf8(file, DeclarationText(texts.Lines(file), declaration.Symbol));
+    else if (declaration.Symbol.Kind == CandidateKind::Keyword ||
+             declaration.Symbol.Kind == CandidateKind::Routine)
+        declaration.Text = declaration.Symbol.Detail; // a built-in routine: its parameters
     return declaration;
 }
 

@@ -8,6 +8,7 @@
 #include "compiler/Symbols.h"
 #include "compiler/Tokens.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace velkaro {
@@ -157,6 +158,21 @@ constexpr BuiltIn BuiltIns[] = {
      "sorts an array variable, its objects by a field when one is named"},
 };
 
+bool IsBuiltIn(Token k) {
+    return std::any_of(std::begin(BuiltIns), std::end(BuiltIns),
+                       [k](const BuiltIn& b) { return b.token == k; });
+}
+
+// The built-in function that is no keyword.
+Candidate GetTimer() {
+    Candidate timer;
+    timer.Name = "GetTimer";
+    timer.Kind = CandidateKind::Routine;
+    timer.Detail = "function GetTimer: Integer";
+    timer.Comment = "the milliseconds since the movie started";
+    return timer;
+}
+
 Candidate Keyword(Token k) {
     Candidate c;
     c.Name = Lowered(KeywordText(k));
@@ -227,6 +243,7 @@ bool QueryProbe::IsMark(const TParser& parser) const {
 
 void QueryProbe::MarkRead(const TParser& parser) {
     Reached = true;
+    CompleteDeclared(parser.C);
     context_ = parser.Context;
     afterDot_ = parser.PreviousToken == Token::Dot || parser.PreviousToken == Token::INHERITED;
     if (!calls_.empty()) callAtMark_ = calls_.back();
@@ -237,6 +254,7 @@ void QueryProbe::MarkRead(const TParser& parser) {
 
 void QueryProbe::Stopping(const TParser& parser) {
     if (&parser == Target && !Reached && ErrorLine == 0) ErrorLine = parser.TokenLine;
+    CompleteDeclared(parser.C);
     if (Answered) return;
     if (&parser == Target && !Reached && parser.LookAhead == EndMarker &&
         parser.Previous == QueryMarkCharacter) {
@@ -351,14 +369,7 @@ void QueryProbe::VisibleNames(const TParser& parser) {
         expressions = expressions || k == Token::INTTOSTR;
     }
     // GetTimer is a built-in function but no keyword: a declaration of that name hides it.
-    if (expressions && !seen.count("GETTIMER")) {
-        Candidate timer;
-        timer.Name = "GetTimer";
-        timer.Kind = CandidateKind::Routine;
-        timer.Detail = "function GetTimer: Integer";
-        timer.Comment = "the milliseconds since the movie started";
-        Names.Candidates.push_back(std::move(timer));
-    }
+    if (expressions && !seen.count("GETTIMER")) Names.Candidates.push_back(GetTimer());
     if (context == Context::Header)
         for (Token k : KeywordSet(1))
             Names.Candidates.push_back(Keyword(k));
@@ -368,7 +379,10 @@ void QueryProbe::VisibleNames(const TParser& parser) {
 // scopes from the innermost, then the globals.
 void QueryProbe::ResolveWord(const TParser& parser) {
     const int context = Reached ? context_ : Target ? Target->Context : parser.Context;
-    if (MatchKeyword(word_, context) != Token::Identifier) return;
+    if (const Token keyword = MatchKeyword(word_, context); keyword != Token::Identifier) {
+        if (IsBuiltIn(keyword)) Found = Keyword(keyword); // what a built-in routine takes
+        return;
+    }
     if (context == Context::Header && MatchKeyword(word_, 1) != Token::Identifier) return;
     Compilation& c = parser.C;
     const uint64_t key = NameKey(word_);
@@ -388,7 +402,10 @@ void QueryProbe::ResolveWord(const TParser& parser) {
             }
         }
     }
-    if (const TSymbol* s = c.FindGlobal(word_, key)) Found = CandidateOf(c, Placed(s), "");
+    if (const TSymbol* s = c.FindGlobal(word_, key))
+        Found = CandidateOf(c, Placed(s), "");
+    else if (word_ == "GETTIMER")
+        Found = GetTimer();
 }
 
 void QueryProbe::EnterCall(const TFunction* routine) {
@@ -404,9 +421,17 @@ void QueryProbe::LeaveCall() {
 }
 
 void QueryProbe::Declared(const TParser& parser, const TSymbol* symbol) {
-    if (want_ != Want::Declared || &parser != Target || Found) return;
+    if (want_ != Want::Declared || &parser != Target || declaredSymbol_) return;
     if (symbol->DeclLine != declared_.Line || symbol->DeclColumn != declared_.Column) return;
+    declaredSymbol_ = symbol;
     Found = CandidateOf(parser.C, symbol, std::string());
+}
+
+// The symbol was taken as its name was read, before its type, its parameters or its owner:
+// where the compilation stops, with the scopes still open, it is whole.
+void QueryProbe::CompleteDeclared(const Compilation& c) {
+    if (declaredSymbol_) Found = CandidateOf(c, declaredSymbol_, std::string());
+    declaredSymbol_ = nullptr;
 }
 
 } // namespace velkaro

@@ -75,10 +75,12 @@ class QueryProbe {
     void VisibleNames(const TParser& parser);
     void MemberNames(const Compilation& c, TClass* cls, MemberChoice which);
     void ResolveWord(const TParser& parser);
+    void CompleteDeclared(const Compilation& c);
 
     Want want_;
     std::string word_;      // Want::Word: the word at the place, upper-cased
     SourcePlace declared_;  // Want::Declared: the place whose declaration is looked for
+    const TSymbol* declaredSymbol_ = nullptr; // the one declared there, until it is whole
     uint8_t context_ = 0;   // the keyword context when the mark was read
     bool afterDot_ = false; // the mark follows a '.' or INHERITED: a member comes
     struct OpenCall {

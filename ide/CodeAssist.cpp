@@ -22,6 +22,7 @@ constexpr int ListId = 1;           // the user list of names
 constexpr char ItemSeparator = '\n'; // between the list's items
 constexpr char ImageSeparator = '\x1F';
 constexpr int DwellMs = 500;         // a pause of the mouse this long shows the hover
+constexpr int TipBorder = 16;        // a call tip's frame and margins, in pixels
 
 bool IsWordChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -80,6 +81,56 @@ int CharactersIn(const std::string& utf8) {
     for (char c : utf8)
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
     return n;
+}
+
+// A call tip's label on one line when it is narrower than `room` pixels (as `width` measures a
+// line), else broken after each parameter with the ones after the first indented; the places of
+// the parameters in it follow.
+struct TipLabel {
+    std::string Text;
+    std::vector<std::pair<size_t, size_t>> Parameters;
+};
+TipLabel FitLabel(const CallSignature& call, const std::function<long(const std::string&)>& width,
+                  long room) {
+    TipLabel tip{call.Label, call.Parameters};
+    if (call.Parameters.size() < 2 || width(call.Label) < room) return tip;
+    tip.Text.clear();
+    tip.Parameters.clear();
+    size_t copied = 0;
+    for (size_t i = 0; i < call.Parameters.size(); ++i) {
+        const auto [offset, length] = call.Parameters[i];
+        std::string between = call.Label.substr(copied, offset - copied);
+        if (i > 0) {
+            while (!between.empty() && between.back() == ' ')
+                between.pop_back();
+            between += "\n    ";
+        }
+        tip.Text += between;
+        tip.Parameters.emplace_back(tip.Text.size(), length);
+        tip.Text += call.Label.substr(offset, length);
+        copied = offset + length;
+    }
+    tip.Text += call.Label.substr(copied);
+    return tip;
+}
+
+// A comment broken between words into lines narrower than `room` pixels, where it can be.
+std::string WrapWords(const std::string& text, const std::function<long(const std::string&)>& width,
+                      long room) {
+    std::string wrapped, line;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(at, end - at);
+        if (!line.empty() && width(line + " " + word) >= room) {
+            wrapped += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        at = end + 1;
+    }
+    return wrapped + line;
 }
 
 } // namespace
@@ -324,13 +375,31 @@ void TCodeAssist::ShowSignature() {
                 callTip_.clear();
                 return;
             }
-            std::string text = call->Label;
-            if (!call->Comment.empty()) text += "\n" + call->Comment;
+            // The tip is shown from the caret on, or from the line's indent when the caret is in
+            // the right half of the editor; a list that does not fit there is broken into lines
+            // rather than run out of the editor, the parameter being typed with it.
+            const int editorWidth = editor_->viewport()->width();
+            long anchor = position;
+            long x = editor_->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0, anchor);
+            if (x > editorWidth / 2) {
+                anchor = editor_->SendScintilla(
+                    Sci::SCI_GETLINEINDENTPOSITION,
+                    editor_->SendScintilla(Sci::SCI_LINEFROMPOSITION, position));
+                x = editor_->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0, anchor);
+            }
+            const long room = editorWidth - x;
+            const auto width = [this](const std::string& line) {
+                return editor_->SendScintilla(Sci::SCI_TEXTWIDTH, Sci::STYLE_DEFAULT, line.c_str());
+            };
+            const TipLabel tip = FitLabel(*call, width, room - TipBorder);
+            std::string text = tip.Text;
+            if (!call->Comment.empty())
+                text += "\n" + WrapWords(call->Comment, width, room - TipBorder);
             callTip_ = QString::fromStdString(text);
-            editor_->SendScintilla(Sci::SCI_CALLTIPSHOW, position, text.c_str());
+            editor_->SendScintilla(Sci::SCI_CALLTIPSHOW, anchor, text.c_str());
             highlightStart_ = highlightEnd_ = 0;
-            if (call->Active >= 0 && call->Active < static_cast<int>(call->Parameters.size())) {
-                const auto [offset, length] = call->Parameters[static_cast<size_t>(call->Active)];
+            if (call->Active >= 0 && call->Active < static_cast<int>(tip.Parameters.size())) {
+                const auto [offset, length] = tip.Parameters[static_cast<size_t>(call->Active)];
                 highlightStart_ = static_cast<int>(offset);
                 highlightEnd_ = static_cast<int>(offset + length);
             }

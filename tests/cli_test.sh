@@ -104,6 +104,14 @@ rm -f "$work/project/game.swf"
 expect 2 "-o needs a value" "$VELKARO" compile "$work/project/game.pas" -o '' --units "$work/project/lib"
 expect 2 "--units needs a value" "$VELKARO" check "$work/project/game.pas" --units ''
 [ ! -e "$work/project/game.swf" ] || fail "compile -o '' wrote a movie"
+# A source read from a pipe cannot be read again for its line: the error and its note only.
+out=$("$VELKARO" check <(printf 'program P;\nbegin\n  Frob;\nend.\n') 2>&1)
+[ "$(wc -l <<<"$out")" = 2 ] && grep -q ':3:3: error: Unexpected token Frob' <<<"$out" ||
+    fail "the error of a source from a pipe: $out"
+# The screenshot's folder must exist, as the movie's must: nothing is made, nothing compiled.
+expect 1 "note: $work/no/shot.png: the folder $work/no does not exist" \
+    "$VELKARO" run "$work/project/game.pas" --units "$work/project/lib" --screenshot "$work/no/shot.png"
+[ ! -e "$work/no" ] && [ ! -e "$work/project/game.swf" ] || fail "run made the screenshot's folder or compiled"
 expect 0 "usage:" "$VELKARO" --help
 expect 0 "stops early once it has" "$VELKARO" --help
 expect 0 "velkaro compile FILE.pas .*\[--threads N\]" "$VELKARO" --help

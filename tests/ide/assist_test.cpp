@@ -109,8 +109,10 @@ class AssistTest : public velkaro::test::FolderTest {
         const QString folder = qEnvironmentVariable("VELKARO_SCREENSHOT_DIR");
         if (folder.isEmpty()) return;
         QApplication::processEvents();
-        // a list Scintilla closed is deleted later, as the event loop would by now
+        // a list Scintilla closed is deleted later, as the event loop would by now; the status
+        // bar's caret place, set as the editor painted, is laid out on the next turn of the loop
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QPixmap shot = form_->grab();
         QPainter painter(&shot);
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -203,6 +205,29 @@ class AssistTest : public velkaro::test::FolderTest {
         QTRY_VERIFY(!assist_->CallTipShown());
     }
 
+    // A parameter list wider than the editor from the caret on is shown a parameter a line, so
+    // that the parameter the caret is on, far down the list, is in view.
+    void ALongCallTipFitsTheEditor() {
+        TypeAfter("count := Twice", "  clip.lineGradientStyle('linear', [1], [1], [1], nil, ");
+        QTRY_COMPARE(assist_->CallTipHighlight(), QString("spreadMethod: String (optional)"));
+        const QStringList lines = assist_->CallTip().split('\n');
+        QVERIFY2(lines.size() > 2, qPrintable(assist_->CallTip()));
+        QVERIFY(lines[0].startsWith("lineGradientStyle(fillType: String;"));
+        QWidget* shown = nullptr; // the tip's window
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && QByteArray(w->metaObject()->className()) == "QsciSciCallTip")
+                shown = w;
+        QVERIFY(shown);
+        const QRect editor(editor_->viewport()->mapToGlobal(QPoint(0, 0)),
+                           editor_->viewport()->size());
+        QVERIFY2(shown->geometry().right() <= editor.right(),
+                 qPrintable(QString("%1 > %2").arg(shown->geometry().right()).arg(editor.right())));
+        // A short one stays on its line.
+        QTest::keyClicks(editor_, "'pad', 'rgb', Half(");
+        QTRY_VERIFY(assist_->CallTip().startsWith("Half(n: Double): Double\n"));
+        QCOMPARE(assist_->CallTip().count('\n'), 1); // and its comment
+    }
+
     void F12AndCtrlClickGoToTheDeclarationAndAltLeftComesBack() {
         CaretAt("count := Twice", 11);
         const int from = CaretLine();
@@ -226,6 +251,7 @@ class AssistTest : public velkaro::test::FolderTest {
         editor_->SendScintilla(Sci::SCI_SCROLLRANGE, position, position);
         const QPoint at(static_cast<int>(editor_->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0, position)),
                         static_cast<int>(editor_->SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0, position)) + 3);
+        QVERIFY(editor_->viewport()->rect().contains(at));
         QTest::mouseClick(editor_->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
         QTRY_COMPARE(LineText(editor_, CaretLine()), QString("  ball: TBall;"));
         QCOMPARE(form_->FileName(), game_);
@@ -250,6 +276,22 @@ class AssistTest : public velkaro::test::FolderTest {
         QTRY_VERIFY(assist_->HoverText().contains("function Twice(n: Integer): Integer"));
         QVERIFY(assist_->HoverText().contains("Twice the value."));
         QVERIFY(assist_->HoverText().contains("Shapes"));
+
+        // On the name in its declaration the hover says what it says where the name is used;
+        // a field is its class's, with its type.
+        CaretAt("count := Twice", 3);
+        assist_->HoverAt(editor_->SendScintilla(Sci::SCI_GETCURRENTPOS), QPoint(40, 40));
+        assist_->Queries().WaitForAnswers();
+        const QString used = assist_->HoverText();
+        QVERIFY(used.startsWith("var count: Integer\nInteger"));
+        CaretAt("count: Integer", 2);
+        assist_->HoverAt(editor_->SendScintilla(Sci::SCI_GETCURRENTPOS), QPoint(40, 40));
+        assist_->Queries().WaitForAnswers();
+        QCOMPARE(assist_->HoverText(), used);
+        CaretAt("Speed: Integer", 2);
+        assist_->HoverAt(editor_->SendScintilla(Sci::SCI_GETCURRENTPOS), QPoint(40, 40));
+        assist_->Queries().WaitForAnswers();
+        QCOMPARE(assist_->HoverText(), QString("Speed: Integer\nInteger \u2014 TBall"));
     }
 
     void OutlineListsTheDeclarationsAndJumps() {

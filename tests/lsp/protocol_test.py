@@ -252,6 +252,17 @@ try:
           program[0]["range"]["start"] == {"line": 1, "character": 12} and
           program[0]["relatedInformation"][0]["location"]["uri"] == HELPERS_URI,
           "the program's error at uses Helpers: %r" % program)
+    # A comment that speaks of the unit before the uses clause is not where the program names it.
+    TALKS_URI = "file://" + os.path.join(root, "src", "talks.pas")
+    client.notify("textDocument/didOpen", {"textDocument": {
+        "uri": TALKS_URI, "languageId": "pascal", "version": 1,
+        "text": "program Talks;\n{ Helpers doubles; uses Helpers; }\nuses Flash, Helpers;\nbegin\nend.\n"}})
+    talks = client.until(TALKS_URI, lambda d: d != [])
+    check(talks and talks[0]["range"] == {"start": {"line": 2, "character": 12},
+                                          "end": {"line": 2, "character": 19}},
+          "the error of a unit at its name in the uses clause, not in a comment: %r" % talks)
+    client.notify("textDocument/didClose", {"textDocument": {"uri": TALKS_URI}})
+    client.until(TALKS_URI, lambda d: d == [])
     client.notify("textDocument/didClose", {"textDocument": {"uri": HELPERS_URI}})
     check(client.until(HELPERS_URI, lambda d: d == []) == [],
           "closing the unit clears its diagnostics")

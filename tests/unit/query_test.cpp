@@ -515,6 +515,11 @@ TEST_F(QueryTest, DeclarationOfTheWord) {
         {"after a syntax error later in the file", "@MAIN", "  |ball.Move(1, 2);\n  what is this",
          "", "ball: TBigBall", 0},
         {"a keyword", "@MAIN", "  whi|le count < 3 do count := count + 1;", nullptr, ""},
+        {"a keyword that is a built-in function: no place of its own", "@MAIN",
+         "  count := Length(IntTo|Str(2));", "builtin", "", 0,
+         "function IntToStr(i: Integer): String", "the Integer as text"},
+        {"GetTimer, the built-in that is no keyword", "@MAIN", "  count := Get|Timer;", "builtin",
+         "", 0, "function GetTimer: Integer", "the milliseconds since the movie started"},
         {"an unknown word", "@MAIN", "  nothing|here := 1;", nullptr, ""},
         {"blanks", "@MAIN", "  |  ", nullptr, ""},
     };
@@ -527,6 +532,12 @@ TEST_F(QueryTest, DeclarationOfTheWord) {
             continue;
         }
         ASSERT_TRUE(got);
+        if (std::string(c.where) == "builtin") {
+            EXPECT_EQ(got->Symbol.Place.FileName, "");
+            EXPECT_EQ(got->Text, c.text);
+            EXPECT_EQ(got->Symbol.Comment, c.comment);
+            continue;
+        }
         std::string file = folder_ + "/game.pas";
         std::string text = program;
         text.erase(text.find('|'), 1);
