@@ -33,8 +33,11 @@ EXAMPLES = os.path.join(SOURCE, "examples")
 
 # Steps of an example that takes input (see screenshots.js): a shot checks its pixels
 # [(x, y, RRGGBB, what is there)]; input is sent in stage coordinates.
-def shot(points, after=300, keep=False):
-    return {"after": after, "shot": True, "points": points, "keep": keep}
+def shot(points, after=300, keep=False, trace=None):
+    step = {"after": after, "shot": True, "points": points, "keep": keep}
+    if trace:
+        step["trace"] = trace  # counted from the line the movie traces when it answers the input
+    return step
 
 
 def click(x, y, after=100):
@@ -164,10 +167,10 @@ CHECKS = {
     "pads": {"steps": [
         click(80, 190, after=400),
         shot([(80, 150, 0xE74C3C, "the first pad, lit"), (190, 150, 0x7E5109, "the second, dark")],
-             after=150, keep=True),
+             after=100, keep=True, trace="NoteC"),
         shot([(80, 150, 0x7B241C, "the first pad, dark again: its note ended")], after=2200),
         press("3", after=0),
-        shot([(300, 150, 0x2ECC71, "the third pad, lit by its key")], after=150)]},
+        shot([(300, 150, 0x2ECC71, "the third pad, lit by its key")], after=100, trace="NoteG")]},
 }
 TOLERANCE = 10  # per channel
 # A shot whose pixels are not yet right is taken again for up to this long (ms): on a busy

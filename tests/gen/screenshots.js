@@ -10,6 +10,8 @@
 // "within" ms until the pixels show the colours of "expect", within "tolerance"), sends input to the movie
 // ({"click"|"move"|"down"|"up": [x, y]}, {"type": text}, {"press": key}, {"hold": key, "ms": n},
 // keys as Playwright names them), or plays the movie again in the same page ({"restart": true}).
+// A step with "trace": text first waits (up to 10 s) for a trace line holding that text, traced
+// since the step before, so that its `after` counts from when the movie answered the input.
 // Each movie plays in a page of one browser (a few at a time); the first step waits from when
 // the movie has traced its first line (or, for a movie that traces nothing, its first frame
 // ran). Prints one JSON line per movie, in list order:
@@ -141,7 +143,14 @@ async function shoot(player, entry) {
       const run = page.page.evaluate((options) => window.velkaro.play(options.url, options), { url, ms, quietMs: ms, loadMs: LOAD_MS });
       // A movie that traces nothing starts its steps once the player has run for a moment.
       await Promise.race([first, run, sleep(LOAD_MS)]);
+      let traced = record.traces.length; // the lines before the step
       for (const step of steps) {
+        if (step.trace) {
+          const since = traced;
+          const seen = () => record.traces.slice(since).some((line) => line.includes(step.trace));
+          for (const bound = Date.now() + 10000; !seen() && Date.now() < bound; ) await sleep(10);
+        }
+        traced = record.traces.length;
         await sleep(step.after || 0);
         if (!step.shot) {
           await send(page, step);
