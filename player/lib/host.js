@@ -368,10 +368,12 @@
   // Plays `url` alone for at most `ms` milliseconds, stopping early once `quietMs` passed without
   // a trace after the first frame ran, but never before that frame ran; a movie whose first
   // frame has not run within `loadMs` is an error. With `exact` the movie plays `ms`
-  // milliseconds from its first frame on, however quiet it is. Answers {traces, warnings,
-  // errors, panicked, loaded, width, height, renderer}; the player stays on the page (for a
-  // screenshot) until `stop`.
-  async function play(url, { ms, quietMs, loadMs = LOAD_MS, exact = false, renderer = null }) {
+  // milliseconds from its first frame on, however quiet it is. With `firstFrameOnly` (the movie
+  // can trace nothing once its first frame ran) and not `exact`, it stops as soon as it traced:
+  // a frame's code runs in one go, so once this loop sees a line, the frame that traced it has
+  // run to its end. Answers {traces, warnings, errors, panicked, loaded, width, height,
+  // renderer}; the player stays on the page (for a screenshot) until `stop`.
+  async function play(url, { ms, quietMs, loadMs = LOAD_MS, exact = false, firstFrameOnly = false, renderer = null }) {
     stop();
     const result = { traces: [], warnings: [], errors: [], panicked: false, loaded: false, width: 0, height: 0, renderer: null };
     const started = performance.now();
@@ -418,6 +420,7 @@
           result.panicked = true;
           break;
         }
+        if (firstFrameOnly && !exact && result.traces.length) break;
         const now = performance.now();
         if (lastActivity === null && firstFrameRan(now)) lastActivity = firstFrameAt = now;
         // Never stop before the first frame ran, however slowly the movie loads, up to loadMs.

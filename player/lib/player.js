@@ -90,19 +90,29 @@ class PlayerPage {
 
   // Plays one movie in the page (see `velkaro.play` in host.js); the result's traces are all the
   // movie traced, including any the binding had not yet handed over.
-  async play(url, { ms, quietMs, exact, screenshot, renderer, onTrace }) {
+  // The player is taken off the page in the same call unless a screenshot is still to be taken.
+  async play(url, { ms, quietMs, exact, firstFrameOnly, screenshot, renderer, onTrace }) {
     this.onTrace = onTrace || null;
     try {
       const limit = LOAD_MS + ms + HANG_MARGIN_MS;
       const result = await withTimeout(
-        this.page.evaluate((options) => window.velkaro.play(options.url, options), {
-          url,
-          ms,
-          quietMs,
-          loadMs: LOAD_MS,
-          renderer: renderer || null,
-          exact: !!exact,
-        }),
+        this.page.evaluate(
+          async (options) => {
+            const played = await window.velkaro.play(options.url, options);
+            if (!options.keep) window.velkaro.stop();
+            return played;
+          },
+          {
+            url,
+            ms,
+            quietMs,
+            loadMs: LOAD_MS,
+            renderer: renderer || null,
+            exact: !!exact,
+            firstFrameOnly: !!firstFrameOnly,
+            keep: !!screenshot,
+          },
+        ),
         limit,
         `the player did not answer within ${limit} ms`,
       );
@@ -112,7 +122,7 @@ class PlayerPage {
           result.errors.push(`cannot save the screenshot ${screenshot}: ${e.message.split('\n')[0]}`);
         });
       }
-      await this.page.evaluate(() => window.velkaro.stop());
+      if (screenshot) await this.page.evaluate(() => window.velkaro.stop());
       return result;
     } finally {
       this.onTrace = null;
@@ -198,19 +208,22 @@ class Player {
       record.errors.push(`cannot read movie ${file}: ${e.code || e.message}`);
       return record;
     }
-    // A movie that can trace nothing after its first frame is not waited for to be quiet.
-    if (!exact && quietMs > FIRST_FRAME_QUIET_MS) {
+    // A movie that can trace nothing after its first frame is not waited for to be quiet: it
+    // ends with its first trace, or 50 ms after that frame ran when it traces nothing.
+    let firstFrameOnly = false;
+    if (!exact) {
       let bytes = null;
       try {
         bytes = fs.readFileSync(file);
       } catch {}
-      if (bytes && codeOnlyInFirstFrame(bytes)) quietMs = FIRST_FRAME_QUIET_MS;
+      firstFrameOnly = !!bytes && codeOnlyInFirstFrame(bytes);
+      if (firstFrameOnly) quietMs = Math.min(quietMs, FIRST_FRAME_QUIET_MS);
     }
     const page = await this.acquirePage();
     const { id, url } = this.server.addMovie(file);
     let reusable = false;
     try {
-      const result = await page.play(url, { ms, quietMs, exact, screenshot, renderer, onTrace });
+      const result = await page.play(url, { ms, quietMs, exact, firstFrameOnly, screenshot, renderer, onTrace });
       // Messages name the movie by its file, not by the URL it was served under.
       const named = (text) => text.split(url).join(file);
       record.traces = result.traces;

@@ -12,12 +12,41 @@ const dir = scratchDir();
 const hello = buildMovie({ traces: ['hello'] });
 const jumpToSelf = Buffer.from([0x99, 0x02, 0x00, 0xfb, 0xff]); // Jump -5: the jump itself, forever
 
+// Counts i from 0 to `n` in a loop: some time spent in the frame's code between two traces.
+function countTo(n) {
+  const pushCounter = Buffer.from([0x96, 0x03, 0x00, 0x00, 0x69, 0x00]); // Push "i"
+  const pushInt = (value) => {
+    const bytes = Buffer.from([0x96, 0x05, 0x00, 0x07, 0, 0, 0, 0]);
+    bytes.writeInt32LE(value, 4);
+    return bytes;
+  };
+  const branch = (code, offset) => {
+    const bytes = Buffer.from([code, 0x02, 0x00, 0, 0]);
+    bytes.writeInt16LE(offset, 3);
+    return bytes;
+  };
+  // i := i + 1 (Push "i", Push "i", GetVariable, Increment, SetVariable), then back to the test.
+  const step = Buffer.concat([pushCounter, pushCounter, Buffer.from([0x1c, 0x50, 0x1d])]);
+  // while i < n (Push "i", GetVariable, Push n, Less2, Not, If past the step).
+  const test = Buffer.concat([pushCounter, Buffer.from([0x1c]), pushInt(n), Buffer.from([0x48, 0x12]), branch(0x9d, step.length + 5)]);
+  const back = branch(0x99, -(test.length + step.length + 5));
+  return Buffer.concat([pushCounter, pushInt(0), Buffer.from([0x1d]), test, step, back]);
+}
+
 const cases = [
   { name: 'an uncompressed movie traces hello', bytes: hello, stdout: 'hello\n', status: 0 },
   {
     name: 'a compressed movie traces two lines in order',
     bytes: buildMovie({ traces: ['one', 'two'], compressed: true }),
     stdout: 'one\ntwo\n',
+    status: 0,
+  },
+  {
+    name: 'every line of a first frame that works a while between its traces',
+    bytes: buildMovie({
+      code: Buffer.concat([actions.pushString('first'), actions.trace(), countTo(200000), actions.pushString('last'), actions.trace()]),
+    }),
+    stdout: 'first\nlast\n',
     status: 0,
   },
   {
