@@ -21,6 +21,13 @@ const CHROMIUM_ARGS = [
   '--no-first-run',
   '--autoplay-policy=no-user-gesture-required',
   '--mute-audio',
+  // Ruffle's WebAssembly starts in V8's baseline code, which, while functions may still be
+  // moved up to optimised code, counts their calls and loops and sends the hot ones to the
+  // optimising compiler. Sent early (V8's own budget), a new player spends about a quarter
+  // more time building its renderer and running its first frame (hello: 560 ms to its first
+  // trace instead of 440 ms, 800 instead of 550 on two cores); a budget a few hundred times
+  // V8's still moves a long-running script up within its first half second.
+  '--js-flags=--wasm-tiering-budget=1000000000',
 ];
 
 // The host's settings in the player's page: the movie plays at once, may reach nothing outside
