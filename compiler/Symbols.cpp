@@ -1,5 +1,11 @@
 #include "compiler/Symbols.h"
 
+#include <cstdlib>
+#include <new>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace velkaro {
 
 TSymbol* FindName(TSymbol* list, std::string_view name) {
@@ -12,20 +18,48 @@ TSymbol* TNameIndex::Walk(TSymbol* head, std::string_view name) {
     return FindName(head, name);
 }
 
+namespace {
+constexpr size_t HugePage = size_t{1} << 21;
+}
+
+template <class T> T* THugePageAllocator<T>::allocate(size_t n) {
+    const size_t bytes = n * sizeof(T);
+    if (bytes < HugePage) return static_cast<T*>(::operator new(bytes));
+    void* p = nullptr;
+    if (posix_memalign(&p, HugePage, (bytes + HugePage - 1) / HugePage * HugePage) != 0)
+        throw std::bad_alloc();
+#if defined(MADV_HUGEPAGE)
+    madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+    return static_cast<T*>(p);
+}
+
+template <class T> void THugePageAllocator<T>::deallocate(T* p, size_t n) {
+    if (n * sizeof(T) < HugePage)
+        ::operator delete(p);
+    else
+        std::free(p);
+}
+
+template struct THugePageAllocator<TNameIndex::Slot>;
+
 TNameHit TNameIndex::Probe(std::string_view name, uint64_t key) const {
     const size_t mask = slots_.size() - 1;
+    const uint32_t check = CheckOf(key);
     for (size_t i = Spread(key) & mask;; i = (i + 1) & mask) {
-        const Slot& slot = slots_[i];
-        if (!slot.Entry) return {};
-        if (slot.Key == key && (KeyIsName(key) || SameName(slot.Symbol()->Name, name)))
-            return {slot.Symbol(), slot.Kind()};
+        const Slot slot = slots_[i];
+        if (!slot.Record) return {};
+        if (slot.Check != check) continue;
+        const Record& record = records_[slot.Record - 1];
+        if (record.Key == key && (KeyIsName(key) || SameName(record.Symbol()->Name, name)))
+            return {record.Symbol(), record.Kind()};
     }
 }
 
 // Takes in the symbols linked in front of the head seen last, oldest first, so that the
 // newest of each name wins.
 void TNameIndex::Sync(TSymbol* head) {
-    if (slots_.empty()) {
+    if (records_.empty()) {
         size_t length = 0;
         for (TSymbol* s = head; s && length <= WalkLimit; s = s->Next)
             ++length;
@@ -56,43 +90,47 @@ void TNameIndex::Rebuild(TSymbol* head) {
     for (TSymbol* s = head; s; s = s->Next)
         all.push_back(s);
     size_t capacity = 16;
-    while (capacity < all.size() * 2)
+    while (capacity * 3 < all.size() * 4)
         capacity *= 2;
     slots_.assign(capacity, Slot{});
-    used_ = 0;
+    records_.clear();
+    records_.reserve(all.size());
     for (auto it = all.rbegin(); it != all.rend(); ++it)
         Insert(*it);
     head_ = head;
 }
 
+// At most three quarters of the slots are taken.
 void TNameIndex::Insert(TSymbol* symbol) {
-    if ((used_ + 1) * 2 > slots_.size()) Grow();
+    if ((records_.size() + 1) * 4 > slots_.size() * 3) Grow();
     const uint64_t key = NameKey(symbol->Name);
+    const uint32_t check = CheckOf(key);
     const size_t mask = slots_.size() - 1;
     for (size_t i = Spread(key) & mask;; i = (i + 1) & mask) {
         Slot& slot = slots_[i];
-        if (!slot.Entry) {
-            slot = {key, EntryOf(symbol)};
-            ++used_;
+        if (!slot.Record) {
+            records_.push_back({key, EntryOf(symbol)});
+            slot = {check, static_cast<uint32_t>(records_.size())};
             return;
         }
-        if (slot.Key == key && slot.Symbol()->Name == symbol->Name) {
-            slot.Entry = EntryOf(symbol);
+        if (slot.Check != check) continue;
+        Record& record = records_[slot.Record - 1];
+        if (record.Key == key && record.Symbol()->Name == symbol->Name) {
+            record.Entry = EntryOf(symbol);
             return;
         }
     }
 }
 
 void TNameIndex::Grow() {
-    std::vector<Slot> old(slots_.size() * 2);
-    old.swap(slots_);
+    slots_.assign(slots_.size() * 2, Slot{});
     const size_t mask = slots_.size() - 1;
-    for (const Slot& s : old) {
-        if (!s.Entry) continue;
-        size_t i = Spread(s.Key) & mask;
-        while (slots_[i].Entry)
+    for (size_t r = 0; r < records_.size(); ++r) {
+        const uint64_t key = records_[r].Key;
+        size_t i = Spread(key) & mask;
+        while (slots_[i].Record)
             i = (i + 1) & mask;
-        slots_[i] = s;
+        slots_[i] = {CheckOf(key), static_cast<uint32_t>(r + 1)};
     }
 }
 

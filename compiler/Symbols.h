@@ -110,6 +110,17 @@ struct TNameHit {
 // symbols put in front of the head it saw last, so it works for whatever code links symbols
 // into the list. A list that changed otherwise (the head it saw is no longer on it) is indexed
 // anew. Short lists are walked.
+// Memory for large tables that are read at random: on Linux it asks for huge pages, so that a
+// probe seldom misses the address translation cache as well as the data cache.
+template <class T> struct THugePageAllocator {
+    using value_type = T;
+    THugePageAllocator() = default;
+    template <class U> THugePageAllocator(const THugePageAllocator<U>&) {}
+    T* allocate(size_t n);
+    void deallocate(T* p, size_t n);
+    template <class U> bool operator==(const THugePageAllocator<U>&) const { return true; }
+};
+
 class TNameIndex {
   public:
     TSymbol* Find(TSymbol* head, std::string_view name) { return Find(head, name, NameKey(name)); }
@@ -121,7 +132,7 @@ class TNameIndex {
     // large program the symbol is far from the cache, and the caller can go on while it comes.
     TNameHit Lookup(TSymbol* head, std::string_view name, uint64_t key) {
         if (head != head_) Sync(head);
-        if (!slots_.empty()) return Probe(name, key);
+        if (!records_.empty()) return Probe(name, key);
         TSymbol* s = Walk(head, name);
         return s ? TNameHit{s, s->Kind} : TNameHit{};
     }
@@ -137,12 +148,26 @@ class TNameIndex {
     static constexpr uintptr_t KindBits = 15;
     static_assert(static_cast<uintptr_t>(SymbolKind::BaseTypeAlias) <= KindBits);
     static_assert(alignof(TSymbol) > KindBits);
-    struct Slot {
-        uint64_t Key = 0;    // NameKey of the symbol's name: most probes end here
-        uintptr_t Entry = 0; // the symbol's address and its kind; 0: free
+    // The names indexed, one record each, in the order they were first indexed (a program
+    // tends to use names near each other in the order it declared them, so a hit's record is
+    // often in the cache already): the NameKey of the name, and the newest symbol of the name.
+    struct Record {
+        uint64_t Key = 0;
+        uintptr_t Entry = 0; // the symbol's address and its kind
         TSymbol* Symbol() const { return reinterpret_cast<TSymbol*>(Entry & ~KindBits); }
         SymbolKind Kind() const { return static_cast<SymbolKind>(Entry & KindBits); }
     };
+    // A slot of the open-addressed table over the records: bits of the key's hash that the
+    // table's size does not use (most probes of other names end there), and the record's number
+    // + 1; 0: free. Eight slots fill a cache line, so a table of many names takes a quarter of
+    // the memory that keys and symbols in the slots would.
+    struct Slot {
+        uint32_t Check = 0;
+        uint32_t Record = 0;
+    };
+    static uint32_t CheckOf(uint64_t key) {
+        return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15u) >> 40) | 1u;
+    }
     static uintptr_t EntryOf(TSymbol* symbol) {
         return reinterpret_cast<uintptr_t>(symbol) | static_cast<uintptr_t>(symbol->Kind);
     }
@@ -157,9 +182,9 @@ class TNameIndex {
     void Insert(TSymbol* symbol); // the newest one of its name so far
     void Grow();
 
-    TSymbol* head_ = nullptr; // the head when the index last looked at the list
-    std::vector<Slot> slots_; // open addressing; empty while the list is walked
-    size_t used_ = 0;
+    TSymbol* head_ = nullptr;     // the head when the index last looked at the list
+    std::vector<Record> records_; // empty while the list is walked
+    std::vector<Slot, THugePageAllocator<Slot>> slots_;
 };
 
 class TVariable : public TSymbol {

@@ -218,10 +218,13 @@ std::string CompressString(std::string_view data, unsigned threads) {
 }
 
 std::string CompressAfter(std::string_view before, std::string_view data, unsigned threads) {
-    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t chunks = std::min<std::size_t>(threads, data.size() / kMinChunk);
-    if (chunks >= 2 && !MostlyRepeats(data, chunks))
-        return CompressInParallel(data, threads, chunks, before);
+    // (Asking how many threads the machine runs takes longer than compressing a short input.)
+    if (data.size() >= 2 * kMinChunk && threads != 1) {
+        if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+        const std::size_t chunks = std::min<std::size_t>(threads, data.size() / kMinChunk);
+        if (chunks >= 2 && !MostlyRepeats(data, chunks))
+            return CompressInParallel(data, threads, chunks, before);
+    }
     TDeflateString stream;
     return stream.Compress(data, before);
 }
@@ -229,13 +232,13 @@ std::string CompressAfter(std::string_view before, std::string_view data, unsign
 std::string TDeflateString::Compress(std::string_view input, std::string_view before) {
     input_ = input;
     readPosition_ = 0;
-    output_.assign(before.size() + input.size() + input.size() / 10 + 12, '\0');
-    if (!before.empty()) std::memcpy(output_.data(), before.data(), before.size());
-    writePosition_ = before.size();
+    // Room for the longest stream there can be, which costs no memory until it is written.
+    output_.clear();
+    output_.reserve(before.size() + input.size() + input.size() / 10 + 12);
+    output_ += before;
     auto state = std::make_unique<TDeflateState>();
     state->Run(*this);
     state.reset();
-    output_.resize(writePosition_);
     return std::move(output_);
 }
 
@@ -247,9 +250,7 @@ std::size_t TDeflateString::Read(std::uint8_t* buffer, std::size_t count) {
 }
 
 void TDeflateString::Write(const std::uint8_t* buffer, std::size_t count) {
-    if (output_.size() < writePosition_ + count) output_.resize(writePosition_ + count);
-    if (count != 0) std::memcpy(output_.data() + writePosition_, buffer, count);
-    writePosition_ += count;
+    output_.append(reinterpret_cast<const char*>(buffer), count);
 }
 
 // ---- Huffman trees and bit output -------------------------------------------------------------
@@ -626,8 +627,10 @@ bool TDeflateState::FillFirst() {
 void TDeflateState::PrepareHeads(bool wholeInput) {
     if (wholeInput && lookahead_ < kClearHeadsOneByOne) {
         // Only the chains of the positions there are can be read.
+        // A chain is empty when its positions are 0 (position 0 is never searched): the
+        // tags beside them are not read then.
         for (unsigned p = 0; p + kMinMatch <= lookahead_; ++p)
-            heads_[HashAt(&window_[p])] = TChainHead{};
+            std::memset(heads_[HashAt(&window_[p])].Position, 0, sizeof(TChainHead::Position));
     } else {
         std::fill_n(heads_.get(), kHashSize, TChainHead{});
     }

@@ -102,7 +102,6 @@ class TDeflateString final : public TCustomDeflateStream {
     std::string_view input_;
     std::string output_;
     std::size_t readPosition_ = 0;
-    std::size_t writePosition_ = 0;
 };
 
 // One node of a Huffman tree. While a tree is built the first field is the frequency and the

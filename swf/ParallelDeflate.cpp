@@ -14,9 +14,11 @@
 //
 // Block boundaries depend only on the count of symbols, and where the window stands at a step
 // depends only on the step's position (see SlideThreshold), so the blocks can be cut from the
-// joined symbols and their trees built and chosen on the threads too. The bit offset of each
-// block follows from the sizes before it; each block is then written on a thread into its own
-// bytes, starting at that offset within its first byte, and the bytes are joined.
+// joined symbols and their trees built, chosen and written on the threads too, each as if it
+// started at a byte (but one that may go out stored, which depends on where it stands). The bit
+// offset of each block follows from the sizes before it; each block's bytes are then moved to
+// that offset within its first byte (or the block is written there), and put in their place in
+// the stream.
 //
 // All of it runs on one set of workers (TWorkers), each with a parse state of its own; the thread
 // that waits for them works too. The pipeline hands them chunks while the compiler still writes
@@ -340,8 +342,19 @@ struct TBlock {
     unsigned LastLength = 0; // input bytes of its last symbol
     std::size_t Start = 0;   // input position
     THuffmanTrees::TBlockChoice Choice{};
-    std::uint64_t BitOffset = 0; // where it starts in the stream
+    std::uint64_t BitOffset = 0; // where it starts in the stream, from the zlib header on
+    bool Written = false;        // its Bytes are written already, from the start of a byte
     std::string Bytes;
+    // The bits it takes, up to the padding of the last block to a byte.
+    std::uint64_t Bits() const {
+        std::uint64_t bits = 0;
+        if (Choice.Stored)
+            bits = (BitOffset + 3 + 7) / 8 * 8 + 32 + 8 * std::uint64_t{Length} - BitOffset;
+        else
+            bits = Choice.CodedBits;
+        if (Final) bits = (BitOffset + bits + 7) / 8 * 8 - BitOffset;
+        return bits;
+    }
 };
 
 // The stream from parses of the chunks of an input (see PlanChunks).
@@ -364,13 +377,15 @@ class TParallelDeflate {
         Join();
         CutBlocks();
         workers_.ForEach(blocks_.size(), [this](std::size_t i, TDeflateState& coder) {
-            ChooseBlock(coder, blocks_[i]);
+            CodeBlock(coder, blocks_[i]);
         });
         PlaceBlocks();
-        workers_.ForEach(blocks_.size(), [this](std::size_t i, TDeflateState& coder) {
-            WriteBlock(coder, blocks_[i]);
+        std::string out = StreamFrame(before, adler);
+        workers_.ForEach(blocks_.size(), [&](std::size_t i, TDeflateState& coder) {
+            PlaceBlock(coder, blocks_[i], out);
         });
-        return Stream(before, adler);
+        JoinBlocks(out);
+        return out;
     }
 
   private:
@@ -448,8 +463,9 @@ class TParallelDeflate {
         }
     }
 
-    // The block's trees and how it would go out, were its bytes at hand.
-    void ChooseBlock(THuffmanTrees& coder, TBlock& block) const {
+    // The block's trees and how it would go out, were its bytes at hand; unless it might go
+    // out stored (which depends on where it stands), it is written, as if it started at a byte.
+    void CodeBlock(THuffmanTrees& coder, TBlock& block) const {
         EachRun(block, [&](const TSymbol* symbols, std::size_t count) {
             coder.AddSymbols(symbols, count);
             for (std::size_t i = 0; i < count; ++i)
@@ -457,7 +473,14 @@ class TParallelDeflate {
             block.LastLength = symbols[count - 1].Length();
         });
         block.Choice = coder.ChooseBlock(block.Length, true);
-        coder.DropBlock();
+        if (block.Choice.StoredWins) {
+            coder.DropBlock();
+            return;
+        }
+        coder.StartOutputAt(0);
+        coder.EmitBlock(block.Choice, nullptr, block.Length, block.Final);
+        block.Bytes = coder.TakeOutput();
+        block.Written = true;
     }
 
     // Where each block's bytes start, whether a block that would be stored has its bytes in the
@@ -476,48 +499,71 @@ class TParallelDeflate {
                 block.Choice.Stored = block.Start >= BaseAt(flush, size);
             }
             block.BitOffset = bits;
-            if (block.Choice.Stored) {
-                bits = (bits + 3 + 7) / 8 * 8 + 32 + 8 * std::uint64_t{block.Length};
-            } else {
-                bits += block.Choice.CodedBits;
-            }
-            if (block.Final) bits = (bits + 7) / 8 * 8;
+            bits += block.Bits();
         }
     }
 
-    void WriteBlock(THuffmanTrees& coder, TBlock& block) const {
-        coder.StartOutputAt(static_cast<unsigned>(block.BitOffset % 8));
-        EachRun(block, [&](const TSymbol* symbols, std::size_t count) {
-            coder.AddSymbols(symbols, count);
-        });
-        THuffmanTrees::TBlockChoice choice = coder.ChooseBlock(block.Length, block.Choice.Stored);
-        coder.EmitBlock(choice, reinterpret_cast<const std::uint8_t*>(input_.data()) + block.Start,
-                        block.Length, block.Final);
-        block.Bytes = coder.TakeOutput();
+    // The stream's bytes around the blocks: `before`, the zlib header, room for the blocks
+    // (which PlaceBlock fills) and the Adler-32.
+    std::string StreamFrame(std::string_view before, std::uint32_t adler) {
+        const TBlock& last = blocks_.back();
+        const std::uint64_t bits = last.BitOffset + last.Bits();
+        blocksAt_ = before.size();
+        std::string out(blocksAt_ + (bits + 7) / 8 + 4, '\0');
+        if (!before.empty()) std::memcpy(out.data(), before.data(), before.size());
+        out[blocksAt_] = '\x78';
+        out[blocksAt_ + 1] = '\xDA';
+        for (int k = 0; k < 4; ++k)
+            out[out.size() - 4 + k] = static_cast<char>(adler >> (24 - 8 * k));
+        return out;
     }
 
-    std::string Stream(std::string_view before, std::uint32_t adler) {
-        std::size_t size = before.size() + 2 + 4;
-        for (const TBlock& block : blocks_)
-            size += block.Bytes.size();
-        std::string out;
-        out.reserve(size);
-        out += before;
-        out += '\x78';
-        out += '\xDA';
+    // Puts the block's bytes in their place in `out`, but for a first byte shared with the
+    // block before (JoinBlocks adds it): the block written already, moved to its bit offset; or
+    // else written now, stored or coded as where it stands decides.
+    void PlaceBlock(THuffmanTrees& coder, TBlock& block, std::string& out) const {
+        const unsigned shift = static_cast<unsigned>(block.BitOffset % 8);
+        if (block.Written) {
+            if (shift != 0) block.Bytes = ShiftedBits(block.Bytes, shift, block.Bits());
+        } else {
+            coder.StartOutputAt(shift);
+            EachRun(block, [&](const TSymbol* symbols, std::size_t count) {
+                coder.AddSymbols(symbols, count);
+            });
+            const THuffmanTrees::TBlockChoice choice =
+                coder.ChooseBlock(block.Length, block.Choice.Stored);
+            coder.EmitBlock(choice,
+                            reinterpret_cast<const std::uint8_t*>(input_.data()) + block.Start,
+                            block.Length, block.Final);
+            block.Bytes = coder.TakeOutput();
+        }
+        const std::size_t skip = shift != 0 ? 1 : 0;
+        std::memcpy(out.data() + blocksAt_ + block.BitOffset / 8 + skip, block.Bytes.data() + skip,
+                    block.Bytes.size() - skip);
+        if (skip == 0) std::string().swap(block.Bytes);
+    }
+
+    // `bytes`, a block of `bits` bits written from the start of a byte, as written from bit
+    // `shift` (1..7) of its first byte: the bits below it are zero.
+    static std::string ShiftedBits(std::string_view bytes, unsigned shift, std::uint64_t bits) {
+        std::string out((shift + bits + 7) / 8, '\0');
+        unsigned carry = 0;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            const unsigned byte = i < bytes.size() ? static_cast<std::uint8_t>(bytes[i]) : 0;
+            out[i] = static_cast<char>((byte << shift | carry) & 0xFF);
+            carry = byte >> (8 - shift);
+        }
+        return out;
+    }
+
+    // The first bytes that blocks share with the block before.
+    void JoinBlocks(std::string& out) {
         for (TBlock& block : blocks_) {
-            std::string_view bytes = block.Bytes;
-            // A block starting within a byte shares it with the block before.
-            if (block.BitOffset % 8 != 0) {
-                out.back() = static_cast<char>(out.back() | bytes.front());
-                bytes.remove_prefix(1);
-            }
-            out += bytes;
+            if (block.BitOffset % 8 == 0) continue;
+            char& shared = out[blocksAt_ + block.BitOffset / 8];
+            shared = static_cast<char>(shared | block.Bytes.front());
             std::string().swap(block.Bytes);
         }
-        for (int shift = 24; shift >= 0; shift -= 8)
-            out += static_cast<char>(adler >> shift);
-        return out;
     }
 
     std::string_view input_;
@@ -527,6 +573,7 @@ class TParallelDeflate {
     std::vector<TSegment> segments_;
     bool finalLiteral_ = false;
     std::vector<TBlock> blocks_;
+    std::size_t blocksAt_ = 0; // where the stream starts in the output (after `before`)
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the four WAV files the pads example embeds: short notes of C, E, G and the C above
-(16-bit mono PCM at 11 025 Hz, 0.7 s each), a sine with its overtone that dies away."""
+(16-bit mono PCM at 11 025 Hz, 2 s each), a sine with its overtone that dies away."""
 import math
 import struct
 import wave
@@ -10,10 +10,10 @@ NOTES = [("c.wav", 261.63), ("e.wav", 329.63), ("g.wav", 392.00), ("c2.wav", 523
 
 for name, frequency in NOTES:
     samples = []
-    count = int(RATE * 0.7)
+    count = int(RATE * 2.0)
     for i in range(count):
         t = i / RATE
-        envelope = min(1.0, i / 80) * math.exp(-4 * t)
+        envelope = min(1.0, i / 80) * math.exp(-2.2 * t)
         value = math.sin(2 * math.pi * frequency * t) + 0.3 * math.sin(4 * math.pi * frequency * t)
         samples.append(int(max(-1, min(1, 0.6 * envelope * value)) * 32767))
     with wave.open(name, "wb") as out:

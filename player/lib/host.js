@@ -204,6 +204,14 @@
         super(...args);
         (loadingEntry ? loadingEntry.contexts : orphanContexts).push(this);
       }
+
+      // Closed here with its player and by Ruffle when the player goes: the second close of a
+      // context is refused by the browser, and a refusal nobody waits for would be reported as
+      // an error of the page. Every close after the first answers the first one's promise.
+      close() {
+        if (!this.closing) this.closing = this.state === 'closed' ? Promise.resolve() : super.close().catch(() => {});
+        return this.closing;
+      }
     };
   }
   function release(entry) {

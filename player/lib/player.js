@@ -4,11 +4,14 @@
 const fs = require('node:fs');
 const { DEFAULT_MS, DEFAULT_QUIET_MS, LOAD_MS, RENDERER } = require('./defaults');
 const { MovieServer } = require('./server');
+const { codeOnlyInFirstFrame } = require('./first_frame');
 
 const DEFAULT_CHROMIUM = '/usr/bin/chromium';
 // Beyond the time to load and play a movie, how long a page may take to answer before it counts
 // as hung.
 const HANG_MARGIN_MS = 15000;
+// How long a movie whose code all runs in its first frame is waited for once that frame ran.
+const FIRST_FRAME_QUIET_MS = 50;
 
 const CHROMIUM_ARGS = [
   '--disable-gpu',
@@ -194,6 +197,14 @@ class Player {
     } catch (e) {
       record.errors.push(`cannot read movie ${file}: ${e.code || e.message}`);
       return record;
+    }
+    // A movie that can trace nothing after its first frame is not waited for to be quiet.
+    if (!exact && quietMs > FIRST_FRAME_QUIET_MS) {
+      let bytes = null;
+      try {
+        bytes = fs.readFileSync(file);
+      } catch {}
+      if (bytes && codeOnlyInFirstFrame(bytes)) quietMs = FIRST_FRAME_QUIET_MS;
     }
     const page = await this.acquirePage();
     const { id, url } = this.server.addMovie(file);

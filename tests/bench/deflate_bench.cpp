@@ -232,6 +232,11 @@ std::vector<Input>& Inputs() {
     static std::vector<Input> inputs = [] {
         std::vector<Input> list = {
             {"movie-code-200KB", SyntheticMovieBody(200 * 1024)},
+            // The bodies of small programs, where the trees and the set-up weigh most.
+            {"movie-code-300B", SyntheticMovieBody(300)},
+            {"movie-code-2KB", SyntheticMovieBody(2000)},
+            {"movie-code-8KB", SyntheticMovieBody(8000)},
+            {"text-1KB", Text(1000)},
             {"bitmap-256x256x32", BitmapPixels(256, 256)},
             {"text-1MB", Text(1 << 20)},
             {"random-1MB", RandomBytes(1 << 20)},

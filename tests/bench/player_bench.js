@@ -3,9 +3,12 @@
 // Benchmarks of playing movies in headless Chromium (`make bench`):
 //   - a new Ruffle player per renderer: from asking the page to play a movie to its first trace,
 //     for the first player of a page and for later ones;
+//   - playing hello step by step as `velkaro run` does (Node, playwright-core, Chromium, the
+//     page, the movie to its first trace, the rest to the answer);
 //   - `velkaro run` of every example, wall time of the whole command (compile, Node, Chromium,
-//     the movie until it has been quiet for half a second, the exit), and of hello with each
-//     renderer through the player script.
+//     the movie until it has been quiet for half a second or, for one whose code all runs in its
+//     first frame, until that frame ran, the exit), and of hello with each renderer through the
+//     player script.
 //
 //   player_bench.js VELKARO [--rounds N]
 const { execFileSync, spawnSync } = require('node:child_process');
@@ -49,6 +52,35 @@ async function newPlayers(movie, renderer, rounds) {
   return { used, first: times[0], later: median(times.slice(1)), min: Math.min(...times.slice(1)) };
 }
 
+// The steps of playing one movie as velkaro run does, in milliseconds: Node's start and
+// require('playwright-core') (in a process of its own), Chromium's launch with the server, the
+// page with the host, from play to the first trace, from there to the answer.
+async function steps(movie) {
+  const nodeAlone = wall(process.execPath, ['-e', '0']) * 1000;
+  const withPlaywright = wall(process.execPath, ['-e', `require(${JSON.stringify(path.join(SOURCE, 'player', 'node_modules', 'playwright-core'))})`]) * 1000;
+  let at = process.hrtime.bigint();
+  const lap = () => {
+    const now = process.hrtime.bigint();
+    const spent = Number(now - at) / 1e6;
+    at = now;
+    return spent;
+  };
+  const player = await Player.launch({ jobs: 1 });
+  const result = { node: nodeAlone, playwright: withPlaywright - nodeAlone, launch: lap() };
+  try {
+    const page = await player.acquirePage();
+    await player.releasePage(page, true);
+    result.page = lap();
+    let first = null;
+    await player.play(movie, { onTrace: () => first === null && (first = lap()) });
+    result.firstTrace = first;
+    result.answer = lap();
+  } finally {
+    await player.close();
+  }
+  return result;
+}
+
 function wall(command, args) {
   const started = process.hrtime.bigint();
   const run = spawnSync(command, args, { stdio: ['ignore', 'pipe', 'pipe'] });
@@ -74,6 +106,14 @@ async function main() {
       const r = await newPlayers(hello, renderer, 12);
       console.log(`| ${renderer} | ${ms(r.first)} | ${ms(r.later)} | ${ms(r.min)} |`);
     }
+
+    console.log(`\nPlaying hello as velkaro run does, step by step (median of ${rounds}):`);
+    const laps = [];
+    for (let round = 0; round < rounds; round++) laps.push(await steps(hello));
+    console.log('| Node | require playwright-core | Chromium and server | page and host | play to first trace | to the answer |');
+    console.log('|---|---|---|---|---|---|');
+    const keys = ['node', 'playwright', 'launch', 'page', 'firstTrace', 'answer'];
+    console.log(`| ${keys.map((key) => ms(median(laps.map((l) => l[key])))).join(' | ')} |`);
 
     console.log(`\nWall time of the whole command, best and median of ${rounds} (the commands take turns):`);
     const commands = [];

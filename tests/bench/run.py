@@ -74,6 +74,11 @@ def interleaved(commands, runs):
     return {name: (min(t), peak_kilobytes(commands[name])) for name, t in times.items()}
 
 
+def milliseconds(ms):
+    """A time for the tables: in microseconds below a tenth of a millisecond."""
+    return "%.2f us" % (ms * 1000) if ms < 0.1 else "%.2f ms" % ms
+
+
 def lines_of(path):
     with open(path, "rb") as f:
         return f.read().count(b"\n")
@@ -222,9 +227,10 @@ def main():
             continue
         worst = max(worst, ours["ratio"])
         worst_single = max(worst_single, ours["single_ratio"])
-        print("| %s | %.0f -> %.0f | %.2f ms | %.2f ms | %.2f ms | %.3f | %.3f | yes |" % (
-            name, ours["bytes_in"], ours["bytes_out"], ours["best_ms"], ours["single_ms"],
-            ours["zlib_best_ms"], ours["ratio"], ours["single_ratio"]))
+        print("| %s | %.0f -> %.0f | %s | %s | %s | %.3f | %.3f | yes |" % (
+            name, ours["bytes_in"], ours["bytes_out"], milliseconds(ours["best_ms"]),
+            milliseconds(ours["single_ms"]), milliseconds(ours["zlib_best_ms"]), ours["ratio"],
+            ours["single_ratio"]))
     print("\nWorst deflate ratio: %.3f (on one thread: %.3f)" % (worst, worst_single))
 
     # ---- code intelligence ----

@@ -33,8 +33,11 @@ EXAMPLES = os.path.join(SOURCE, "examples")
 
 # Steps of an example that takes input (see screenshots.js): a shot checks its pixels
 # [(x, y, RRGGBB, what is there)]; input is sent in stage coordinates.
-def shot(points, after=300, keep=False):
-    return {"after": after, "shot": True, "points": points, "keep": keep}
+def shot(points, after=300, keep=False, trace=None):
+    step = {"after": after, "shot": True, "points": points, "keep": keep}
+    if trace:
+        step["trace"] = trace  # counted from the line the movie traces when it answers the input
+    return step
 
 
 def click(x, y, after=100):
@@ -164,12 +167,15 @@ CHECKS = {
     "pads": {"steps": [
         click(80, 190, after=400),
         shot([(80, 150, 0xE74C3C, "the first pad, lit"), (190, 150, 0x7E5109, "the second, dark")],
-             after=150, keep=True),
-        shot([(80, 150, 0x7B241C, "the first pad, dark again: its note ended")], after=1200),
+             after=100, keep=True, trace="NoteC"),
+        shot([(80, 150, 0x7B241C, "the first pad, dark again: its note ended")], after=2200),
         press("3", after=0),
-        shot([(300, 150, 0x2ECC71, "the third pad, lit by its key")], after=150)]},
+        shot([(300, 150, 0x2ECC71, "the third pad, lit by its key")], after=100, trace="NoteG")]},
 }
 TOLERANCE = 10  # per channel
+# A shot whose pixels are not yet right is taken again for up to this long (ms): on a busy
+# machine the frame that answers an input may be drawn later than the step waited for.
+WITHIN = 2000
 
 
 def close(got, want):
@@ -194,6 +200,8 @@ def plan(name, work):
             count += 1
             step["shot"] = os.path.join(work, "%s-%d.png" % (name, count))
             step["pixels"] = [[x, y] for x, y, _, _ in step["points"]]
+            step["expect"] = [want for _, _, want, _ in step["points"]]
+            step["tolerance"], step["within"] = TOLERANCE, WITHIN
     return steps, animated
 
 
@@ -228,7 +236,8 @@ def main():
         listing = os.path.join(work, "list.json")
         with open(listing, "w") as f:
             json.dump([{"movie": e["movie"], "steps": e["steps"]} for e in entries], f)
-        waits = sum(step.get("after", 0) for e in entries for step in e["steps"]) / 1000
+        waits = sum(step.get("after", 0) + step.get("within", 0)
+                    for e in entries for step in e["steps"]) / 1000
         run = subprocess.run(["node", os.path.join(HERE, "screenshots.js"), listing],
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                              timeout=120 + 10 * len(entries) + waits)
@@ -255,7 +264,8 @@ def main():
                     record["shots"][1]["changed"] < 0.0005:
                 problems.append("animated, but the screenshot a second later is the same")
             if problems:
-                failures.append("%s:\n  %s" % (name, "\n  ".join(problems)))
+                traced = ["traced: " + line for line in record["traces"][-8:]]
+                failures.append("%s:\n  %s" % (name, "\n  ".join(problems + traced)))
                 continue
             kind = "animated" if entry["animated"] else "still"
             if isinstance(CHECKS[name], dict):

@@ -6,9 +6,12 @@
 //
 // LIST is a JSON array of {"movie": path, "shots": [{"file": png, "after": ms}...],
 // "pixels": [[x, y]...]}, or of {"movie": path, "steps": [...]} where each step waits `after`
-// ms and then takes a shot ({"shot": png, "pixels": [[x, y]...]}), sends input to the movie
+// ms and then takes a shot ({"shot": png, "pixels": [[x, y]...]}, taken again for up to
+// "within" ms until the pixels show the colours of "expect", within "tolerance"), sends input to the movie
 // ({"click"|"move"|"down"|"up": [x, y]}, {"type": text}, {"press": key}, {"hold": key, "ms": n},
 // keys as Playwright names them), or plays the movie again in the same page ({"restart": true}).
+// A step with "trace": text first waits (up to 10 s) for a trace line holding that text, traced
+// since the step before, so that its `after` counts from when the movie answered the input.
 // Each movie plays in a page of one browser (a few at a time); the first step waits from when
 // the movie has traced its first line (or, for a movie that traces nothing, its first frame
 // ran). Prints one JSON line per movie, in list order:
@@ -16,6 +19,7 @@
 //    "colours": distinct colour count, "top": share of the commonest colour,
 //    "changed": share of pixels that differ from the shot before (0 for the first)}]}
 const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 
 const { readPng, pixel } = require('./png');
@@ -94,6 +98,31 @@ function runsOf(entry) {
   return runs;
 }
 
+// Whether each point of the image is within `tolerance` of its colour in `expect`.
+function matches(image, points, expect, tolerance) {
+  return points.every(([x, y], i) => {
+    const got = pixel(image, x, y);
+    if (got === null || got === undefined) return false;
+    const g = parseInt(got, 16);
+    return [16, 8, 0].every((s) => Math.abs(((g >> s) & 255) - ((expect[i] >> s) & 255)) <= tolerance);
+  });
+}
+
+// A screenshot of the player. A step with `expect` (a colour for each point) and `within` ms
+// is taken again until its points show those colours or the time is out: on a busy machine a
+// frame may be drawn a little later than the step's wait allowed for. The last one is kept.
+async function screenshot(page, step, points) {
+  const deadline = Date.now() + (step.within || 0);
+  for (;;) {
+    const box = await page.page.evaluate(() => window.velkaro.playerBox());
+    if (!box) return null;
+    const png = await page.page.screenshot({ type: 'png', clip: box });
+    const image = readPng(png);
+    if (!step.expect || Date.now() >= deadline || matches(image, points, step.expect, step.tolerance || 0)) return { png, image };
+    await sleep(40);
+  }
+}
+
 async function shoot(player, entry) {
   const record = { movie: entry.movie, traces: [], errors: [], shots: [] };
   const page = await player.acquirePage();
@@ -110,26 +139,31 @@ async function shoot(player, entry) {
         record.traces.push(line);
         started();
       };
-      const ms = steps.reduce((sum, step) => sum + (step.after || 0) + (step.ms || 0), 0) + 1500;
+      const ms = steps.reduce((sum, step) => sum + (step.after || 0) + (step.ms || 0) + (step.within || 0), 0) + 1500;
       const run = page.page.evaluate((options) => window.velkaro.play(options.url, options), { url, ms, quietMs: ms, loadMs: LOAD_MS });
       // A movie that traces nothing starts its steps once the player has run for a moment.
       await Promise.race([first, run, sleep(LOAD_MS)]);
+      let traced = record.traces.length; // the lines before the step
       for (const step of steps) {
+        if (step.trace) {
+          const since = traced;
+          const seen = () => record.traces.slice(since).some((line) => line.includes(step.trace));
+          for (const bound = Date.now() + 10000; !seen() && Date.now() < bound; ) await sleep(10);
+        }
+        traced = record.traces.length;
         await sleep(step.after || 0);
         if (!step.shot) {
           await send(page, step);
           continue;
         }
-        const box = await page.page.evaluate(() => window.velkaro.playerBox());
-        if (!box) {
+        const taken = await screenshot(page, step, step.pixels || entry.pixels || []);
+        if (!taken) {
           record.errors.push('no player on the page to take a screenshot of');
           break;
         }
-        const png = await page.page.screenshot({ type: 'png', clip: box });
-        fs.writeFileSync(step.shot, png);
-        const image = readPng(png);
-        record.shots.push({ file: step.shot, ...measure(image, before, step.pixels || entry.pixels || []) });
-        before = image;
+        fs.writeFileSync(step.shot, taken.png);
+        record.shots.push({ file: step.shot, ...measure(taken.image, before, step.pixels || entry.pixels || []) });
+        before = taken.image;
       }
       // The movie is taken off the page, which ends its run.
       await page.page.evaluate(() => window.velkaro.stop());
@@ -151,7 +185,10 @@ async function shoot(player, entry) {
 async function main() {
   const list = JSON.parse(fs.readFileSync(process.argv[2], 'utf8'));
   const { Player } = require(PLAYER);
-  const player = await Player.launch({ jobs: Math.min(4, list.length) });
+  // A page for each core, four at most: on a small machine more pages at once only slow each
+  // other's frames and screenshots down.
+  const cores = typeof os.availableParallelism === 'function' ? os.availableParallelism() : os.cpus().length;
+  const player = await Player.launch({ jobs: Math.max(1, Math.min(4, cores, list.length)) });
   try {
     const records = await Promise.all(list.map((entry) => shoot(player, entry)));
     for (const record of records) process.stdout.write(`${JSON.stringify(record)}\n`);

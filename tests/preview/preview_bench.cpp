@@ -321,7 +321,7 @@ int main(int argc, char** argv) {
     }
     for (const char* example : {"hello", "shapes", "bitmaps"})
         Keystroke(QString(VELKARO_SOURCE_DIR "/examples/%1/%1.pas").arg(example));
-    for (const char* example : {"shapes", "bitmaps"})
+    for (const char* example : {"hello", "shapes", "bitmaps"})
         Keystroke(QString(VELKARO_SOURCE_DIR "/examples/%1/%1.pas").arg(example), "wgpu-webgl");
     // The program of 100 000 lines that `make bench` generates, when it is there.
     if (args.size() == 2 && QFileInfo::exists(args[1])) {

@@ -5,6 +5,7 @@
 #include "ide/preview/SWFForm.h"
 #include "tests/preview/WebTest.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QMainWindow>
@@ -312,27 +313,36 @@ class PreviewWindowTest : public QObject {
         QVERIFY(view.Play(file.readAll(), QSize(200, 120)) == 1);
         QTRY_COMPARE_WITH_TIMEOUT(traces, QStringList({"drawn"}), velkaro::test::PlayTimeout);
         QCOMPARE(view.Renderer(), QString("wgpu-webgl"));
-        QTest::qWait(500); // the frames after the one that traced, drawn
-        const QPoint origin = view.mapToGlobal(QPoint(0, 0));
-        const QImage shot =
-            view.screen()->grabWindow(0, origin.x(), origin.y(), 200, 120).toImage();
+        // The frames after the one that traced are drawn a moment later, later still on a busy
+        // machine: the stage is looked at until it is right or the time is out.
         QFile table(render + "pixels.txt");
         QVERIFY(table.open(QIODevice::ReadOnly | QIODevice::Text));
-        QStringList wrong;
+        QList<QStringList> points;
         while (!table.atEnd()) {
             const QString line = QString::fromUtf8(table.readLine()).trimmed();
-            if (line.isEmpty() || line.startsWith('#')) continue;
-            const QStringList field = line.split(' ');
-            const QColor got = shot.pixelColor(field[0].toInt(), field[1].toInt());
-            const QRgb want = field[2].toUInt(nullptr, 16);
-            const int tolerance = field[3].toInt();
-            if (std::abs(got.red() - qRed(want)) > tolerance ||
-                std::abs(got.green() - qGreen(want)) > tolerance ||
-                std::abs(got.blue() - qBlue(want)) > tolerance)
-                wrong << QString("%1 at %2,%3 is %4, not %5")
-                             .arg(field.mid(4).join(' '), field[0], field[1],
-                                  got.name().mid(1).toUpper(), field[2]);
+            if (!line.isEmpty() && !line.startsWith('#')) points << line.split(' ');
         }
+        QStringList wrong;
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            QTest::qWait(100);
+            const QPoint origin = view.mapToGlobal(QPoint(0, 0));
+            const QImage shot =
+                view.screen()->grabWindow(0, origin.x(), origin.y(), 200, 120).toImage();
+            wrong.clear();
+            for (const QStringList& field : points) {
+                const QColor got = shot.pixelColor(field[0].toInt(), field[1].toInt());
+                const QRgb want = field[2].toUInt(nullptr, 16);
+                const int tolerance = field[3].toInt();
+                if (std::abs(got.red() - qRed(want)) > tolerance ||
+                    std::abs(got.green() - qGreen(want)) > tolerance ||
+                    std::abs(got.blue() - qBlue(want)) > tolerance)
+                    wrong << QString("%1 at %2,%3 is %4, not %5")
+                                 .arg(field.mid(4).join(' '), field[0], field[1],
+                                      got.name().mid(1).toUpper(), field[2]);
+            }
+        } while (!wrong.isEmpty() && waited.elapsed() < 20000);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
     }
 
