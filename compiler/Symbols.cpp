@@ -1,5 +1,6 @@
 #include "compiler/Symbols.h"
 
+#include <bit>
 #include <cstdlib>
 #include <new>
 #if defined(__linux__)
@@ -45,12 +46,12 @@ template struct THugePageAllocator<TNameIndex::Slot>;
 
 TNameHit TNameIndex::Probe(std::string_view name, uint64_t key) const {
     const size_t mask = slots_.size() - 1;
-    const uint32_t check = CheckOf(key);
+    const uint64_t check = CheckOf(key);
     for (size_t i = Spread(key) & mask;; i = (i + 1) & mask) {
         const Slot slot = slots_[i];
-        if (!slot.Record) return {};
-        if (slot.Check != check) continue;
-        const Record& record = records_[slot.Record - 1];
+        if (!slot) return {};
+        if (CheckIn(slot) != check) continue;
+        const Record& record = records_[RecordOf(slot) - 1];
         if (record.Key == key && (KeyIsName(key) || SameName(record.Symbol()->Name, name)))
             return {record.Symbol(), record.Kind()};
     }
@@ -93,6 +94,7 @@ void TNameIndex::Rebuild(TSymbol* head) {
     while (capacity * 3 < all.size() * 4)
         capacity *= 2;
     slots_.assign(capacity, Slot{});
+    slotBits_ = static_cast<unsigned>(std::countr_zero(capacity));
     records_.clear();
     records_.reserve(all.size());
     for (auto it = all.rbegin(); it != all.rend(); ++it)
@@ -104,17 +106,17 @@ void TNameIndex::Rebuild(TSymbol* head) {
 void TNameIndex::Insert(TSymbol* symbol) {
     if ((records_.size() + 1) * 4 > slots_.size() * 3) Grow();
     const uint64_t key = NameKey(symbol->Name);
-    const uint32_t check = CheckOf(key);
+    const uint64_t check = CheckOf(key);
     const size_t mask = slots_.size() - 1;
     for (size_t i = Spread(key) & mask;; i = (i + 1) & mask) {
         Slot& slot = slots_[i];
-        if (!slot.Record) {
+        if (!slot) {
             records_.push_back({key, EntryOf(symbol)});
-            slot = {check, static_cast<uint32_t>(records_.size())};
+            slot = SlotOf(check, records_.size() - 1);
             return;
         }
-        if (slot.Check != check) continue;
-        Record& record = records_[slot.Record - 1];
+        if (CheckIn(slot) != check) continue;
+        Record& record = records_[RecordOf(slot) - 1];
         if (record.Key == key && record.Symbol()->Name == symbol->Name) {
             record.Entry = EntryOf(symbol);
             return;
@@ -122,15 +124,17 @@ void TNameIndex::Insert(TSymbol* symbol) {
     }
 }
 
+// The slots' split between the record's number and the hash's bits moves with the size.
 void TNameIndex::Grow() {
     slots_.assign(slots_.size() * 2, Slot{});
+    ++slotBits_;
     const size_t mask = slots_.size() - 1;
     for (size_t r = 0; r < records_.size(); ++r) {
         const uint64_t key = records_[r].Key;
         size_t i = Spread(key) & mask;
-        while (slots_[i].Record)
+        while (slots_[i])
             i = (i + 1) & mask;
-        slots_[i] = {CheckOf(key), static_cast<uint32_t>(r + 1)};
+        slots_[i] = SlotOf(CheckOf(key), r);
     }
 }
 

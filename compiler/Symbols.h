@@ -157,22 +157,28 @@ class TNameIndex {
         TSymbol* Symbol() const { return reinterpret_cast<TSymbol*>(Entry & ~KindBits); }
         SymbolKind Kind() const { return static_cast<SymbolKind>(Entry & KindBits); }
     };
-    // A slot of the open-addressed table over the records: bits of the key's hash that the
-    // table's size does not use (most probes of other names end there), and the record's number
-    // + 1; 0: free. Eight slots fill a cache line, so a table of many names takes a quarter of
-    // the memory that keys and symbols in the slots would.
-    struct Slot {
-        uint32_t Check = 0;
-        uint32_t Record = 0;
-    };
-    static uint32_t CheckOf(uint64_t key) {
-        return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15u) >> 40) | 1u;
+    // A slot of the open-addressed table over the records: the record's number + 1 in its low
+    // bits (as many as the table has slots: 20 for a million names), and above them top bits
+    // of the key's hash, which the slot's place does not use (most probes of other names end
+    // there); 0: free. Sixteen slots fill a cache line, so a table of many names takes an
+    // eighth of the memory that keys and symbols in the slots would.
+    using Slot = uint32_t;
+    static uint64_t HashOf(uint64_t key) { return key * 0x9E3779B97F4A7C15u; }
+    uint64_t CheckOf(uint64_t key) const { // the hash bits a slot keeps
+        return slotBits_ >= 32 ? 0 : (HashOf(key) >> (32 + slotBits_));
     }
+    Slot SlotOf(uint64_t check, size_t record) const {
+        return static_cast<Slot>(check << slotBits_ | (record + 1));
+    }
+    size_t RecordOf(Slot slot) const { // the record's number + 1
+        return slot & ((uint64_t{1} << slotBits_) - 1);
+    }
+    uint64_t CheckIn(Slot slot) const { return uint64_t{slot} >> slotBits_; }
     static uintptr_t EntryOf(TSymbol* symbol) {
         return reinterpret_cast<uintptr_t>(symbol) | static_cast<uintptr_t>(symbol->Kind);
     }
     static size_t Spread(uint64_t key) { // the key's first slot, before masking
-        const uint64_t h = key * 0x9E3779B97F4A7C15u;
+        const uint64_t h = HashOf(key);
         return static_cast<size_t>(h ^ (h >> 32));
     }
     static TSymbol* Walk(TSymbol* head, std::string_view name);
@@ -185,6 +191,7 @@ class TNameIndex {
     TSymbol* head_ = nullptr;     // the head when the index last looked at the list
     std::vector<Record> records_; // empty while the list is walked
     std::vector<Slot, THugePageAllocator<Slot>> slots_;
+    unsigned slotBits_ = 0; // the table has 2^slotBits_ slots
 };
 
 class TVariable : public TSymbol {

@@ -109,7 +109,7 @@ def geometry(width, height, grow):
 
 problems = []
 for folder in ("site", "grown"):
-    specs, expected = [], []
+    windows, expected = [], []
     for name, width, height, grow in WINDOWS:
         if name != folder:
             continue
@@ -125,11 +125,11 @@ for folder in ("site", "grown"):
             points.append([int(width / 2), int(top - 6)])
             wants.append((BACKGROUND, "above the stage"))
         shot = os.path.join(work, "%s-%dx%d.png" % (folder, width, height))
-        specs.append({"width": width, "height": height, "points": points, "file": shot})
+        windows.append({"width": width, "height": height, "points": points, "file": shot})
         expected.append((width, height, scale, wants, points))
-    with open(os.path.join(work, "spec.json"), "w") as f:
-        json.dump(specs, f)
-    run = subprocess.run(["node", script, os.path.join(work, folder), os.path.join(work, "spec.json")],
+    with open(os.path.join(work, "windows.json"), "w") as f:
+        json.dump(windows, f)
+    run = subprocess.run(["node", script, os.path.join(work, folder), os.path.join(work, "windows.json")],
                          stdout=subprocess.PIPE, timeout=300)
     if run.returncode != 0:
         problems.append("%s: html_page.js exited %d" % (folder, run.returncode))

@@ -51,9 +51,9 @@ python3 - "$work" "$points" <<'PY'
 import json, sys
 work, points = sys.argv[1], sys.argv[2].split()
 xy = [[int(points[i]), int(points[i + 1])] for i in range(0, len(points), 2)]
-json.dump([{"width": 200, "height": 120, "points": xy, "lines": 1}], open(work + "/spec.json", "w"))
+json.dump([{"width": 200, "height": 120, "points": xy, "lines": 1}], open(work + "/windows.json", "w"))
 PY
-page=$(node "$here/gen/html_page.js" "$work/site" "$work/spec.json") || fail "html_page.js exited $?"
+page=$(node "$here/gen/html_page.js" "$work/site" "$work/windows.json") || fail "html_page.js exited $?"
 colours=$(python3 -c 'import json,sys; p=json.loads(sys.argv[1]); print(" ".join(c or "none" for c in p["windows"][0]["pixels"]) if p["windows"] else ""); [print("ERR", e, file=sys.stderr) for e in p["errors"]]' "$page" 2>"$work/page.err")
 [ -s "$work/page.err" ] && fail "the published page: $(cat "$work/page.err")"
 report=$(check "the published page" "$colours") || fail "$report"

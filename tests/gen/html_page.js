@@ -3,9 +3,9 @@
 // Opens a folder written by `velkaro html` as a web site would serve it, in windows of given
 // sizes, and reads what the movie traces and the colours at given points of the window.
 //
-//   html_page.js FOLDER [SPEC.json]
+//   html_page.js FOLDER [WINDOWS.json]
 //
-// SPEC is a JSON array of {"width": w, "height": h, "points": [[x, y]...], "lines": how many
+// WINDOWS is a JSON array of {"width": w, "height": h, "points": [[x, y]...], "lines": how many
 // trace lines to wait for (4 when left out), "file": png to keep};
 // without it, one window of 800x600 is opened. Serves FOLDER from a
 // static http server on 127.0.0.1 (a free port) and, for each window size, opens index.html in
@@ -54,9 +54,9 @@ function serve(folder) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-async function openWindow(player, origin, spec, errors) {
-  const window = { width: spec.width, height: spec.height, traces: [], pixels: [], scrollWidth: 0, scrollHeight: 0, overlay: '' };
-  const context = await player.browser.newContext({ viewport: { width: spec.width, height: spec.height } });
+async function openWindow(player, origin, size, errors) {
+  const window = { width: size.width, height: size.height, traces: [], pixels: [], scrollWidth: 0, scrollHeight: 0, overlay: '' };
+  const context = await player.browser.newContext({ viewport: { width: size.width, height: size.height } });
   try {
     const page = await context.newPage();
     page.on('pageerror', (e) => errors.push(`page error: ${e.message}`));
@@ -72,7 +72,7 @@ async function openWindow(player, origin, spec, errors) {
       }),
     );
     const started = Date.now();
-    while (window.traces.length < (spec.lines || 4) && Date.now() - started < 30000) {
+    while (window.traces.length < (size.lines || 4) && Date.now() - started < 30000) {
       await new Promise((resolve) => setTimeout(resolve, 50));
     }
     // A few frames more, for what the frame that traced drew.
@@ -92,9 +92,9 @@ async function openWindow(player, origin, spec, errors) {
     });
     Object.assign(window, state);
     const png = await page.screenshot({ type: 'png' });
-    if (spec.file) fs.writeFileSync(spec.file, png);
+    if (size.file) fs.writeFileSync(size.file, png);
     const image = readPng(png);
-    window.pixels = (spec.points || []).map(([x, y]) => pixel(image, x, y));
+    window.pixels = (size.points || []).map(([x, y]) => pixel(image, x, y));
   } finally {
     await context.close();
   }
@@ -102,14 +102,14 @@ async function openWindow(player, origin, spec, errors) {
 }
 
 async function main() {
-  const specs = process.argv[3] ? JSON.parse(fs.readFileSync(process.argv[3], 'utf8')) : [{ width: 800, height: 600 }];
+  const sizes = process.argv[3] ? JSON.parse(fs.readFileSync(process.argv[3], 'utf8')) : [{ width: 800, height: 600 }];
   const server = await serve(process.argv[2]);
   const { Player } = require(PLAYER);
   const player = await Player.launch({ jobs: 1 });
   const result = { errors: [], windows: [] };
   try {
     const origin = `http://127.0.0.1:${server.address().port}`;
-    for (const spec of specs) result.windows.push(await openWindow(player, origin, spec, result.errors));
+    for (const size of sizes) result.windows.push(await openWindow(player, origin, size, result.errors));
   } catch (e) {
     result.errors.push(e.message.split('\n')[0]);
   } finally {
