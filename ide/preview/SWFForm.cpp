@@ -139,7 +139,21 @@ TSWFForm::TSWFForm(QWidget* parent) : QDockWidget("Preview", parent) {
 
 void TSWFForm::SetAllowNetwork(bool allow) {
     allowNetwork_ = allow;
-    if (connected_) FFlash()->SetAllowNetwork(allow);
+    if (!connected_ || allow == FFlash()->AllowNetwork()) return;
+    // The page is loaded anew and a load under way goes with the old one: the newest movie
+    // asked for is played in the new page.
+    std::optional<Movie> newest = std::move(next_);
+    if (!newest && loading_ != 0) newest = loadingMovie_;
+    loading_ = 0;
+    next_.reset();
+    FFlash()->SetAllowNetwork(allow);
+    if (newest) Play(*newest);
+}
+
+TSWFForm::~TSWFForm() {
+    // The player is deleted with the child widgets, after the pane's own members are gone: a
+    // load it ends then must not reach them.
+    if (connected_) disconnect(stage_->Player(), nullptr, this, nullptr);
 }
 
 RuffleView* TSWFForm::FFlash() {
@@ -149,8 +163,11 @@ RuffleView* TSWFForm::FFlash() {
         player->SetAllowNetwork(allowNetwork_);
         connect(player, &RuffleView::Trace, this, &TSWFForm::Trace);
         connect(player, &RuffleView::PlayerError, this, &TSWFForm::PlayerError);
-        connect(player, &RuffleView::LoadFailed, this,
-                [this](int, const QString& text) { emit PlayerError(text); });
+        connect(player, &RuffleView::LoadFailed, this, [this](int id, const QString& text) {
+            emit PlayerError(text);
+            Settled(id);
+        });
+        connect(player, &RuffleView::Loaded, this, [this](int id) { Settled(id); });
     }
     return player;
 }
@@ -212,7 +229,28 @@ bool TSWFForm::LoadMovie(const QString& path) {
     ShowInfo();
     FitToStage();
     const QFileInfo info(path);
-    return FFlash()->Play(movie, *frame, info.absolutePath(), info.fileName()) != 0;
+    const Movie next{movie, *frame, info.absolutePath(), info.fileName()};
+    if (loading_ != 0) {
+        next_ = next;
+        return true;
+    }
+    Play(next);
+    return loading_ != 0;
+}
+
+void TSWFForm::Play(const Movie& movie) {
+    loadingMovie_ = movie;
+    loading_ = FFlash()->Play(movie.Bytes, movie.Frame, movie.Folder, movie.Name);
+}
+
+// A load has ended: the newest movie that waited for it is played.
+void TSWFForm::Settled(int id) {
+    if (id != loading_) return;
+    loading_ = 0;
+    if (!next_) return;
+    const Movie movie = std::move(*next_);
+    next_.reset();
+    Play(movie);
 }
 
 } // namespace velkaro::ide

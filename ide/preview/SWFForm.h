@@ -26,10 +26,14 @@ class TSWFForm : public QDockWidget {
     Q_OBJECT
   public:
     explicit TSWFForm(QWidget* parent = nullptr);
+    ~TSWFForm() override;
 
     // Plays the movie in a new player; the one showing stays until the new movie has loaded,
     // and stays for good when it fails. Floating, the window's client area becomes the stage.
-    // A file that cannot be read or is no movie is ignored (false).
+    // A file that cannot be read or is no movie is ignored (false). While a movie is loading,
+    // the next waits until it has loaded (or failed), and only the newest of those waiting is
+    // played then: players are not started faster than movies load (as Auto refresh would while
+    // one types), none is overtaken while its movie is still fetched.
     bool LoadMovie(const QString& path);
 
     // Whether movies may reach other servers than the preview's own (off: only the files beside
@@ -56,6 +60,13 @@ class TSWFForm : public QDockWidget {
     void Floated(bool floating);
     void FitToStage();
     void ShowInfo();
+    struct Movie {
+        QByteArray Bytes;
+        QSize Frame;
+        QString Folder, Name;
+    };
+    void Play(const Movie& movie);
+    void Settled(int id);
 
     TStageView* stage_;
     QWidget* infoBar_;
@@ -64,6 +75,9 @@ class TSWFForm : public QDockWidget {
     double rate_ = 0;
     bool connected_ = false; // the player's signals reach the pane's
     bool allowNetwork_ = false;
+    int loading_ = 0;           // the load not yet loaded or failed, if any
+    Movie loadingMovie_;        // its movie
+    std::optional<Movie> next_; // the newest movie asked for while it loads
 };
 
 // The area the stage is shown in: the player at the stage's size times the zoom, in the middle.

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QWebEngineView>
 
+#include <memory>
+
 using velkaro::ide::RuffleView;
 using velkaro::ide::TSWFForm;
 using velkaro::test::CompileProgram;
@@ -193,6 +195,100 @@ class PreviewWindowTest : public QObject {
         QCOMPARE(form.FFlash()->ShownId(), 2);
         QCOMPARE(errors_.size(), 1);
         QVERIFY(errors_[0].startsWith("Ruffle panic: "));
+    }
+
+    // Movies asked for faster than they load, as Auto refresh asks while one types: a player is
+    // started only when the one before has loaded, with the newest movie asked for meanwhile.
+    // The newest shows (each stage is of its own width) and traces, no player it overtook tells
+    // of an error, and one player is left.
+    void moviesAskedForWhileOneLoadsWaitForIt() {
+        QStringList movies;
+        for (int i = 0; i < 6; ++i)
+            movies << CompileProgram(dir_.path(), QString("typed%1").arg(i),
+                                     "program Typed; {$FRAME_WIDTH " + std::to_string(200 + i) +
+                                         "} {$FRAME_HEIGHT 100} begin trace('movie " +
+                                         std::to_string(i) + "') end.");
+        TSWFForm form;
+        traces_.clear();
+        errors_.clear();
+        connect(&form, &TSWFForm::Trace, this, [this](const QString& line) { traces_ << line; });
+        connect(&form, &TSWFForm::PlayerError, this,
+                [this](const QString& text) { errors_ << text; });
+        QSignalSpy loaded(form.FFlash(), &RuffleView::Loaded);
+        form.show();
+        QVERIFY(form.LoadMovie(movies[0]));
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, velkaro::test::PlayTimeout);
+        for (int i = 1; i < movies.size(); ++i) {
+            QVERIFY(form.LoadMovie(movies[i]));
+            QTest::qWait(15); // a key typed every 15 ms
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(traces_.contains("movie 5"), velkaro::test::PlayTimeout);
+        QTest::qWait(500); // what the overtaken players would say
+        QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+        QCOMPARE(loaded.last().at(1).toSize(), QSize(205, 100));
+        QCOMPARE(form.FFlash()->ShownId(), loaded.last().at(0).toInt());
+        QCOMPARE(traces_.count("movie 5"), 1);
+        QCOMPARE(Players(form), 1);
+    }
+
+    // A movie waiting for one that fails to load is played once it has failed; one waiting while
+    // the page is loaded anew (the network setting changed) is played in the new page; and a
+    // pane closed for good with a movie waiting leaves nothing behind that answers later.
+    void aWaitingMovieIsPlayedAfterAFailureAndAReload() {
+        const QString first =
+            CompileProgram(dir_.path(), "first", "program First; begin trace('first') end.");
+        const QString after =
+            CompileProgram(dir_.path(), "after", "program After; begin trace('after') end.");
+        const QString reloaded = CompileProgram(dir_.path(), "reloaded",
+                                                "program Reloaded; begin trace('reloaded') end.");
+        // A movie whose file length field says 0: its stage size and rate are read, Ruffle
+        // refuses it.
+        QFile whole(first);
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        QByteArray bytes = whole.readAll();
+        bytes.replace(4, 4, QByteArray(4, '\0'));
+        QFile broken(dir_.filePath("broken.swf"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write(bytes);
+        broken.close();
+
+        auto form = std::make_unique<TSWFForm>();
+        traces_.clear();
+        errors_.clear();
+        connect(form.get(), &TSWFForm::Trace, this,
+                [this](const QString& line) { traces_ << line; });
+        connect(form.get(), &TSWFForm::PlayerError, this,
+                [this](const QString& text) { errors_ << text; });
+        QSignalSpy loaded(form->FFlash(), &RuffleView::Loaded);
+        QSignalSpy failed(form->FFlash(), &RuffleView::LoadFailed);
+        form->show();
+        QVERIFY(form->LoadMovie(first));
+        QVERIFY(form->LoadMovie(broken.fileName()));
+        QVERIFY(form->LoadMovie(after)); // waits for the broken one, not for the first
+        QTRY_VERIFY_WITH_TIMEOUT(traces_.contains("after"), velkaro::test::PlayTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 2, velkaro::test::PlayTimeout);
+        QCOMPARE(failed.size(), 0); // the broken one was overtaken while the first loaded
+
+        // (The first movie's lines may have been dropped: the next player started as it loaded.)
+        traces_.clear();
+        QVERIFY(form->LoadMovie(broken.fileName()));
+        QVERIFY(form->LoadMovie(first));
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, velkaro::test::PlayTimeout);
+        QCOMPARE(errors_.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 3, velkaro::test::PlayTimeout);
+        QCOMPARE(form->FFlash()->ShownId(), loaded.last().at(0).toInt());
+        QTRY_VERIFY_WITH_TIMEOUT(traces_.contains("first"), velkaro::test::PlayTimeout);
+        QCOMPARE(Players(*form), 1);
+
+        QVERIFY(form->LoadMovie(reloaded));
+        form->SetAllowNetwork(true);
+        QTRY_VERIFY_WITH_TIMEOUT(traces_.contains("reloaded"), velkaro::test::PlayTimeout);
+        QCOMPARE(errors_.size(), 1);
+
+        QVERIFY(form->LoadMovie(first));
+        QVERIFY(form->LoadMovie(after));
+        form.reset();
+        QTest::qWait(500);
     }
 
     // The faithful renderer (the one velkaro-player asks for, and the preview's own choice where
