@@ -72,26 +72,30 @@ class PlayerPage {
     self.context = await browser.newContext({ viewport: { width: 800, height: 600 } });
     // Every request of the page, the movie's loads included, goes to the page's own server or
     // is refused before it leaves the browser (the page's Content-Security-Policy says the same).
-    if (origin) {
-      await self.context.route('**/*', (route) => {
-        let allowed = false;
-        try {
-          allowed = new URL(route.request().url()).origin === origin;
-        } catch {}
-        return allowed ? route.continue() : route.abort('blockedbyclient');
-      });
-    }
-    self.page = await self.context.newPage();
+    // The route and the page's binding are in place before the page goes anywhere; they are set
+    // while the page is made.
+    const routed = origin
+      ? self.context.route('**/*', (route) => {
+          let allowed = false;
+          try {
+            allowed = new URL(route.request().url()).origin === origin;
+          } catch {}
+          return allowed ? route.continue() : route.abort('blockedbyclient');
+        })
+      : null;
     self.onTrace = null;
+    const bound = self.context.exposeBinding('velkaroReport', (_source, event) => {
+      if (event && event.kind === 'trace' && self.onTrace) self.onTrace(event.text);
+    });
+    [self.page] = await Promise.all([self.context.newPage(), routed, bound]);
     self.crashed = false;
     self.page.on('crash', () => {
       self.crashed = true;
     });
-    await self.page.exposeBinding('velkaroReport', (_source, event) => {
-      if (event && event.kind === 'trace' && self.onTrace) self.onTrace(event.text);
-    });
     await self.page.goto(pageUrl, { waitUntil: 'load' });
-    await self.page.waitForFunction(() => window.velkaro && window.RufflePlayer && typeof window.RufflePlayer.newest === 'function');
+    // The page's scripts have run once it has loaded; they are waited for only if not.
+    const ready = () => !!(window.velkaro && window.RufflePlayer && typeof window.RufflePlayer.newest === 'function');
+    if (!(await self.page.evaluate(ready))) await self.page.waitForFunction(ready);
     return self;
   }
 
