@@ -5,6 +5,7 @@ const fs = require('node:fs');
 const { DEFAULT_MS, DEFAULT_QUIET_MS, LOAD_MS, RENDERER } = require('./defaults');
 const { MovieServer } = require('./server');
 const { codeOnlyInFirstFrame } = require('./first_frame');
+const { requireCached } = require('./code_cache');
 
 const DEFAULT_CHROMIUM = '/usr/bin/chromium';
 // Beyond the time to load and play a movie, how long a page may take to answer before it counts
@@ -163,8 +164,8 @@ class Player {
     self.server = await new MovieServer(hostSettings(renderer, allowNetwork), { allowNetwork }).listen();
     try {
       // Loaded here so that a run that only reports a usage error starts quickly.
-      const { chromium } = require('playwright-core');
-      self.browser = await chromium.launch({
+      self.playwright = requireCached('playwright-core');
+      self.browser = await self.playwright.exports.chromium.launch({
         executablePath: chromiumPath(),
         headless: true,
         args: CHROMIUM_ARGS,
@@ -274,6 +275,8 @@ class Player {
   // exit handler kills the browser and removes its profile at once; closing it page by page
   // first would only make the process wait.
   async close({ exiting = false } = {}) {
+    // V8's code for playwright-core, kept for the next run if it was not yet (see code_cache.js).
+    this.playwright.save();
     if (!exiting) {
       for (const page of this.idle) await page.close();
       this.idle = [];
