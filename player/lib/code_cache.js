@@ -20,9 +20,9 @@ const vm = require('node:vm');
 
 // The cache folder, made when missing; null when there is none the user alone may write.
 function cacheFolder() {
-  const base = path.isAbsolute(process.env.XDG_CACHE_HOME || '') ? process.env.XDG_CACHE_HOME : path.join(os.homedir(), '.cache');
-  const folder = path.join(base, 'velkaro', 'node-code');
   try {
+    const base = path.isAbsolute(process.env.XDG_CACHE_HOME || '') ? process.env.XDG_CACHE_HOME : path.join(os.homedir(), '.cache');
+    const folder = path.join(base, 'velkaro', 'node-code');
     fs.mkdirSync(folder, { recursive: true, mode: 0o700 });
     const stat = fs.lstatSync(folder);
     const own = typeof process.getuid !== 'function' || stat.uid === process.getuid();

@@ -53,11 +53,13 @@ async function newPlayers(movie, renderer, rounds) {
 }
 
 // The steps of playing one movie as velkaro run does, in milliseconds: Node's start and
-// require('playwright-core') (in a process of its own), Chromium's launch with the server, the
+// playwright-core's load (in a process of its own), Chromium's launch with the server, the
 // page with the host, from play to the first trace, from there to the answer.
 async function steps(movie) {
   const nodeAlone = wall(process.execPath, ['-e', '0']) * 1000;
-  const withPlaywright = wall(process.execPath, ['-e', `require(${JSON.stringify(path.join(SOURCE, 'player', 'node_modules', 'playwright-core'))})`]) * 1000;
+  // playwright-core as the player loads it: through V8's code cache (the earlier rounds made it).
+  const loadPlaywright = `require(${JSON.stringify(path.join(SOURCE, 'player', 'lib', 'code_cache.js'))}).requireCached('playwright-core').save()`;
+  const withPlaywright = wall(process.execPath, ['-e', loadPlaywright]) * 1000;
   let at = process.hrtime.bigint();
   const lap = () => {
     const now = process.hrtime.bigint();
@@ -110,7 +112,7 @@ async function main() {
     console.log(`\nPlaying hello as velkaro run does, step by step (median of ${rounds}):`);
     const laps = [];
     for (let round = 0; round < rounds; round++) laps.push(await steps(hello));
-    console.log('| Node | require playwright-core | Chromium and server | page and host | play to first trace | to the answer |');
+    console.log('| Node | load playwright-core (code cache) | Chromium and server | page and host | play to first trace | to the answer |');
     console.log('|---|---|---|---|---|---|');
     const keys = ['node', 'playwright', 'launch', 'page', 'firstTrace', 'answer'];
     console.log(`| ${keys.map((key) => ms(median(laps.map((l) => l[key])))).join(' | ')} |`);
