@@ -34,6 +34,15 @@ class PreviewWindowTest : public QObject {
             .toInt();
     }
 
+    // Takes the pane's traces and player errors, from now on, into traces_ and errors_.
+    void Listen(TSWFForm* form) {
+        traces_.clear();
+        errors_.clear();
+        connect(form, &TSWFForm::Trace, this, [this](const QString& line) { traces_ << line; });
+        connect(form, &TSWFForm::PlayerError, this,
+                [this](const QString& text) { errors_ << text; });
+    }
+
   private slots:
     // Only root loses Chromium's sandbox; WebGL is allowed for all; the user's own flags are
     // kept, and none is given twice.
@@ -164,11 +173,7 @@ class PreviewWindowTest : public QObject {
             dir_.path(), "second",
             "program Second; {$FRAME_WIDTH 320} {$FRAME_HEIGHT 200} begin trace('second') end.");
         TSWFForm form; // on its own: a window of its own
-        traces_.clear();
-        errors_.clear();
-        connect(&form, &TSWFForm::Trace, this, [this](const QString& line) { traces_ << line; });
-        connect(&form, &TSWFForm::PlayerError, this,
-                [this](const QString& text) { errors_ << text; });
+        Listen(&form);
         QSignalSpy loaded(form.FFlash(), &RuffleView::Loaded);
         QSignalSpy failed(form.FFlash(), &RuffleView::LoadFailed);
         form.show();
@@ -209,11 +214,7 @@ class PreviewWindowTest : public QObject {
                                          "} {$FRAME_HEIGHT 100} begin trace('movie " +
                                          std::to_string(i) + "') end.");
         TSWFForm form;
-        traces_.clear();
-        errors_.clear();
-        connect(&form, &TSWFForm::Trace, this, [this](const QString& line) { traces_ << line; });
-        connect(&form, &TSWFForm::PlayerError, this,
-                [this](const QString& text) { errors_ << text; });
+        Listen(&form);
         QSignalSpy loaded(form.FFlash(), &RuffleView::Loaded);
         form.show();
         QVERIFY(form.LoadMovie(movies[0]));
@@ -253,12 +254,7 @@ class PreviewWindowTest : public QObject {
         broken.close();
 
         auto form = std::make_unique<TSWFForm>();
-        traces_.clear();
-        errors_.clear();
-        connect(form.get(), &TSWFForm::Trace, this,
-                [this](const QString& line) { traces_ << line; });
-        connect(form.get(), &TSWFForm::PlayerError, this,
-                [this](const QString& text) { errors_ << text; });
+        Listen(form.get());
         QSignalSpy loaded(form->FFlash(), &RuffleView::Loaded);
         QSignalSpy failed(form->FFlash(), &RuffleView::LoadFailed);
         form->show();
